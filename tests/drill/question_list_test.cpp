@@ -1,0 +1,205 @@
+#include "drill.h"
+#include "fake_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace kuku {
+namespace {
+
+using test_support::FakeWindow;
+
+std::u16string Expr(int row, int multiplier) {
+    return {static_cast<char16_t>(u'０' + row), u'×', static_cast<char16_t>(u'０' + multiplier)};
+}
+
+// The expressions of one row, multipliers from `from` to `to` in that direction.
+std::vector<std::u16string> Row(int row, int from, int to) {
+    std::vector<std::u16string> out;
+    const int step = from <= to ? 1 : -1;
+    for (int m = from; m != to + step; m += step)
+        out.push_back(Expr(row, m));
+    return out;
+}
+
+std::vector<std::u16string> Concat(std::initializer_list<std::vector<std::u16string>> parts) {
+    std::vector<std::u16string> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+class QuestionListTest : public ::testing::Test {
+protected:
+    // Starts from nothing ticked but the given boxes.
+    void Tick(std::initializer_list<CheckBoxId> boxes) {
+        window.SetChecked(CheckBoxId::CheckBox13, false);
+        for (CheckBoxId box : boxes)
+            window.SetChecked(box, true);
+    }
+
+    std::vector<std::u16string> Expressions() const {
+        std::vector<std::u16string> out;
+        for (int i = 1; i <= drill.QuestionCount(); ++i)
+            out.push_back(drill.Question(i).Expression);
+        return out;
+    }
+
+    FakeWindow window;
+    Drill drill{window};
+};
+
+TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
+    using enum CheckBoxId;
+    struct Case {
+        const char* name;
+        std::initializer_list<CheckBoxId> ticked;
+        RadioButtonId order;
+        std::vector<std::u16string> expected;
+    };
+    std::vector<std::u16string> oneToNine;
+    std::vector<std::u16string> zeroToNine;
+    std::vector<std::u16string> zeroToNineWithZero;
+    for (int row = 0; row <= 9; ++row) {
+        if (row > 0)
+            oneToNine = Concat({oneToNine, Row(row, 1, 9)});
+        zeroToNine = Concat({zeroToNine, Row(row, 1, 9)});
+        zeroToNineWithZero = Concat({zeroToNineWithZero, Row(row, 0, 9)});
+    }
+    const Case cases[] = {
+        {"one row ascending", {CheckBox3}, RadioButtonId::RadioButton1, Row(3, 1, 9)},
+        {"two rows descending",
+         {CheckBox2, CheckBox5},
+         RadioButtonId::RadioButton2,
+         Concat({Row(2, 9, 1), Row(5, 9, 1)})},
+        {"rows keep increasing order",
+         {CheckBox9, CheckBox1},
+         RadioButtonId::RadioButton1,
+         Concat({Row(1, 1, 9), Row(9, 1, 9)})},
+        {"zero ascending", {CheckBox3, CheckBox12}, RadioButtonId::RadioButton1, Row(3, 0, 9)},
+        {"zero descending", {CheckBox3, CheckBox12}, RadioButtonId::RadioButton2, Row(3, 9, 0)},
+        {"all rows 1 to 9", {CheckBox13}, RadioButtonId::RadioButton1, oneToNine},
+        {"1 to 9 wins over 0 to 9",
+         {CheckBox13, CheckBox10},
+         RadioButtonId::RadioButton1,
+         oneToNine},
+        {"1 to 9 wins over single rows",
+         {CheckBox13, CheckBox4},
+         RadioButtonId::RadioButton1,
+         oneToNine},
+        {"0 to 9 without zero", {CheckBox10}, RadioButtonId::RadioButton1, zeroToNine},
+        {"0 to 9 wins over single rows",
+         {CheckBox10, CheckBox4},
+         RadioButtonId::RadioButton1,
+         zeroToNine},
+        {"0 to 9 with zero",
+         {CheckBox10, CheckBox12},
+         RadioButtonId::RadioButton1,
+         zeroToNineWithZero},
+        {"no row", {}, RadioButtonId::RadioButton1, {}},
+        {"zero alone chooses no row", {CheckBox12}, RadioButtonId::RadioButton2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindow fresh;
+        window = fresh;
+        Tick(c.ticked);
+        window.SelectRadio(c.order);
+        drill.BuildQuestionList();
+        EXPECT_EQ(drill.QuestionCount(), static_cast<int>(c.expected.size()));
+        EXPECT_TRUE(Expressions() == c.expected);
+        EXPECT_EQ(drill.CurrentIndex(), 1);
+    }
+}
+
+TEST_F(QuestionListTest, SlotsCarryTheWholeFactAndSlotsPastTheEndAreEmpty) {
+    Tick({CheckBoxId::CheckBox10, CheckBoxId::CheckBox12});
+    drill.BuildQuestionList();
+    ASSERT_EQ(drill.QuestionCount(), MaxQuestions);
+
+    // A smaller list afterwards leaves nothing of the larger one behind.
+    window.SetChecked(CheckBoxId::CheckBox10, false);
+    window.SetChecked(CheckBoxId::CheckBox7, true);
+    window.SelectRadio(RadioButtonId::RadioButton2);
+    drill.BuildQuestionList();
+    ASSERT_EQ(drill.QuestionCount(), 10);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(drill.Question(i), drill.Facts()[7][10 - i]) << i;
+    for (int i = 11; i <= MaxQuestions; ++i)
+        EXPECT_EQ(drill.Question(i), Fact{}) << i;
+}
+
+TEST_F(QuestionListTest, EmptySelectionEmptiesEverySlot) {
+    drill.BuildQuestionList(); // all rows 1 to 9
+    Tick({});
+    drill.BuildQuestionList();
+    EXPECT_EQ(drill.QuestionCount(), 0);
+    EXPECT_EQ(drill.CurrentIndex(), 1);
+    for (int i = 1; i <= MaxQuestions; ++i)
+        EXPECT_EQ(drill.Question(i), Fact{}) << i;
+}
+
+class ShuffleTest : public QuestionListTest {
+protected:
+    void SetUp() override { window.SelectRadio(RadioButtonId::RadioButton3); }
+
+    // Every fact of the chosen rows exactly once, each slot holding all four texts of one fact.
+    void ExpectEachFactOnce(const std::vector<int>& rows, int firstMultiplier) {
+        std::map<std::u16string, int> seen;
+        for (int i = 1; i <= drill.QuestionCount(); ++i) {
+            const Fact& fact = drill.Question(i);
+            const int row = fact.Expression[0] - u'０';
+            const int multiplier = fact.Expression[2] - u'０';
+            EXPECT_EQ(fact, drill.Facts()[row][multiplier]) << i;
+            ++seen[fact.Expression];
+        }
+        std::map<std::u16string, int> expected;
+        for (int row : rows)
+            for (int m = firstMultiplier; m <= 9; ++m)
+                expected[Expr(row, m)] = 1;
+        EXPECT_TRUE(seen == expected);
+    }
+};
+
+TEST_F(ShuffleTest, OneRowHoldsEachFactOnceInANewOrderEachBuild) {
+    Tick({CheckBoxId::CheckBox7});
+    std::vector<std::vector<std::u16string>> orders;
+    for (int build = 0; build < 20; ++build) {
+        drill.BuildQuestionList();
+        ASSERT_EQ(drill.QuestionCount(), 9);
+        ExpectEachFactOnce({7}, 1);
+        orders.push_back(Expressions());
+    }
+    std::sort(orders.begin(), orders.end());
+    const auto distinct = std::unique(orders.begin(), orders.end()) - orders.begin();
+    // 9 facts have 362,880 orders; 20 builds all but never repeat one.
+    EXPECT_GE(distinct, 15);
+    EXPECT_NE(std::find_if(orders.begin(), orders.end(),
+                           [](const auto& order) { return order != Row(7, 1, 9); }),
+              orders.end());
+}
+
+TEST_F(ShuffleTest, AllHundredFactsOnceAndBuildsInQuickSuccessionDiffer) {
+    Tick({CheckBoxId::CheckBox10, CheckBoxId::CheckBox12});
+    drill.BuildQuestionList();
+    ASSERT_EQ(drill.QuestionCount(), 100);
+    std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ExpectEachFactOnce(all, 0);
+    const auto first = Expressions();
+    drill.BuildQuestionList();
+    ExpectEachFactOnce(all, 0);
+    EXPECT_NE(Expressions(), first);
+}
+
+TEST_F(ShuffleTest, EmptySelectionStaysEmpty) {
+    Tick({});
+    drill.BuildQuestionList();
+    EXPECT_EQ(drill.QuestionCount(), 0);
+    EXPECT_EQ(drill.Question(1), Fact{});
+}
+
+} // namespace
+} // namespace kuku

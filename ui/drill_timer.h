@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+namespace kuku {
+
+// A repeating timer with the rules the drill is written against:
+// - enabling a disabled timer starts a fresh full interval;
+// - changing the interval of an enabled timer restarts its countdown;
+// - writing the value a property already has does nothing;
+// - with an interval of 0 there are no ticks.
+//
+// Ticks keep time: each is scheduled from when the previous one was due, not from when it was
+// handled, so the delay of the event loop never adds up over a drill. A restart from inside a tick
+// handler counts from the moment that tick was due, for the same reason.
+class DrillTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit DrillTimer(QObject* parent = nullptr);
+
+    bool Enabled() const { return enabled_; }
+    int Interval() const { return interval_; }
+    // Whether a tick is on its way: enabled with a positive interval.
+    bool Running() const { return enabled_ && interval_ > 0; }
+
+    void SetEnabled(bool enabled);
+    void SetInterval(int milliseconds);
+
+    // Delivers the pending tick at once, as if its interval had just run out; does nothing when
+    // no tick is on its way. Lets tests step a drill without waiting.
+    void FireNow();
+
+signals:
+    void Timeout();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Restart();
+    void Schedule();
+    void OnFired();
+    void Deliver(Clock::time_point dueTime);
+
+    QTimer timer_;
+    bool enabled_ = false;
+    int interval_ = 0;
+    Clock::time_point due_;
+    std::optional<Clock::time_point> tickBeingDelivered_;
+};
+
+} // namespace kuku

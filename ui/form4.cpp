@@ -1,0 +1,206 @@
+#include "form4.h"
+
+#include "controls.h"
+#include "drill_timer.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+
+namespace kuku {
+namespace {
+
+constexpr int ClientWidth = 393;
+constexpr int ClientHeight = 635;
+
+QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold = false) {
+    QFont font = widget->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    colours.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(colours);
+}
+
+} // namespace
+
+TForm4::TForm4(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("ソルビク４"));
+    setWindowIcon(QIcon(QStringLiteral(":/kuku/kuku.svg")));
+    resize(ClientWidth, ClientHeight);
+
+    CreateControls();
+    SetTabOrder();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TForm4::~TForm4() = default;
+
+// In creation order: a later control is drawn above an earlier one.
+void TForm4::CreateControls() {
+    auto button = [this](const char* name, const QString& text, QRect geometry) {
+        auto* control = new CaptionButton(text, this);
+        control->setObjectName(QLatin1String(name));
+        control->setFont(FontOfSize(control, 16));
+        control->setGeometry(geometry);
+        return control;
+    };
+    auto checkBox = [this](int number, const QString& text, qreal scale) {
+        auto* box = new ScaledCheckBox(text, scale, this);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(number));
+        controls_.checkBoxes[number] = box;
+        return box;
+    };
+    auto radioButton = [this](int number, const QString& text, QPointF topLeft) {
+        auto* radio = new ScaledRadioButton(text, 1.5, this);
+        radio->setObjectName(QStringLiteral("RadioButton%1").arg(number));
+        radio->Place(topLeft, QSizeF());
+        controls_.radioButtons[number] = radio;
+    };
+    auto label = [this](int number, const QString& text, QPointF topLeft, QSizeF size) {
+        auto* control = new ScaledLabel(text, 2, this);
+        control->setObjectName(QStringLiteral("Label%1").arg(number));
+        control->Place(topLeft, size);
+        controls_.labels[number] = control;
+        return control;
+    };
+
+    Button1 = button("Button1", QStringLiteral("タイマーで"), QRect(255, 479, 80, 57));
+    Button2 = button("Button2", QStringLiteral("おわる"), QRect(255, 368, 80, 49));
+    SetTextColour(Button2, QColor(0xFF, 0x00, 0xFF));
+
+    const QString rowTexts[] = {
+        QStringLiteral("１のだん"), QStringLiteral("２のだん"), QStringLiteral("３のだん"),
+        QStringLiteral("４のだん"), QStringLiteral("５のだん"), QStringLiteral("６のだん"),
+        QStringLiteral("７のだん"), QStringLiteral("８のだん"), QStringLiteral("９のだん"),
+    };
+    // Odd rows on the left, even rows on the right, two by two downwards.
+    for (int row = 1; row <= 9; ++row) {
+        const bool left = row % 2 == 1;
+        const QPointF topLeft(left ? 24 : 176, 136 + 48 * ((row - 1) / 2));
+        checkBox(row, rowTexts[row - 1], 1.5)->Place(topLeft, QSizeF(left ? 73 : 80, 19));
+    }
+    checkBox(10, QStringLiteral("０～９のぜんぶのだん"), 1.5)
+        ->Place(QPointF(24, 376), QSizeF(137, 19));
+
+    radioButton(1, QStringLiteral("のぼり九九"), QPointF(8, 484));
+    radioButton(2, QStringLiteral("くだり九九"), QPointF(8, 517));
+    radioButton(3, QStringLiteral("バラ九九"), QPointF(8, 552));
+    controls_.radioButtons[1]->setChecked(true);
+
+    ScaledLabel* equals = label(2, QStringLiteral("＝"), QPointF(111, 32), QSizeF(17, 19));
+    equals->setFont(FontOfSize(equals, 14, true));
+    label(1, QString(), QPointF(8, 32), QSizeF(49, 17));
+    label(3, QString(), QPointF(160, 32), QSizeF(57, 17));
+    label(4, QString(), QPointF(8, 81), QSizeF(161, 17));
+
+    ScaledCheckBox* reading = checkBox(11, QStringLiteral("となえかたをだす"), 1.5);
+    reading->Place(QPointF(176, 432), QSizeF(120, 19));
+    SetTextColour(reading, QColor(0xD2, 0x69, 0x1E));
+    ScaledCheckBox* zero = checkBox(12, QStringLiteral("×０もあり"), 1.5);
+    zero->Place(QPointF(24, 432), QSizeF(81, 19));
+    SetTextColour(zero, QColor(0x8A, 0x2B, 0xE2));
+
+    controls_.listBox =
+        new IntervalList({QStringLiteral("１びょうおき"), QStringLiteral("２びょうおき"),
+                          QStringLiteral("３びょうおき"), QStringLiteral("４びょうおき")},
+                         1.5, this);
+    controls_.listBox->setObjectName(QStringLiteral("ListBox1"));
+    controls_.listBox->Place(QPointF(128, 484), QSizeF(73, 84));
+    controls_.listBox->SetItemIndex(0);
+
+    controls_.timer = new DrillTimer(this);
+    controls_.timer->setObjectName(QStringLiteral("Timer1"));
+    controls_.timer->SetInterval(1000);
+    controls_.timer->SetEnabled(true);
+
+    ScaledCheckBox* allRows = checkBox(13, QStringLiteral("ぜんぶのだん"), 1.5);
+    allRows->Place(QPointF(176, 328), QSizeF(96, 19));
+    allRows->setChecked(true);
+
+    Button3 = button("Button3", QStringLiteral("ひとつずつ"), QRect(255, 552, 80, 57));
+
+    ScaledCheckBox* reverse = checkBox(14, QStringLiteral("しきは なに"), 1);
+    reverse->setFont(FontOfSize(reverse, 20));
+    reverse->Place(QPointF(8, 590), QSizeF());
+    reverse->setToolTip(QStringLiteral("こたえになる　しきは？"));
+}
+
+void TForm4::SetTabOrder() {
+    QList<QWidget*> order = {Button1, Button2};
+    for (int number = 1; number <= 10; ++number)
+        order.append(controls_.checkBoxes[number]);
+    for (int number = 1; number <= 3; ++number)
+        order.append(controls_.radioButtons[number]);
+    order.append({controls_.checkBoxes[11], controls_.checkBoxes[12], controls_.listBox,
+                  controls_.checkBoxes[13], Button3, controls_.checkBoxes[14]});
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void TForm4::ConnectHandlers() {
+    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
+    for (int row = 1; row <= 9; ++row) {
+        connect(controls_.checkBoxes[row], &QCheckBox::toggled, this,
+                [this, row] { CheckBoxRowChange(row); });
+    }
+    connect(controls_.checkBoxes[10], &QCheckBox::toggled, this, &TForm4::CheckBox10Change);
+    connect(controls_.checkBoxes[13], &QCheckBox::toggled, this, &TForm4::CheckBox13Change);
+    connect(controls_.listBox, &IntervalList::ItemIndexChanged, this, &TForm4::ListBox1Change);
+    connect(controls_.timer, &DrillTimer::Timeout, this, &TForm4::Timer1Timer);
+}
+
+void TForm4::FormCreate() {
+    controls_.checkBoxes[14]->setChecked(false);
+    controls_.checkBoxes[14]->setVisible(false);
+    drill_ = std::make_unique<Drill>(adapter_);
+}
+
+void TForm4::Button1Click() {
+    drill_->StartTimedDrill();
+}
+
+void TForm4::Button2Click() {
+    close();
+}
+
+void TForm4::Button3Click() {
+    drill_->PressStep();
+}
+
+void TForm4::CheckBoxRowChange(int row) {
+    rules_.RowBoxChanged(row);
+}
+
+void TForm4::CheckBox10Change() {
+    rules_.CheckBox10Changed();
+}
+
+void TForm4::CheckBox13Change() {
+    rules_.CheckBox13Changed();
+}
+
+void TForm4::ListBox1Change() {
+    drill_->IntervalListChanged();
+}
+
+void TForm4::Timer1Timer() {
+    drill_->TimerTick();
+}
+
+// A drill running when the window closes simply stops: no tick arrives afterwards.
+void TForm4::closeEvent(QCloseEvent* event) {
+    controls_.timer->SetEnabled(false);
+    QWidget::closeEvent(event);
+}
+
+} // namespace kuku

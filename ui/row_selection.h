@@ -1,0 +1,32 @@
+#pragma once
+
+#include "window_port.h"
+
+namespace kuku {
+
+// Keeps the three kinds of row choice apart (single rows 1 to 9, "all rows 1 to 9", "all rows
+// 0 to 9") and offers the reverse quiz only while at most one single row and no all-rows box is
+// ticked. Works through the window's check box writes, so unticking a box here runs that box's
+// own change handler and the rules cascade.
+class RowSelectionRules {
+public:
+    explicit RowSelectionRules(WindowPort& window)
+        : window_(window) {}
+
+    // The change handlers of the row boxes.
+    void RowBoxChanged(int row); // CheckBox1 ... CheckBox9
+    void CheckBox10Changed();    // ０～９のぜんぶのだん
+    void CheckBox13Changed();    // ぜんぶのだん
+
+    void UpdateReverseOption();
+    int SelectedRowCount() const { return selectedRowCount_; }
+
+private:
+    void ClearSingleRows();
+    void HideReverseOption();
+
+    WindowPort& window_;
+    int selectedRowCount_ = 0;
+};
+
+} // namespace kuku
