@@ -11,39 +11,6 @@
 namespace kuku {
 namespace {
 
-// The wrapped lines of `text` that fit in `box`, the last one cut with an ellipsis when text
-// remains. At least one line is always kept, so a box lower than one line still shows its text.
-QStringList FitLines(const QString& text, const QFont& font, QSizeF box) {
-    if (text.isEmpty())
-        return {};
-    const QFontMetricsF metrics(font);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        const bool fits = (lines.size() + 1) * metrics.height() <= box.height();
-        if (!fits && !lines.isEmpty()) {
-            // No room for this line: the previous one takes the rest of the text, elided.
-            const int start = layout.lineAt(lines.size() - 1).textStart();
-            lines.back() = metrics.elidedText(text.mid(start), Qt::ElideRight, box.width());
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()));
-        if (!fits) {
-            const QString rest = text.mid(line.textStart());
-            lines.back() = metrics.elidedText(rest, Qt::ElideRight, box.width());
-            break;
-        }
-    }
-    layout.endLayout();
-    return lines;
-}
-
 // Draws an item's text from the very left of the row and never elides it: the interval texts
 // are as wide as the list. The selection shows; a focus frame on an item does not.
 class IntervalItemDelegate : public QStyledItemDelegate {
@@ -87,8 +54,7 @@ QSize IndicatorSize(const QWidget* widget, bool radio) {
 QSizeF NaturalSize(const QAbstractButton* button, bool radio) {
     const QSize indicator = IndicatorSize(button, radio);
     const QFontMetricsF metrics(button->font());
-    return {indicator.width() + LabelSpacing +
-                std::ceil(metrics.horizontalAdvance(button->text())) + 1,
+    return {std::ceil(indicator.width() + LabelSpacing + metrics.horizontalAdvance(button->text())),
             std::max<qreal>(indicator.height(), std::ceil(metrics.height()))};
 }
 
@@ -119,6 +85,37 @@ void PaintScaled(QAbstractButton* button, const QStyleOptionButton& option, bool
     }
 }
 
+QStringList FitLabelLines(const QString& text, const QFont& font, QSizeF box) {
+    if (text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        const bool fits = (lines.size() + 1) * metrics.height() <= box.height();
+        if (!fits && !lines.isEmpty()) {
+            // No room for this line: the previous one takes the rest of the text, elided.
+            const int start = layout.lineAt(lines.size() - 1).textStart();
+            lines.back() = metrics.elidedText(text.mid(start), Qt::ElideRight, box.width());
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()));
+        if (!fits) {
+            const QString rest = text.mid(line.textStart());
+            lines.back() = metrics.elidedText(rest, Qt::ElideRight, box.width());
+            break;
+        }
+    }
+    layout.endLayout();
+    return lines;
+}
+
 ScaledLabel::ScaledLabel(const QString& text, qreal scale, QWidget* parent)
     : QLabel(text, parent)
     , scale_(scale) {
@@ -138,7 +135,7 @@ void ScaledLabel::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
 
-    const QStringList lines = FitLines(text(), font(), baseSize_);
+    const QStringList lines = FitLabelLines(text(), font(), baseSize_);
     const QFontMetricsF metrics(font());
     qreal y = (baseSize_.height() - lines.size() * metrics.height()) / 2;
     for (const QString& line : lines) {

@@ -60,6 +60,10 @@ private:
 using ScaledCheckBox = Scaled<QCheckBox>;
 using ScaledRadioButton = Scaled<QRadioButton>;
 
+// The wrapped lines of `text` that fit in `box`, the last one cut with an ellipsis when text
+// remains. At least one line is always kept, so a box lower than one line still shows its text.
+QStringList FitLabelLines(const QString& text, const QFont& font, QSizeF box);
+
 // A fixed-size text: left-aligned, vertically centred, wrapped at its width and cut with an
 // ellipsis when it still does not fit. Takes no mouse input and no focus. Its accessible name is
 // its text.

@@ -31,6 +31,8 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 TForm4::TForm4(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("Form4"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("ソルビク４"));
     setWindowIcon(QIcon(QStringLiteral(":/kuku/kuku.svg")));
     resize(ClientWidth, ClientHeight);
@@ -134,15 +136,31 @@ void TForm4::CreateControls() {
 }
 
 void TForm4::SetTabOrder() {
-    QList<QWidget*> order = {Button1, Button2};
+    tabOrder_ = {Button1, Button2};
     for (int number = 1; number <= 10; ++number)
-        order.append(controls_.checkBoxes[number]);
+        tabOrder_.append(controls_.checkBoxes[number]);
     for (int number = 1; number <= 3; ++number)
-        order.append(controls_.radioButtons[number]);
-    order.append({controls_.checkBoxes[11], controls_.checkBoxes[12], controls_.listBox,
-                  controls_.checkBoxes[13], Button3, controls_.checkBoxes[14]});
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+        tabOrder_.append(controls_.radioButtons[number]);
+    tabOrder_.append({controls_.checkBoxes[11], controls_.checkBoxes[12], controls_.listBox,
+                      controls_.checkBoxes[13], Button3, controls_.checkBoxes[14]});
+    for (qsizetype i = 0; i + 1 < tabOrder_.size(); ++i)
+        setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
+}
+
+// Qt's own chain lets only the ticked radio button of a group take the focus by Tab; here every
+// control of the order does, hidden and disabled ones skipped.
+bool TForm4::focusNextPrevChild(bool next) {
+    const qsizetype count = tabOrder_.size();
+    const qsizetype current = tabOrder_.indexOf(focusWidget());
+    for (qsizetype step = 1; step <= count; ++step) {
+        const qsizetype from = current < 0 ? (next ? -1 : count) : current;
+        QWidget* candidate = tabOrder_[((from + (next ? step : -step)) % count + count) % count];
+        if (candidate->isVisible() && candidate->isEnabled()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TForm4::ConnectHandlers() {

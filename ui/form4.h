@@ -31,6 +31,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab follow tabOrder_ exactly, each radio button included.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void CreateControls();
@@ -47,6 +49,7 @@ private:
     void ListBox1Change();
     void Timer1Timer();
 
+    QList<QWidget*> tabOrder_;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;

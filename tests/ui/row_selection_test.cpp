@@ -1,1 +1,155 @@
+// The row boxes and the reverse-quiz box, driven by clicks and Space on the real window.
 
+#include "ui_test_support.h"
+
+#include <QProcessEnvironment>
+
+#include <random>
+#include <set>
+
+using namespace kuku;
+using namespace kuku::test_support;
+
+namespace {
+
+struct Step {
+    int click;            // the box clicked
+    std::set<int> ticked; // every ticked box among 1 to 14 afterwards
+    bool reverseShown;    // CheckBox14
+};
+
+struct Scenario {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+std::set<int> TickedBoxes(const QWidget& form) {
+    std::set<int> ticked;
+    for (int number = 1; number <= 14; ++number)
+        if (CheckBox(form, number)->isChecked())
+            ticked.insert(number);
+    return ticked;
+}
+
+QString Describe(const std::set<int>& boxes) {
+    QStringList names;
+    for (int number : boxes)
+        names.append(QString::number(number));
+    return names.join(QLatin1Char(','));
+}
+
+// Whenever a handler of a box the child changed has returned: the reverse-quiz box is shown
+// exactly when neither all-rows box and at most one single row is ticked, and is unticked when
+// hidden; a ticked all-rows box is the only row choice.
+QString BrokenRule(const QWidget& form) {
+    int singles = 0;
+    for (int row = 1; row <= 9; ++row)
+        singles += CheckBox(form, row)->isChecked() ? 1 : 0;
+    const bool zeroToNine = CheckBox(form, 10)->isChecked();
+    const bool oneToNine = CheckBox(form, 13)->isChecked();
+    const QCheckBox* reverse = CheckBox(form, 14);
+    const bool shouldShow = !zeroToNine && !oneToNine && singles <= 1;
+    if (reverse->isVisible() != shouldShow)
+        return QStringLiteral("reverse box visible=%1").arg(reverse->isVisible());
+    if (!reverse->isVisible() && reverse->isChecked())
+        return QStringLiteral("hidden reverse box still ticked");
+    if ((zeroToNine || oneToNine) && (singles > 0 || (zeroToNine && oneToNine)))
+        return QStringLiteral("an all-rows box is ticked beside another row choice");
+    return {};
+}
+
+} // namespace
+
+class RowSelectionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ApplyAppearance(); }
+
+    void clicksFollowTheRules() {
+        const Scenario scenarios[] = {
+            {"unticking all rows leaves none chosen and offers the reverse quiz", {{13, {}, true}}},
+            {"one row offers the reverse quiz, a second withdraws it",
+             {{3, {3}, true}, {5, {3, 5}, false}}},
+            {"0-9 clears the row and the reverse quiz",
+             {{3, {3}, true}, {14, {3, 14}, true}, {10, {10}, false}}},
+            {"1-9 clears 0-9", {{10, {10}, false}, {13, {13}, false}}},
+            {"0-9 clears 1-9 and the single rows",
+             {{10, {10}, false}, {10, {}, true}, {3, {3}, true}, {10, {10}, false}}},
+            {"unticking the only row keeps the reverse tick",
+             {{3, {3}, true}, {14, {3, 14}, true}, {3, {14}, true}}},
+            {"unticking one of two rows offers it again, unticked",
+             {{3, {3}, true}, {14, {3, 14}, true}, {5, {3, 5}, false}, {5, {3}, true}}},
+            {"1-9 over two rows", {{3, {3}, true}, {5, {3, 5}, false}, {13, {13}, false}}},
+            {"a row clears 0-9", {{10, {10}, false}, {7, {7}, true}}},
+            {"a hidden reverse box takes no click", {{14, {13}, false}}},
+        };
+        for (const Scenario& scenario : scenarios) {
+            TForm4 form;
+            ShowActive(form);
+            int number = 0;
+            for (const Step& step : scenario.steps) {
+                ++number;
+                const QString where =
+                    QStringLiteral("%1, step %2").arg(QString::fromUtf8(scenario.name)).arg(number);
+                Click(CheckBox(form, step.click));
+                QVERIFY2(
+                    TickedBoxes(form) == step.ticked,
+                    qPrintable(where + QStringLiteral(": ticked ") + Describe(TickedBoxes(form))));
+                QVERIFY2(CheckBox(form, 14)->isVisible() == step.reverseShown, qPrintable(where));
+                QVERIFY2(BrokenRule(form).isEmpty(), qPrintable(where + BrokenRule(form)));
+            }
+        }
+    }
+
+    void selectedRowCountFollowsTheSingleRows() {
+        TForm4 form;
+        ShowActive(form);
+        Click(CheckBox(form, 2));
+        Click(CheckBox(form, 4));
+        Click(CheckBox(form, 6));
+        QCOMPARE(form.RowRules().SelectedRowCount(), 3);
+        Click(CheckBox(form, 13));
+        QCOMPARE(form.RowRules().SelectedRowCount(), 0);
+    }
+
+    // Random clicks and Space presses on the eleven row boxes and the reverse-quiz box. The seed
+    // is printed; KUKU_SEED replays one, KUKU_STEPS runs longer.
+    void randomClicksNeverBreakTheRules() {
+        const auto environment = QProcessEnvironment::systemEnvironment();
+        const unsigned seed =
+            environment.value(QStringLiteral("KUKU_SEED"), QStringLiteral("4242")).toUInt();
+        const int steps =
+            environment.value(QStringLiteral("KUKU_STEPS"), QStringLiteral("4000")).toInt();
+        qInfo("seed %u, %d steps (KUKU_SEED and KUKU_STEPS to change)", seed, steps);
+        std::mt19937 random(seed);
+        const int boxes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
+
+        TForm4 form;
+        ShowActive(form);
+        for (int step = 1; step <= steps; ++step) {
+            QCheckBox* box = CheckBox(form, boxes[random() % std::size(boxes)]);
+            const bool wasChecked = box->isChecked();
+            const bool reachable = box->isVisible();
+            const bool bySpace = random() % 2 == 0;
+            if (bySpace && reachable) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+            } else {
+                Click(box);
+            }
+            const QString where =
+                QStringLiteral("seed %1 step %2 %3 %4")
+                    .arg(seed)
+                    .arg(step)
+                    .arg(bySpace ? QStringLiteral("space") : QStringLiteral("click"))
+                    .arg(box->objectName());
+            // The box the child changed keeps its new value; a hidden one does not change.
+            QVERIFY2(box->isChecked() == (reachable ? !wasChecked : wasChecked), qPrintable(where));
+            const QString broken = BrokenRule(form);
+            QVERIFY2(broken.isEmpty(), qPrintable(where + QStringLiteral(": ") + broken));
+        }
+    }
+};
+
+QTEST_MAIN(RowSelectionTest)
+#include "row_selection_test.moc"
