@@ -1,0 +1,76 @@
+// Runs a real timed drill at １びょうおき on the window and prints, for every step, how far from
+// its ideal time it appeared, then the largest deviation and the drift over the drill.
+//
+//   drill_rhythm          one row: 9 questions, 19 steps, about 19 s
+//   drill_rhythm all      rows 0 to 9 with ×0: 100 questions, 201 steps, about 201 s
+
+#include "appearance.h"
+#include "drill_timer.h"
+#include "form4.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+int main(int argc, char* argv[]) {
+    const bool all = argc > 1 && std::strcmp(argv[1], "all") == 0;
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    kuku::ApplyAppearance(app);
+    kuku::TForm4 form;
+    form.show();
+
+    auto box = [&form](int number) {
+        return form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
+    };
+    if (all) {
+        box(10)->click();
+        box(12)->click();
+    } else {
+        box(3)->click();
+    }
+
+    auto* timer = form.findChild<kuku::DrillTimer*>(QStringLiteral("Timer1"));
+    auto* label4 = form.findChild<QLabel*>(QStringLiteral("Label4"));
+    QElapsedTimer clock;
+    std::vector<double> deviations;
+    // Connected after the window's own handler, so this runs once the step is on screen.
+    QObject::connect(timer, &kuku::DrillTimer::Timeout, &form, [&] {
+        const double at = clock.nsecsElapsed() / 1e6;
+        const double ideal = 1000.0 * double(deviations.size() + 1);
+        deviations.push_back(at - ideal);
+        std::printf("step %3zu  ideal %7.0f ms  at %10.3f ms  deviation %+7.3f ms\n",
+                    deviations.size(), ideal, at, at - ideal);
+        std::fflush(stdout);
+        if (label4->text() == QStringLiteral("ぜんぶ　おしまいです"))
+            app.quit();
+    });
+
+    clock.start();
+    form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    app.exec();
+
+    double largest = 0;
+    for (double d : deviations)
+        largest = std::max(largest, std::abs(d));
+    const std::size_t n = deviations.size();
+    // Drift: the mean deviation of the last quarter of the steps minus that of the first.
+    const std::size_t quarter = std::max<std::size_t>(1, n / 4);
+    double head = 0, tail = 0;
+    for (std::size_t i = 0; i < quarter; ++i) {
+        head += deviations[i];
+        tail += deviations[n - 1 - i];
+    }
+    std::printf("\n%zu steps at 1 s: largest deviation %.3f ms, drift %+.3f ms "
+                "(last quarter minus first quarter)\n",
+                n, largest, (tail - head) / double(quarter));
+    return 0;
+}

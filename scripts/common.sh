@@ -1,0 +1,35 @@
+# Shared by the set-up scripts: where the repository is, and installing missing Debian packages.
+
+KUKU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# What building, running and testing kuku needs on Debian.
+KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+    libgtest-dev fonts-noto-cjk)
+KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick)
+KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind)
+
+# Installs those of the given packages that are not installed yet; does nothing when all are.
+kuku_install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+            missing+=("$package")
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+        "${missing[@]}"
+}
+
+# Configures (once) and builds one preset.
+kuku_build() {
+    local preset=$1
+    cd "$KUKU_ROOT"
+    [[ -f build/$preset/CMakeCache.txt ]] || cmake --preset "$preset"
+    cmake --build --preset "$preset"
+}
