@@ -21,8 +21,8 @@
 
 int main(int argc, char* argv[]) {
     const bool all = argc > 1 && std::strcmp(argv[1], "all") == 0;
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     kuku::ApplyAppearance(app);
     kuku::TForm4 form;

@@ -34,6 +34,14 @@ void DrillTimer::FireNow() {
     Deliver(Clock::now());
 }
 
+void DrillTimer::SetManualTicks(bool manual) {
+    manual_ = manual;
+    if (manual_)
+        timer_.stop();
+    else if (Running())
+        Schedule();
+}
+
 void DrillTimer::Restart() {
     if (!Running()) {
         timer_.stop();
@@ -50,6 +58,8 @@ void DrillTimer::Restart() {
 
 void DrillTimer::Schedule() {
     using namespace std::chrono;
+    if (manual_)
+        return;
     const auto remaining = ceil<milliseconds>(due_ - Clock::now());
     timer_.start(std::max(remaining, milliseconds(0)));
 }

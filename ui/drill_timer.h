@@ -33,6 +33,9 @@ public:
     // Delivers the pending tick at once, as if its interval had just run out; does nothing when
     // no tick is on its way. Lets tests step a drill without waiting.
     void FireNow();
+    // From now on only FireNow() delivers ticks; every rule above still holds. Lets a test step a
+    // long drill by hand with no tick of its own slipping in.
+    void SetManualTicks(bool manual);
 
 signals:
     void Timeout();
@@ -46,6 +49,7 @@ private:
     void Deliver(Clock::time_point dueTime);
 
     QTimer timer_;
+    bool manual_ = false;
     bool enabled_ = false;
     int interval_ = 0;
     Clock::time_point due_;

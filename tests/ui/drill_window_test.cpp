@@ -36,6 +36,7 @@ private slots:
         Click(Button(form, 1));
 
         DrillTimer* timer = Timer(form);
+        timer->SetManualTicks(true); // every tick below is one this test delivers
         QCOMPARE(timer->Interval(), 2000);
         QVERIFY(timer->Running());
         const Fact* facts = form.CurrentDrill().Facts()[3].data();
