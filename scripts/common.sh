@@ -5,7 +5,7 @@ KUKU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building, running and testing kuku needs on Debian.
 KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
     libgtest-dev fonts-noto-cjk)
-KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick)
+KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)
 KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind)
 
 # Installs those of the given packages that are not installed yet; does nothing when all are.

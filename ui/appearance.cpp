@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QStyleFactory>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace kuku {
 
@@ -10,10 +14,21 @@ void ApplyAppearance(QApplication& app) {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     // Noto Sans CJK JP on Linux; the others are the Japanese UI fonts of Windows and macOS.
+    const QStringList japanese = {QStringLiteral("Noto Sans CJK JP"),
+                                  QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
+                                  QStringLiteral("Hiragino Sans"),
+                                  QStringLiteral("Hiragino Kaku Gothic ProN")};
+    const bool found = std::any_of(japanese.begin(), japanese.end(), [](const QString& family) {
+        return QFontDatabase::hasFamily(family);
+    });
+    if (!found) {
+        std::fputs("kuku: no Japanese font found; install fonts-noto-cjk so that the text shows "
+                   "correctly\n",
+                   stderr);
+    }
+
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Yu Gothic UI"),
-                      QStringLiteral("Meiryo UI"), QStringLiteral("Hiragino Sans"),
-                      QStringLiteral("Hiragino Kaku Gothic ProN")});
+    font.setFamilies(japanese);
     font.setPixelSize(12);
     font.setStyleHint(QFont::SansSerif);
     app.setFont(font);
