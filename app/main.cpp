@@ -8,6 +8,7 @@ int main(int argc, char* argv[]) {
     if (!kuku::CanOpenWindow())
         return 1;
     QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral("io.github.kuku.Kuku"));
     kuku::ApplyAppearance(app);
     kuku::CloseWindowsOnTerminationSignals(app);
 

@@ -36,7 +36,9 @@ public:
     // size widens the control rather than being cut off.
     void Place(QPointF topLeft, QSizeF baseSize) {
         const QSizeF natural = NaturalSize(this, IsRadio);
-        baseSize_ = baseSize.isEmpty() ? natural : baseSize;
+        // A natural-size control keeps one pixel to spare, so antialiased ink at the end of the
+        // text is not cut at large scale factors.
+        baseSize_ = baseSize.isEmpty() ? natural + QSizeF(1, 0) : baseSize;
         baseSize_.setWidth(std::max(baseSize_.width(), natural.width()));
         this->setGeometry(QRectF(topLeft, baseSize_ * scale_).toAlignedRect());
     }
