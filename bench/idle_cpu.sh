@@ -9,9 +9,10 @@ seconds=${2:-60}
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 sleep 3 # past start-up
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(ticks)
+# Nanoseconds on the CPU, summed over the program's threads (the scheduler's own count).
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+before=$(cpu_ns)
 sleep "$seconds"
-after=$(ticks)
-echo "idle for $seconds s: $(((after - before) * 1000 / hz)) ms of CPU (resolution $((1000 / hz)) ms)"
+after=$(cpu_ns)
+awk -v ns=$((after - before)) -v s="$seconds" \
+    'BEGIN { printf "idle for %d s: %.2f ms of CPU (%.2f ms a minute)\n", s, ns / 1e6, ns / 1e6 * 60 / s }'

@@ -1,12 +1,40 @@
 #include "drill_timer.h"
 
+#include <QSocketNotifier>
+
+#ifdef __linux__
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
+
 namespace kuku {
 
 DrillTimer::DrillTimer(QObject* parent)
     : QObject(parent) {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &DrillTimer::OnFired);
+#ifdef __linux__
+    // std::chrono::steady_clock is CLOCK_MONOTONIC, so due times carry over as they are.
+    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd_ >= 0) {
+        timerFdNotifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
+        connect(timerFdNotifier_, &QSocketNotifier::activated, this, [this] {
+            std::uint64_t expirations = 0;
+            [[maybe_unused]] const auto got = ::read(timerFd_, &expirations, sizeof expirations);
+            OnWakeUp();
+        });
+    }
+#endif
+    fallback_.setSingleShot(true);
+    fallback_.setTimerType(Qt::PreciseTimer);
+    connect(&fallback_, &QTimer::timeout, this, &DrillTimer::OnWakeUp);
+}
+
+DrillTimer::~DrillTimer() {
+#ifdef __linux__
+    if (timerFd_ >= 0) {
+        delete timerFdNotifier_;
+        ::close(timerFd_);
+    }
+#endif
 }
 
 void DrillTimer::SetEnabled(bool enabled) {
@@ -16,7 +44,7 @@ void DrillTimer::SetEnabled(bool enabled) {
     if (enabled_)
         Restart();
     else
-        timer_.stop();
+        Disarm();
 }
 
 void DrillTimer::SetInterval(int milliseconds) {
@@ -30,21 +58,21 @@ void DrillTimer::SetInterval(int milliseconds) {
 void DrillTimer::FireNow() {
     if (!Running())
         return;
-    timer_.stop();
+    Disarm();
     Deliver(Clock::now());
 }
 
 void DrillTimer::SetManualTicks(bool manual) {
     manual_ = manual;
     if (manual_)
-        timer_.stop();
+        Disarm();
     else if (Running())
         Schedule();
 }
 
 void DrillTimer::Restart() {
     if (!Running()) {
-        timer_.stop();
+        Disarm();
         return;
     }
     const auto now = Clock::now();
@@ -60,15 +88,42 @@ void DrillTimer::Schedule() {
     using namespace std::chrono;
     if (manual_)
         return;
+    armed_ = true;
+#ifdef __linux__
+    if (timerFd_ >= 0) {
+        const auto sinceBoot = duration_cast<nanoseconds>(due_.time_since_epoch()).count();
+        itimerspec alarm = {};
+        alarm.it_value.tv_sec = sinceBoot / 1'000'000'000;
+        alarm.it_value.tv_nsec = sinceBoot % 1'000'000'000;
+        if (alarm.it_value.tv_sec == 0 && alarm.it_value.tv_nsec == 0)
+            alarm.it_value.tv_nsec = 1; // zero would disarm
+        timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &alarm, nullptr);
+        return;
+    }
+#endif
     const auto remaining = ceil<milliseconds>(due_ - Clock::now());
-    timer_.start(std::max(remaining, milliseconds(0)));
+    fallback_.start(std::max(remaining, milliseconds(0)));
 }
 
-void DrillTimer::OnFired() {
+void DrillTimer::Disarm() {
+    armed_ = false;
+    fallback_.stop();
+#ifdef __linux__
+    if (timerFd_ >= 0) {
+        const itimerspec off = {};
+        timerfd_settime(timerFd_, 0, &off, nullptr);
+    }
+#endif
+}
+
+void DrillTimer::OnWakeUp() {
+    if (!armed_)
+        return; // disarmed after the wake-up was already queued
     if (Clock::now() < due_) {
         Schedule();
         return;
     }
+    armed_ = false;
     Deliver(due_);
 }
 
@@ -84,7 +139,7 @@ void DrillTimer::Deliver(Clock::time_point dueTime) {
     tickBeingDelivered_.reset();
 
     // The handler may have stopped or restarted the timer; otherwise the next tick follows on.
-    if (Running() && !timer_.isActive())
+    if (Running() && !armed_)
         Schedule();
 }
 

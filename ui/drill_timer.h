@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+class QSocketNotifier;
+
 #include <chrono>
 #include <optional>
 
@@ -16,11 +18,14 @@ namespace kuku {
 //
 // Ticks keep time: each is scheduled from when the previous one was due, not from when it was
 // handled, so the delay of the event loop never adds up over a drill. A restart from inside a tick
-// handler counts from the moment that tick was due, for the same reason.
+// handler counts from the moment that tick was due, for the same reason. On Linux the wake-up is a
+// timerfd set to the absolute due time, which the event loop sees within microseconds; elsewhere a
+// precise QTimer, good to a millisecond or two.
 class DrillTimer : public QObject {
     Q_OBJECT
 public:
     explicit DrillTimer(QObject* parent = nullptr);
+    ~DrillTimer() override;
 
     bool Enabled() const { return enabled_; }
     int Interval() const { return interval_; }
@@ -44,11 +49,15 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Restart();
-    void Schedule();
-    void OnFired();
+    void Schedule(); // arms the wake-up for due_
+    void Disarm();
+    void OnWakeUp();
     void Deliver(Clock::time_point dueTime);
 
-    QTimer timer_;
+    int timerFd_ = -1;
+    QSocketNotifier* timerFdNotifier_ = nullptr;
+    QTimer fallback_;
+    bool armed_ = false;
     bool manual_ = false;
     bool enabled_ = false;
     int interval_ = 0;
