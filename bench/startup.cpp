@@ -34,7 +34,8 @@ double Now() {
 // Reports once the window has painted, then ends the process.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(double start) : start_(start) {}
+    explicit FirstPaint(double start)
+        : start_(start) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
@@ -94,13 +95,13 @@ Sample RunOnce(const char* mode) {
     close(pipeFds[0]);
     waitpid(child, nullptr, 0);
     Sample sample{};
-    if (got <= 0 || std::sscanf(buffer, "%lf %ld", &sample.milliseconds, &sample.peakKilobytes) != 2)
+    if (got <= 0 ||
+        std::sscanf(buffer, "%lf %ld", &sample.milliseconds, &sample.peakKilobytes) != 2)
         std::exit(1);
     return sample;
 }
 
-template <class T>
-T Median(std::vector<T> values) {
+template <class T> T Median(std::vector<T> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }

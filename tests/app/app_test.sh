@@ -3,14 +3,7 @@
 # machine without a Japanese font.  Usage: app_test.sh PATH/TO/kuku
 set -u
 kuku=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 # Lines the toolkit itself may print on a bare machine; anything else is ours.
 own_lines() { grep -v -E '^(QStandardPaths:|qt\.|This plugin does not support)' "$1" || true; }
@@ -60,8 +53,4 @@ status=$?
 [[ $(grep -c "no Japanese font" "$work/err") -eq 1 ]] ||
     fail "no font: expected the notice once, stderr was: $(cat "$work/err")"
 
-if ((failures > 0)); then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all start-up and shutdown checks passed"
+finish "all start-up and shutdown checks passed"

@@ -5,13 +5,7 @@
 set -u
 source_dir=$1
 build_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 desktop-file-validate "$source_dir/data/io.github.kuku.Kuku.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$build_dir/data/io.github.kuku.Kuku.metainfo.xml" || fail "metainfo"
@@ -36,8 +30,4 @@ else
     done
 fi
 
-if ((failures > 0)); then
-    echo "$failures failed"
-    exit 1
-fi
-echo "desktop entry, metainfo and package are in order"
+finish "desktop entry, metainfo and package are in order"
