@@ -85,6 +85,27 @@ void PaintScaled(QAbstractButton* button, const QStyleOptionButton& option, bool
     }
 }
 
+bool MoveWithinRadioGroup(QRadioButton* radio, int key) {
+    const int step = key == Qt::Key_Up || key == Qt::Key_Left      ? -1
+                     : key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                                                                   : 0;
+    if (step == 0 || !radio->autoExclusive() || !radio->parentWidget())
+        return false;
+    QList<QRadioButton*> group;
+    for (QObject* child : radio->parentWidget()->children()) {
+        auto* sibling = qobject_cast<QRadioButton*>(child);
+        if (sibling && sibling->autoExclusive() && sibling->isVisible() && sibling->isEnabled())
+            group.append(sibling);
+    }
+    const qsizetype at = group.indexOf(radio);
+    const qsizetype to = std::clamp<qsizetype>(at + step, 0, group.size() - 1);
+    if (at >= 0 && to != at) {
+        group[to]->setFocus(Qt::OtherFocusReason);
+        group[to]->click();
+    }
+    return true;
+}
+
 QStringList FitLabelLines(const QString& text, const QFont& font, QSizeF box) {
     if (text.isEmpty())
         return {};

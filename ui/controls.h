@@ -6,6 +6,7 @@
 // cleared.
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +24,10 @@ namespace kuku {
 QSizeF NaturalSize(const QAbstractButton* button, bool radio);
 void PaintScaled(QAbstractButton* button, const QStyleOptionButton& option, bool radio,
                  qreal scale);
+// Up and Left tick the previous radio button of the group, Down and Right the next, stopping at
+// the ends (Qt's own choice follows the buttons' geometry and may jump). Returns whether the key
+// was one of these.
+bool MoveWithinRadioGroup(QRadioButton* radio, int key);
 
 // A check box or radio button drawn `scale` times larger from its top-left corner. The whole
 // scaled rectangle, text included, takes clicks.
@@ -51,6 +56,15 @@ protected:
         PaintScaled(this, option, IsRadio, scale_);
     }
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if constexpr (IsRadio) {
+            if (MoveWithinRadioGroup(this, event->key())) {
+                event->accept();
+                return;
+            }
+        }
+        Button::keyPressEvent(event);
+    }
 
 private:
     static constexpr bool IsRadio = std::is_base_of_v<QRadioButton, Button>;

@@ -101,6 +101,28 @@ private slots:
         QVERIFY(!RadioButton(form, 1)->isChecked());
     }
 
+    void arrowsMoveTheOrderChoiceToTheNeighbour() {
+        struct Case {
+            int from;
+            Qt::Key key;
+            int expected;
+        };
+        const Case cases[] = {{1, Qt::Key_Down, 2},  {2, Qt::Key_Down, 3}, {3, Qt::Key_Down, 3},
+                              {3, Qt::Key_Up, 2},    {2, Qt::Key_Up, 1},   {1, Qt::Key_Up, 1},
+                              {1, Qt::Key_Right, 2}, {3, Qt::Key_Left, 2}, {1, Qt::Key_Left, 1},
+                              {3, Qt::Key_Right, 3}};
+        TForm4 form;
+        ShowActive(form);
+        for (const Case& c : cases) {
+            QRadioButton* from = RadioButton(form, c.from);
+            Click(from);
+            from->setFocus();
+            QTest::keyClick(from, c.key);
+            QVERIFY(RadioButton(form, c.expected)->isChecked());
+            QCOMPARE(QApplication::focusWidget(), RadioButton(form, c.expected));
+        }
+    }
+
     void listSelectsByClickAndKeyRunningTheHandlerOnEveryChange() {
         TForm4 form;
         ShowActive(form);

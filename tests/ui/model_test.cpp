@@ -25,6 +25,7 @@ enum class Kind {
     SpaceBox,
     ClickRadio,
     SpaceRadio,
+    ArrowRadio,
     ClickItem,
     ListKey,
     Timed,
@@ -34,13 +35,19 @@ enum class Kind {
 
 struct Event {
     Kind kind;
-    int arg = 0;
+    int arg = 0; // which control
+    int key = 0; // which key, for ArrowRadio
 };
 
+const Qt::Key RadioKeys[] = {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right};
+
 QString Describe(const Event& e) {
-    static const char* names[] = {"click CheckBox",    "space CheckBox",   "click RadioButton",
-                                  "space RadioButton", "click item",       "list key",
-                                  "click タイマーで",  "click ひとつずつ", "tick"};
+    static const char* names[] = {"click CheckBox",    "space CheckBox",
+                                  "click RadioButton", "space RadioButton",
+                                  "arrow RadioButton", "click item",
+                                  "list key",          "click タイマーで",
+                                  "click ひとつずつ",  "tick"};
+    static_assert(std::size(names) == std::size_t(Kind::Tick) + 1);
     QString text = QString::fromUtf8(names[int(e.kind)]);
     if (e.kind <= Kind::ListKey)
         text += QStringLiteral(" %1").arg(e.arg);
@@ -201,6 +208,17 @@ public:
             model_.radio = e.arg;
             break;
         }
+        case Kind::ArrowRadio: {
+            QRadioButton* radio = RadioButton(form_, e.arg);
+            radio->setFocus();
+            QTest::keyClick(radio, RadioKeys[e.key]);
+            // Up and Left tick the previous order, Down and Right the next; past either end the
+            // key does nothing, even when the focused button is not the ticked one.
+            const int target = e.arg + (e.key < 2 ? -1 : 1);
+            if (target >= 1 && target <= 3)
+                model_.radio = target;
+            break;
+        }
         case Kind::ClickItem:
         case Kind::ListKey: {
             IntervalList* list = ListBox(form_);
@@ -331,6 +349,8 @@ Event RandomEvent(std::mt19937& random) {
         return {Kind::ClickRadio, pick(1, 3)};
     if (roll < 85)
         return {Kind::SpaceRadio, pick(1, 3)};
+    if (roll < 87)
+        return {Kind::ArrowRadio, pick(1, 3), pick(0, 3)};
     if (roll < 93)
         return {Kind::ClickItem, pick(0, 3)};
     return {Kind::ListKey, pick(0, 3)};
@@ -388,6 +408,12 @@ private slots:
                 events.push_back(RandomEvent(random));
             if (const auto failure = Play(events)) {
                 events.resize(failure->first + 1);
+                QStringList last;
+                for (std::size_t i = events.size() > 6 ? events.size() - 6 : 0; i < events.size();
+                     ++i)
+                    last.append(Describe(events[i]));
+                qWarning("failing run ends with: %s: %s",
+                         qPrintable(last.join(QStringLiteral("; "))), qPrintable(failure->second));
                 const std::vector<Event> shortest = Shrink(events);
                 QStringList steps;
                 for (const Event& e : shortest)
