@@ -70,6 +70,24 @@ void DrillTimer::SetManualTicks(bool manual) {
         Schedule();
 }
 
+void DrillTimer::SetQuiet(bool quiet) {
+    if (quiet == quiet_)
+        return;
+    quiet_ = quiet;
+    if (quiet_) {
+        Disarm();
+        return;
+    }
+    if (!Running())
+        return;
+    // The ticks slept through are skipped; the next one keeps the rhythm.
+    const auto now = Clock::now();
+    const std::chrono::milliseconds interval(interval_);
+    if (due_ <= now)
+        due_ += ((now - due_) / interval + 1) * interval;
+    Schedule();
+}
+
 void DrillTimer::Restart() {
     if (!Running()) {
         Disarm();
@@ -86,7 +104,7 @@ void DrillTimer::Restart() {
 
 void DrillTimer::Schedule() {
     using namespace std::chrono;
-    if (manual_)
+    if (manual_ || quiet_)
         return;
     armed_ = true;
 #ifdef __linux__

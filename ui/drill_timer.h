@@ -38,6 +38,10 @@ public:
     // Delivers the pending tick at once, as if its interval had just run out; does nothing when
     // no tick is on its way. Lets tests step a drill without waiting.
     void FireNow();
+    // While quiet the timer keeps its rules and its rhythm but does not wake the program: the
+    // owner says so when a tick could change nothing. Leaving quiet resumes on the same rhythm.
+    void SetQuiet(bool quiet);
+    bool Quiet() const { return quiet_; }
     // From now on only FireNow() delivers ticks; every rule above still holds. Lets a test step a
     // long drill by hand with no tick of its own slipping in.
     void SetManualTicks(bool manual);
@@ -59,6 +63,7 @@ private:
     QTimer fallback_;
     bool armed_ = false;
     bool manual_ = false;
+    bool quiet_ = false;
     bool enabled_ = false;
     int interval_ = 0;
     Clock::time_point due_;

@@ -181,10 +181,12 @@ void TForm4::FormCreate() {
     controls_.checkBoxes[14]->setChecked(false);
     controls_.checkBoxes[14]->setVisible(false);
     drill_ = std::make_unique<Drill>(adapter_);
+    QuietTimerWhileIdle();
 }
 
 void TForm4::Button1Click() {
     drill_->StartTimedDrill();
+    QuietTimerWhileIdle();
 }
 
 void TForm4::Button2Click() {
@@ -193,6 +195,7 @@ void TForm4::Button2Click() {
 
 void TForm4::Button3Click() {
     drill_->PressStep();
+    QuietTimerWhileIdle();
 }
 
 void TForm4::CheckBoxRowChange(int row) {
@@ -213,6 +216,13 @@ void TForm4::ListBox1Change() {
 
 void TForm4::Timer1Timer() {
     drill_->TimerTick();
+    QuietTimerWhileIdle();
+}
+
+// With no drill running a tick changes nothing, so the timer need not wake the program for it:
+// an idle window then costs no CPU at all.
+void TForm4::QuietTimerWhileIdle() {
+    controls_.timer->SetQuiet(drill_->Phase() == DrillPhase::Idle);
 }
 
 // A drill running when the window closes simply stops: no tick arrives afterwards.

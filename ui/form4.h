@@ -48,6 +48,7 @@ private:
     void CheckBox13Change();
     void ListBox1Change();
     void Timer1Timer();
+    void QuietTimerWhileIdle();
 
     QList<QWidget*> tabOrder_;
     QPushButton* Button1 = nullptr;

@@ -112,6 +112,22 @@ private slots:
         }
     }
 
+    void quietTimerSleepsAndResumesOnItsRhythm() {
+        DrillTimer timer;
+        timer.SetInterval(100);
+        QElapsedTimer clock;
+        clock.start();
+        timer.SetEnabled(true);
+        timer.SetQuiet(true);
+        QSignalSpy ticks(&timer, &DrillTimer::Timeout);
+        QTimer::singleShot(250, Qt::PreciseTimer, &timer, [&] { timer.SetQuiet(false); });
+        QVERIFY(ticks.wait(2000));
+        // The ticks due at 100 and 200 were slept through; the next keeps the rhythm.
+        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() <= 300 + Slack,
+                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(ticks.count(), 1);
+    }
+
     void fireNowDeliversAtOnceAndTheNextFollowsAnIntervalLater() {
         DrillTimer timer;
         timer.SetInterval(150);

@@ -37,6 +37,7 @@ private slots:
 
         DrillTimer* timer = Timer(form);
         timer->SetManualTicks(true); // every tick below is one this test delivers
+        QVERIFY(!timer->Quiet());
         QCOMPARE(timer->Interval(), 2000);
         QVERIFY(timer->Running());
         const Fact* facts = form.CurrentDrill().Facts()[3].data();
@@ -59,11 +60,13 @@ private slots:
         QCOMPARE(Label(form, 4)->text(), Goodbye);
         QCOMPARE(Label(form, 1)->text(), Expression(3, 9));
         QVERIFY(!timer->Running());
+        QVERIFY(timer->Quiet()); // no drill, so nothing to wake up for
     }
 
     void firstAnswerComesOneIntervalAfterTheClick() {
         TForm4 form;
         ShowActive(form);
+        QVERIFY(Timer(form)->Quiet()); // idle: the enabled timer does not wake the program
         QElapsedTimer clock;
         clock.start();
         Click(Button(form, 1));
