@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,10 +59,10 @@ int main(int argc, char* argv[]) {
     form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     app.exec();
 
-    double largest = 0;
-    for (double d : deviations)
-        largest = std::max(largest, std::abs(d));
     const std::size_t n = deviations.size();
+    std::vector<double> sorted = deviations;
+    std::sort(sorted.begin(), sorted.end(),
+              [](double a, double b) { return std::abs(a) < std::abs(b); });
     // Drift: the mean deviation of the last quarter of the steps minus that of the first.
     const std::size_t quarter = std::max<std::size_t>(1, n / 4);
     double head = 0, tail = 0;
@@ -69,8 +70,9 @@ int main(int argc, char* argv[]) {
         head += deviations[i];
         tail += deviations[n - 1 - i];
     }
-    std::printf("\n%zu steps at 1 s: largest deviation %.3f ms, drift %+.3f ms "
-                "(last quarter minus first quarter)\n",
-                n, largest, (tail - head) / double(quarter));
+    std::printf("\n%zu steps at 1 s: deviation median %.3f ms, 95th percentile %.3f ms, "
+                "largest %.3f ms; drift %+.3f ms (last quarter minus first quarter)\n",
+                n, std::abs(sorted[n / 2]), std::abs(sorted[n * 95 / 100]), std::abs(sorted[n - 1]),
+                (tail - head) / double(quarter));
     return 0;
 }
