@@ -36,19 +36,12 @@ public:
         radio_[1] = true;    // のぼり九九
     }
 
-    // Runs for a write that changes a check box, before the write returns.
-    std::function<void(CheckBoxId)> onCheckBoxChange;
     // Receives the ticks of the timer.
     std::function<void()> onTick;
 
     bool IsChecked(CheckBoxId box) const override { return checked_[Index(box)]; }
-    void SetChecked(CheckBoxId box, bool checked) override {
-        if (checked_[Index(box)] == checked)
-            return;
-        checked_[Index(box)] = checked;
-        if (onCheckBoxChange)
-            onCheckBoxChange(box);
-    }
+    // The drill never writes a box whose change handler matters, so none runs here.
+    void SetChecked(CheckBoxId box, bool checked) override { checked_[Index(box)] = checked; }
     void SetVisible(CheckBoxId box, bool visible) override { visible_[Index(box)] = visible; }
     bool IsVisible(CheckBoxId box) const { return visible_[Index(box)]; }
 
