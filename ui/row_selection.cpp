@@ -11,19 +11,19 @@ void RowSelectionRules::RowBoxChanged(int row) {
 }
 
 void RowSelectionRules::CheckBox10Changed() {
-    if (window_.IsChecked(CheckBoxId::CheckBox10)) {
-        ClearSingleRows();
-        window_.SetChecked(CheckBoxId::CheckBox13, false);
-        HideReverseOption();
-    } else {
-        window_.SetVisible(CheckBoxId::CheckBox14, true);
-    }
+    AllRowsChanged(CheckBoxId::CheckBox10, CheckBoxId::CheckBox13);
 }
 
 void RowSelectionRules::CheckBox13Changed() {
-    if (window_.IsChecked(CheckBoxId::CheckBox13)) {
+    AllRowsChanged(CheckBoxId::CheckBox13, CheckBoxId::CheckBox10);
+}
+
+// Ticking one all-rows box clears the single rows and the other all-rows box, and withdraws the
+// reverse quiz; unticking it leaves no row chosen, so the reverse quiz is offered.
+void RowSelectionRules::AllRowsChanged(CheckBoxId changed, CheckBoxId other) {
+    if (window_.IsChecked(changed)) {
         ClearSingleRows();
-        window_.SetChecked(CheckBoxId::CheckBox10, false);
+        window_.SetChecked(other, false);
         HideReverseOption();
     } else {
         window_.SetVisible(CheckBoxId::CheckBox14, true);

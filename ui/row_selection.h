@@ -22,6 +22,7 @@ public:
     int SelectedRowCount() const { return selectedRowCount_; }
 
 private:
+    void AllRowsChanged(CheckBoxId changed, CheckBoxId other);
     void ClearSingleRows();
     void HideReverseOption();
 
