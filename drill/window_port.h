@@ -1,5 +1,8 @@
 #pragma once
 
+#include "clock.h"
+
+#include <optional>
 #include <string_view>
 
 namespace kuku {
@@ -31,8 +34,8 @@ constexpr CheckBoxId RowBox(int row) {
     return static_cast<CheckBoxId>(row);
 }
 
-// What the drill logic needs from the window. The Qt window implements it with real controls;
-// tests implement it with a fake.
+// What the core needs from a window. The Qt window and the web page implement it with their
+// controls; tests implement it with a fake.
 class WindowPort {
 public:
     virtual ~WindowPort() = default;
@@ -51,11 +54,10 @@ public:
 
     virtual void SetLabelText(LabelId label, std::u16string_view text) = 0;
 
-    // Enabling a disabled timer starts a fresh full interval; changing the interval of an enabled
-    // timer restarts its countdown; writing the value a property already has does nothing; an
-    // interval of 0 gives no ticks.
-    virtual void SetTimerEnabled(bool enabled) = 0;
-    virtual void SetTimerInterval(int milliseconds) = 0;
+    // The window's timer lives in the core; a front end only wakes the core up. Called whenever
+    // the next wake-up changes: at `due` (on the front end's clock) call WindowCore::TimerWakeUp(),
+    // and with no value, not at all.
+    virtual void WakeTimerAt(std::optional<Time> due) = 0;
 };
 
 } // namespace kuku
