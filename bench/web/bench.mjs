@@ -1,0 +1,186 @@
+// Figures of the web edition in headless Chromium on this machine (not a test: it prints, it does
+// not judge):
+// - from navigation to the window shown and operable, median of 20 warm loads, beside an empty
+//   page's load on the same server as the floor;
+// - the site's size, plain and gzip;
+// - the rhythm of a timed drill on the real clock at one step a second.
+//
+// node bench/web/bench.mjs [--questions 100|90|81|10|9] [--loads 20] [--skip-rhythm]
+// Uses tests/web's node_modules (npm ci there) and KUKU_WEB_SITE or build/web/site.
+
+import { mkdtemp, readdir, readFile, writeFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { parseArgs } from 'node:util';
+import {
+    siteDir, startServer, launchBrowser, waitReady, clickControl, windowRect, toPage,
+    WindowWidth, WindowHeight,
+} from '../../tests/web/support.mjs';
+
+const { values: options } = parseArgs({
+    options: {
+        questions: { type: 'string', default: '100' },
+        loads: { type: 'string', default: '20' },
+        'skip-rhythm': { type: 'boolean', default: false },
+    },
+});
+
+const median = (xs) => quantile(xs, 0.5);
+function quantile(xs, q) {
+    const s = [...xs].sort((a, b) => a - b);
+    const i = (s.length - 1) * q;
+    const lo = Math.floor(i);
+    return s[lo] + (s[Math.ceil(i)] - s[lo]) * (i - lo);
+}
+const ms = (x) => `${x.toFixed(1)} ms`;
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+// Every file of the site with its size and its gzip size (level 9, as a static host would send it).
+async function siteSize() {
+    const files = [];
+    async function walk(dir) {
+        for (const entry of await readdir(dir, { withFileTypes: true })) {
+            const full = path.join(dir, entry.name);
+            if (entry.isDirectory()) await walk(full);
+            else {
+                const body = await readFile(full);
+                files.push({ name: path.relative(siteDir, full), size: body.length, gzip: gzipSync(body, { level: 9 }).length });
+            }
+        }
+    }
+    await walk(siteDir);
+    return files.sort((a, b) => b.gzip - a.gzip);
+}
+
+// Records, from navigation start, the first moment the page shows its window (first contentful
+// paint) and the moment a click on ３のだん has reached the core: the row rules then show
+// しきは なに. Installed before the page's own scripts; it only watches.
+const WatchScript = `
+    window.__bench = { operableAt: null };
+    new MutationObserver(() => {
+        const reverse = document.getElementById('CheckBox14');
+        if (window.__bench.operableAt === null && reverse && reverse.getClientRects().length > 0)
+            window.__bench.operableAt = performance.now();
+    }).observe(document, { subtree: true, childList: true, attributes: true });
+`;
+
+async function loadTimes(url, loads, { operable }) {
+    const browser = await launchBrowser();
+    const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
+    await context.addInitScript(WatchScript);
+    const page = await context.newPage();
+    const results = [];
+    let where = null;
+    for (let i = 0; i <= loads; ++i) { // the first load fills the caches and is not counted
+        if (operable && where === null) {
+            await page.goto(url);
+            await waitReady(page);
+            const r = await windowRect(page, 'CheckBox3');
+            where = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
+        }
+        await page.goto(url, { waitUntil: 'commit' });
+        if (operable) {
+            // Click ３のだん again and again until one click has taken effect.
+            for (;;) {
+                await page.mouse.click(where.x, where.y);
+                if (await page.evaluate(() => window.__bench?.operableAt !== null).catch(() => false)) break;
+            }
+        }
+        await page.waitForLoadState('load');
+        const figures = await page.evaluate(() => {
+            const nav = performance.getEntriesByType('navigation')[0];
+            const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+            return {
+                fcp: fcp ? fcp.startTime : NaN,
+                load: nav.loadEventEnd || nav.loadEventStart,
+                operable: window.__bench.operableAt,
+            };
+        });
+        if (i > 0) results.push(figures);
+    }
+    await browser.close();
+    return results;
+}
+
+// A timed drill on the real clock, one step a second; every change of the labels is stamped in the
+// page by a MutationObserver.
+async function rhythm(url, questions) {
+    // Which boxes give that many questions, from the start state (ぜんぶのだん ticked).
+    const choices = {
+        100: ['CheckBox10', 'CheckBox12'], 90: ['CheckBox10'], 81: [], 10: ['CheckBox3', 'CheckBox12'], 9: ['CheckBox3'],
+    }[questions];
+    if (!choices) throw new Error(`--questions takes 100, 90, 81, 10 or 9, not ${questions}`);
+    const browser = await launchBrowser();
+    const page = await browser.newPage({ viewport: { width: WindowWidth, height: WindowHeight } });
+    await page.goto(url);
+    await waitReady(page);
+    for (const id of choices) await clickControl(page, id);
+    await page.evaluate(() => {
+        window.__changes = [];
+        const observer = new MutationObserver(() => window.__changes.push(performance.now()));
+        for (const n of [1, 3, 4])
+            observer.observe(document.getElementById(`Label${n}`), { childList: true, characterData: true, subtree: true });
+    });
+    process.stdout.write(`rhythm: ${questions} questions at 1 s, about ${2 * questions} s `);
+    await clickControl(page, 'Button1');
+    const steps = 2 * questions + 1;
+    const progress = setInterval(() => process.stdout.write('.'), 10000);
+    await page.locator('#Label4').filter({ hasText: 'ぜんぶ　おしまいです' }).waitFor({ timeout: (steps + 30) * 1000 });
+    clearInterval(progress);
+    process.stdout.write('\n');
+    const changes = await page.evaluate(() => window.__changes);
+    await browser.close();
+    // The writes of one step come together; a step begins after a quiet moment.
+    const times = [];
+    for (const t of changes) if (!times.length || t - times.at(-1) > 200) times.push(t);
+    if (times.length !== steps) throw new Error(`${times.length} steps seen, ${steps} expected`);
+    const gaps = times.slice(1).map((t, i) => t - times[i]);
+    const deviations = times.map((t, k) => t - (times[0] + k * 1000));
+    const quarter = Math.floor(deviations.length / 4);
+    const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+    const gapErrors = gaps.map((g) => Math.abs(g - 1000));
+    return {
+        steps,
+        medianGap: median(gaps), p95GapError: quantile(gapErrors, 0.95), shortestGap: Math.min(...gaps), longestGap: Math.max(...gaps),
+        medianDeviation: median(deviations.map(Math.abs)), p95Deviation: quantile(deviations.map(Math.abs), 0.95),
+        largestDeviation: Math.max(...deviations.map(Math.abs)),
+        drift: mean(deviations.slice(-quarter)) - mean(deviations.slice(0, quarter)),
+    };
+}
+
+const loads = Number(options.loads);
+const server = await startServer();
+const floorDir = await mkdtemp(path.join(tmpdir(), 'kuku-floor-'));
+await writeFile(path.join(floorDir, 'index.html'), '<!doctype html><meta charset="utf-8"><title>floor</title><p>x</p>');
+const floor = await startServer(floorDir);
+try {
+    console.log(`site: ${siteDir}`);
+    console.log(`Chromium ${(await (async () => { const b = await launchBrowser(); const v = b.version(); await b.close(); return v; })())}, headless, ${loads} warm loads each`);
+
+    const files = await siteSize();
+    const total = files.reduce((a, f) => a + f.size, 0);
+    const gzip = files.reduce((a, f) => a + f.gzip, 0);
+    console.log(`\nsite size: ${kb(total)} in ${files.length} files, ${kb(gzip)} gzip (target under 250 KB gzip)`);
+    for (const f of files) console.log(`  ${f.name.padEnd(40)} ${kb(f.size).padStart(10)} ${kb(f.gzip).padStart(10)} gzip`);
+
+    const empty = await loadTimes(floor.url, loads, { operable: false });
+    const kuku = await loadTimes(server.url, loads, { operable: true });
+    console.log('\nfrom navigation start, median of warm loads:');
+    console.log(`  empty page (floor):   first paint ${ms(median(empty.map((r) => r.fcp)))}, load ${ms(median(empty.map((r) => r.load)))}`);
+    console.log(`  kuku:                 first paint ${ms(median(kuku.map((r) => r.fcp)))}, load ${ms(median(kuku.map((r) => r.load)))}`);
+    console.log(`  kuku operable (a click on ３のだん took effect): median ${ms(median(kuku.map((r) => r.operable)))}, ` +
+        `slowest ${ms(Math.max(...kuku.map((r) => r.operable)))} (target within 150 ms)`);
+
+    if (!options['skip-rhythm']) {
+        const r = await rhythm(server.url, Number(options.questions));
+        console.log(`\nrhythm of ${r.steps} steps (target within 5 ms):`);
+        console.log(`  gap between steps: median ${ms(r.medianGap)}, shortest ${ms(r.shortestGap)}, longest ${ms(r.longestGap)}, 95th percentile of |gap − 1000 ms| ${ms(r.p95GapError)}`);
+        console.log(`  deviation from the ideal schedule: median ${ms(r.medianDeviation)}, 95th percentile ${ms(r.p95Deviation)}, largest ${ms(r.largestDeviation)}`);
+        console.log(`  drift (last quarter's mean deviation minus the first quarter's): ${ms(r.drift)}`);
+    }
+} finally {
+    await server.close();
+    await floor.close();
+    await rm(floorDir, { recursive: true });
+}

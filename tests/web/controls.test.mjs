@@ -1,0 +1,312 @@
+// Each control operation through the real mouse, keyboard and touch screen: boxes, radio buttons,
+// the interval list, the focus order and the labels.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+    startSession, openPage, windowRect, toPage, clickWindowAt, clickControl, windowState, focusedControl,
+    checkbox, radio, option, TabOrder, Controls, Intervals,
+} from './support.mjs';
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => { await session?.close(); });
+
+const Boxes = Array.from({ length: 13 }, (_, i) => i + 1);
+
+// Tab from wherever the focus is until `id` has it (at most once round).
+async function tabTo(page, id) {
+    for (let i = 0; i < TabOrder.length + 2; ++i) {
+        if ((await focusedControl(page)) === id) return;
+        await page.keyboard.press('Tab');
+    }
+    assert.fail(`Tab never reaches ${id}`);
+}
+
+test('a click at the far corner of a box, where its text ends, toggles it', async () => {
+    for (const viewport of [{ width: 393, height: 635 }, { width: 820, height: 1180 }]) {
+        const page = await openPage(session, { viewport });
+        await clickControl(page, 'CheckBox13'); // shows しきは なに
+        for (const n of [...Boxes, 14]) {
+            const before = await checkbox(page, n).isChecked();
+            const r = await windowRect(page, `CheckBox${n}`);
+            const frame = await page.evaluate(() => document.getElementById('Form4').getBoundingClientRect().width / 393);
+            const inset = 1 / frame; // one page pixel inside the rectangle
+            await clickWindowAt(page, r.x + r.w - inset, r.y + r.h - inset);
+            assert.equal(await checkbox(page, n).isChecked(), !before, `CheckBox${n} at ${viewport.width}`);
+            // Ticking a row hides しきは なに again: untick rows as soon as they are ticked.
+            if ((n <= 10 || n === 13) && !before) await clickWindowAt(page, r.x + 1, r.y + 1);
+        }
+        await page.context().close();
+    }
+});
+
+test('a tap toggles a box once and acts on buttons, radio buttons and the list', async () => {
+    const page = await openPage(session, { hasTouch: true, viewport: { width: 390, height: 844 } });
+    const tap = async (id, fx = 0.5, fy = 0.5) => {
+        const r = await windowRect(page, id);
+        const p = await toPage(page, r.x + r.w * fx, r.y + r.h * fy);
+        await page.touchscreen.tap(p.x, p.y);
+    };
+    await tap('CheckBox3', 0.95, 0.9);
+    assert.deepEqual((await windowState(page)).checked.flatMap((c, i) => (c ? [i + 1] : [])), [3]);
+    await tap('CheckBox3', 0.05, 0.1);
+    assert.equal(await checkbox(page, 3).isChecked(), false);
+    await tap('CheckBox11');
+    assert.equal(await checkbox(page, 11).isChecked(), true);
+    await tap('RadioButton3');
+    assert.deepEqual((await windowState(page)).radio, [3]);
+    const item = await option(page, 2).boundingBox();
+    await page.touchscreen.tap(item.x + item.width / 2, item.y + item.height / 2);
+    assert.deepEqual((await windowState(page)).selected, [2]);
+    await tap('CheckBox5');
+    await tap('Button3');
+    assert.match((await windowState(page)).label1, /^５×[１-９]$/);
+    const noSelection = await page.evaluate(() => String(getSelection()));
+    assert.equal(noSelection, '', 'a tap selects no text');
+    await page.context().close();
+});
+
+test('Space toggles the focused box', async () => {
+    const page = await openPage(session);
+    await clickControl(page, 'CheckBox13'); // unticks it, shows しきは なに
+    for (const n of [...Boxes, 14]) {
+        await tabTo(page, `CheckBox${n}`);
+        const before = await checkbox(page, n).isChecked();
+        await page.keyboard.press('Space');
+        assert.equal(await checkbox(page, n).isChecked(), !before, `CheckBox${n}`);
+        if ((n <= 10 || n === 13) && !before) await page.keyboard.press('Space');
+    }
+    await page.context().close();
+});
+
+test('the hidden しきは なに takes no click and keeps its state', async () => {
+    const page = await openPage(session);
+    // Shown and ticked with one row chosen...
+    await clickControl(page, 'CheckBox3');
+    await clickControl(page, 'CheckBox14');
+    assert.equal(await checkbox(page, 14).isChecked(), true);
+    const r = await windowRect(page, 'CheckBox14');
+    // ...hidden by a second row, which unticks it; a click where it was reaches nothing.
+    await clickControl(page, 'CheckBox5');
+    assert.equal(await page.locator('#CheckBox14').isVisible(), false);
+    await clickWindowAt(page, r.x + r.w / 2, r.y + r.h / 2);
+    await clickWindowAt(page, r.x + 2, r.y + 2);
+    let state = await windowState(page);
+    assert.equal(state.checked[13], false);
+    assert.deepEqual(state.checked.flatMap((c, i) => (c ? [i + 1] : [])), [3, 5]);
+    // Shown again by unticking a row: still unticked, and clickable again.
+    await clickControl(page, 'CheckBox5');
+    state = await windowState(page);
+    assert.equal(state.reverseShown, true);
+    assert.equal(state.checked[13], false);
+    await clickWindowAt(page, r.x + r.w / 2, r.y + r.h / 2);
+    assert.equal(await checkbox(page, 14).isChecked(), true);
+    // Space cannot reach it while hidden: it leaves the Tab order.
+    await clickControl(page, 'CheckBox13');
+    assert.equal(await page.locator('#CheckBox14').isVisible(), false);
+    await tabTo(page, 'Button3');
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedControl(page), 'Button1');
+    await page.context().close();
+});
+
+test('exactly one order is ticked: clicks, Space and arrows', async () => {
+    const page = await openPage(session);
+    const ticked = async () => (await windowState(page)).radio;
+    const cases = [
+        // action, the radio button it acts on, what it does, the ticked one afterwards
+        ['click', 1, null, [1]],
+        ['click', 3, null, [3]],
+        ['click', 3, null, [3]],
+        ['click', 2, null, [2]],
+        ['key', 2, 'ArrowDown', [3]],
+        ['key', 3, 'ArrowDown', [3]],
+        ['key', 3, 'ArrowRight', [3]],
+        ['key', 3, 'ArrowUp', [2]],
+        ['key', 2, 'ArrowLeft', [1]],
+        ['key', 1, 'ArrowUp', [1]],
+        ['key', 1, 'ArrowLeft', [1]],
+        ['key', 1, 'ArrowRight', [2]],
+        ['key', 3, 'Space', [3]],
+        ['key', 1, 'Space', [1]],
+    ];
+    for (const [action, n, key, expected] of cases) {
+        if (action === 'click') {
+            await clickControl(page, `RadioButton${n}`);
+        } else {
+            await tabTo(page, `RadioButton${n}`);
+            await page.keyboard.press(key);
+        }
+        assert.deepEqual(await ticked(), expected, `${action} ${key ?? ''} on RadioButton${n}`);
+        for (const m of [1, 2, 3])
+            assert.equal(await radio(page, m).isChecked(), expected.includes(m), `RadioButton${m} checked state`);
+    }
+    await page.context().close();
+});
+
+test('a click on another item selects it; keys move the selection', async () => {
+    const page = await openPage(session);
+    const selected = async () => (await windowState(page)).selected;
+    for (const i of [2, 3, 0, 1]) {
+        const box = await option(page, i).boundingBox();
+        await page.mouse.click(box.x + box.width * 0.9, box.y + box.height / 2);
+        assert.deepEqual(await selected(), [i], `click on ${Intervals[i]}`);
+        assert.equal(await option(page, i).getAttribute('aria-selected'), 'true');
+    }
+    await tabTo(page, 'ListBox1');
+    const keys = [
+        ['ArrowDown', 2], ['ArrowDown', 3], ['ArrowDown', 3], ['ArrowUp', 2], ['Home', 0], ['ArrowUp', 0],
+        ['End', 3], ['PageUp', 0], ['PageDown', 3], ['ArrowUp', 2],
+    ];
+    for (const [key, expected] of keys) {
+        await page.keyboard.press(key);
+        assert.deepEqual(await selected(), [expected], key);
+        assert.equal(await focusedControl(page), 'ListBox1', `focus stays on the list after ${key}`);
+    }
+    await page.context().close();
+});
+
+test('nothing leaves the list with no selection or two', async () => {
+    const page = await openPage(session);
+    const selected = async () => (await windowState(page)).selected;
+    const centre = async (i) => {
+        const box = await option(page, i).boundingBox();
+        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    };
+    // A point inside the list that no item covers, if the items leave one.
+    const empty = await page.evaluate(() => {
+        const list = document.getElementById('ListBox1').getBoundingClientRect();
+        for (let y = list.bottom - 2; y > list.top; y -= 1) {
+            const x = list.left + list.width / 2;
+            const hit = document.elementFromPoint(x, y);
+            if (hit && !hit.closest('[role=option]') && hit.closest('#ListBox1')) return { x, y };
+        }
+        return null;
+    });
+    const modifiers = process.platform === 'darwin' ? ['Meta', 'Shift'] : ['Control', 'Meta', 'Shift', 'Alt'];
+    const cases = [
+        ['a click on the selected item', async () => { const p = await centre(1); await page.mouse.click(p.x, p.y); }, [1]],
+        ['a click on empty space', async () => {
+            assert.ok(empty, 'the four items leave no empty space in the list');
+            await page.mouse.click(empty.x, empty.y);
+        }, [1]],
+        ...modifiers.flatMap((m) => [
+            [`${m}+click on the selected item`, async () => {
+                const p = await centre(1);
+                await page.keyboard.down(m);
+                await page.mouse.click(p.x, p.y);
+                await page.keyboard.up(m);
+            }, [1]],
+            [`${m}+click on another item`, async () => {
+                const p = await centre(3);
+                await page.keyboard.down(m);
+                await page.mouse.click(p.x, p.y);
+                await page.keyboard.up(m);
+            }, null],
+        ]),
+        ['Ctrl+Space', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Control+Space'); }, [1]],
+        ['Space', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Space'); }, [1]],
+        ['Ctrl+A', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Control+a'); }, [1]],
+        ['Shift+End', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Shift+End'); }, null],
+        ['Escape', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Escape'); }, [1]],
+        ['a drag across the items released outside', async () => {
+            const from = await centre(0);
+            await page.mouse.move(from.x, from.y);
+            await page.mouse.down();
+            for (const i of [1, 2, 3]) {
+                const p = await centre(i);
+                await page.mouse.move(p.x, p.y, { steps: 3 });
+            }
+            await page.mouse.move(from.x + 300, from.y + 60, { steps: 3 });
+            await page.mouse.up();
+        }, null],
+        ['a drag from outside into the list', async () => {
+            const to = await centre(2);
+            await page.mouse.move(to.x - 150, to.y);
+            await page.mouse.down();
+            await page.mouse.move(to.x, to.y, { steps: 4 });
+            await page.mouse.up();
+        }, null],
+    ];
+    for (const [name, act, expected] of cases) {
+        // Each case starts from item 1 selected.
+        const p = await centre(1);
+        await page.mouse.click(p.x, p.y);
+        assert.deepEqual(await selected(), [1], `before ${name}`);
+        await act();
+        const now = await selected();
+        assert.equal(now.length, 1, `${name} leaves ${now.length} items selected`);
+        if (expected) assert.deepEqual(now, expected, name);
+        const ariaSelected = await page.locator('#ListBox1 [role=option][aria-selected=true]').count();
+        assert.equal(ariaSelected, 1, `${name}: aria-selected on ${ariaSelected} options`);
+    }
+    await page.context().close();
+});
+
+for (const reverseShown of [false, true]) {
+    test(`Tab and Shift+Tab visit every control in order and wrap around, しきは なに ${reverseShown ? 'shown' : 'hidden'}`, async () => {
+        const page = await openPage(session);
+        if (reverseShown) {
+            await clickControl(page, 'CheckBox13');
+        }
+        const order = TabOrder.filter((id) => reverseShown || id !== 'CheckBox14');
+        // The click above, or nothing, holds the focus: go to Button1 first.
+        await tabTo(page, 'Button1');
+        const strict = () => page.evaluate(() => document.activeElement?.closest('[id]')?.id ?? null);
+        for (const round of [1, 2]) {
+            for (let i = 1; i <= order.length; ++i) {
+                await page.keyboard.press('Tab');
+                assert.equal(await strict(), order[i % order.length], `Tab ${i} of round ${round}`);
+            }
+        }
+        for (let i = order.length - 1; i >= -1; --i) {
+            await page.keyboard.press('Shift+Tab');
+            assert.equal(await strict(), order[(i + order.length) % order.length], `Shift+Tab to position ${i}`);
+        }
+        await page.context().close();
+    });
+}
+
+test('labels take no click and no focus', async () => {
+    const page = await openPage(session);
+    await tabTo(page, 'Button2');
+    for (const n of [1, 2, 3, 4]) {
+        const id = `Label${n}`;
+        const r = await windowRect(page, id);
+        const p = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
+        const hit = await page.evaluate(([x, y, id]) => {
+            const label = document.getElementById(id);
+            const el = document.elementFromPoint(x, y);
+            return {
+                reachesLabel: Boolean(el && label.contains(el)),
+                pointerEvents: getComputedStyle(label).pointerEvents,
+                focusable: label.tabIndex >= 0 || label.isContentEditable ||
+                    label.querySelectorAll('[tabindex], a, button, input, select, textarea').length > 0,
+            };
+        }, [p.x, p.y, id]);
+        assert.ok(!hit.reachesLabel || hit.pointerEvents === 'none', `a click at ${id} reaches it`);
+        assert.equal(hit.focusable, false, `${id} can take the focus`);
+        await page.mouse.click(p.x, p.y);
+        const focused = await focusedControl(page);
+        assert.notEqual(focused, id, `${id} took the focus`);
+    }
+    assert.equal(await page.evaluate(() => String(getSelection())), '', 'clicks selected text');
+    const state = await windowState(page);
+    assert.deepEqual([state.label1, state.label2, state.label3, state.label4], ['', '＝', '', '']);
+    await page.context().close();
+});
+
+test('every control the child can use is one element with its role', async () => {
+    const page = await openPage(session);
+    await clickControl(page, 'CheckBox13');
+    const roles = { button: 'button', checkbox: 'checkbox', radio: 'radio', listbox: 'listbox' };
+    for (const c of Controls.filter((c) => roles[c.kind])) {
+        const name = c.kind === 'listbox' ? undefined : c.text;
+        const located = page.getByRole(roles[c.kind], name ? { name, exact: true } : {});
+        assert.equal(await located.count(), 1, `${c.id} role ${roles[c.kind]} ${name ?? ''}`);
+        const owner = await located.evaluate((el) => el.closest('[id]')?.id);
+        assert.equal(owner, c.id, `${c.id}'s ${roles[c.kind]} sits in another element`);
+    }
+    await page.context().close();
+});

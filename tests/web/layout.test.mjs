@@ -1,0 +1,227 @@
+// The window's layout, read from the elements' geometry and computed style: every control where
+// the window puts it, its text, font and colour, the drawing order, the start state, the tooltip,
+// and the whole window fitted to the screen.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+    startSession, openPage, windowRect, formFrame, windowState, Controls, Intervals, Title,
+    ReverseTooltip, WindowWidth, WindowHeight, toPage, clickControl,
+} from './support.mjs';
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => { await session?.close(); });
+
+const near = (actual, expected, what, tolerance = 1) =>
+    assert.ok(Math.abs(actual - expected) <= tolerance, `${what} is ${actual}, expected ${expected} ± ${tolerance}`);
+
+// CheckBox14 shows once "ぜんぶのだん" is unticked.
+async function showReverseBox(page) {
+    await clickControl(page, 'CheckBox13');
+    await page.locator('#CheckBox14').waitFor({ state: 'visible' });
+}
+
+for (const viewport of [{ width: 393, height: 635 }, { width: 786, height: 1270 }, { width: 600, height: 700 }]) {
+    test(`every control sits at its place and size in a ${viewport.width}×${viewport.height} viewport`, async () => {
+        const page = await openPage(session, { viewport });
+        await showReverseBox(page);
+        for (const c of Controls) {
+            const r = await windowRect(page, c.id);
+            near(r.x, c.x, `${c.id} left`);
+            near(r.y, c.y, `${c.id} top`);
+            if (c.w !== undefined) {
+                near(r.w, c.w * c.scale, `${c.id} width`);
+                near(r.h, c.h * c.scale, `${c.id} height`);
+            } else {
+                // Natural size: the indicator, a gap and the text, at the control's scale.
+                assert.ok(r.w >= 40 && r.h >= 12 * c.scale && r.h <= 40 * c.scale, `${c.id} natural size ${r.w}×${r.h}`);
+            }
+        }
+        const reverse = await windowRect(page, 'CheckBox14');
+        assert.ok(reverse.x + reverse.w <= 128 + 0.01, `CheckBox14 ends at ${reverse.x + reverse.w}, past ListBox1 at 128`);
+        for (const n of [1, 2, 3]) {
+            const r = await windowRect(page, `RadioButton${n}`);
+            assert.ok(r.x + r.w <= 128 + 0.01, `RadioButton${n} ends at ${r.x + r.w}, past ListBox1 at 128`);
+        }
+        await page.context().close();
+    });
+}
+
+test('no control overlaps another, with or without しきは なに', async () => {
+    const page = await openPage(session);
+    for (const reverseShown of [false, true]) {
+        if (reverseShown) await showReverseBox(page);
+        const shown = Controls.filter((c) => reverseShown || c.id !== 'CheckBox14');
+        const rects = [];
+        for (const c of shown) rects.push({ id: c.id, ...(await windowRect(page, c.id)) });
+        for (let i = 0; i < rects.length; ++i)
+            for (let j = i + 1; j < rects.length; ++j) {
+                const a = rects[i], b = rects[j];
+                const overlapX = Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x);
+                const overlapY = Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y);
+                assert.ok(overlapX <= 0.01 || overlapY <= 0.01,
+                    `${a.id} (${JSON.stringify(a)}) overlaps ${b.id} (${JSON.stringify(b)})`);
+            }
+    }
+    await page.context().close();
+});
+
+test('the title, the texts and the start state', async () => {
+    const page = await openPage(session);
+    assert.equal(await page.title(), Title);
+    for (const c of Controls) {
+        if (c.kind === 'button') {
+            await assert.doesNotReject(page.getByRole('button', { name: c.text, exact: true }).waitFor(), c.id);
+            assert.equal(await page.getByRole('button', { name: c.text, exact: true }).getAttribute('id'), c.id);
+        }
+        if (c.kind === 'checkbox' && c.id !== 'CheckBox14')
+            assert.equal(await page.getByRole('checkbox', { name: c.text, exact: true }).count(), 1, c.id);
+        if (c.kind === 'radio')
+            assert.equal(await page.getByRole('radio', { name: c.text, exact: true }).count(), 1, c.id);
+    }
+    assert.equal(await page.getByRole('radiogroup').locator('[role=radio], input[type=radio]').count(), 3,
+        'the three radio buttons form one radiogroup');
+    const options = page.getByRole('listbox').getByRole('option');
+    assert.deepEqual(await options.allTextContents(), Intervals);
+    assert.equal(await page.getByRole('listbox').getAttribute('id'), 'ListBox1');
+
+    const state = await windowState(page);
+    assert.deepEqual(state.checked.flatMap((c, i) => (c ? [i + 1] : [])), [13], 'only ぜんぶのだん ticked');
+    assert.equal(state.reverseShown, false, 'しきは なに hidden');
+    assert.deepEqual(state.radio, [1], 'のぼり九九 ticked');
+    assert.deepEqual(state.selected, [0], '１びょうおき selected');
+    assert.deepEqual([state.label1, state.label2, state.label3, state.label4], ['', '＝', '', '']);
+    assert.equal(await page.getByRole('checkbox', { name: 'ぜんぶのだん', exact: true }).isChecked(), true);
+    assert.equal(await page.getByRole('radio', { name: 'のぼり九九', exact: true }).isChecked(), true);
+    assert.equal(await page.getByRole('option', { name: '１びょうおき' }).getAttribute('aria-selected'), 'true');
+    await page.context().close();
+});
+
+// The size and colour the text is drawn with: the computed font of the element that holds the
+// text, times the scale the control draws it at, in window pixels.
+function textStyle(page, id, text) {
+    return page.evaluate(([id, text]) => {
+        const root = document.getElementById(id);
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+        let node = walker.nextNode();
+        while (node && (text === null ? node.textContent.trim() === '' : !node.textContent.includes(text)))
+            node = walker.nextNode();
+        if (!node) return null;
+        const element = node.parentElement;
+        const style = getComputedStyle(element);
+        const form = document.getElementById('Form4');
+        const formScale = form.getBoundingClientRect().width / form.offsetWidth;
+        // The element's own scale: its drawn width over its layout width.
+        const drawn = element.getBoundingClientRect().width / element.offsetWidth / formScale;
+        return {
+            fontSize: parseFloat(style.fontSize) * drawn, fontWeight: Number(style.fontWeight),
+            color: style.color, family: style.fontFamily,
+        };
+    }, [id, text]);
+}
+
+test('font sizes, weights and colours of every text', async () => {
+    const page = await openPage(session);
+    await showReverseBox(page);
+    // The result labels show text only during a drill: start a step drill of all rows.
+    await clickControl(page, 'Button3');
+    await page.locator('#Label1').filter({ hasText: '１×１' }).waitFor();
+    for (const c of Controls) {
+        const text = c.kind === 'listbox' ? Intervals[0] : c.id === 'Label1' ? '１×１' : c.text;
+        if (c.id === 'Label3' || c.id === 'Label4') continue; // empty until the answer
+        const style = await textStyle(page, c.id, text);
+        assert.ok(style, `${c.id} shows ${text}`);
+        near(style.fontSize, c.font * c.scale, `${c.id} drawn font size`, 0.25);
+        assert.equal(style.fontWeight >= 600, Boolean(c.bold), `${c.id} weight ${style.fontWeight}`);
+        assert.equal(style.color, c.color, `${c.id} colour`);
+    }
+    await clickControl(page, 'CheckBox11'); // となえかたをだす for Label4
+    await clickControl(page, 'Button3');
+    for (const id of ['Label3', 'Label4']) {
+        const style = await textStyle(page, id, null);
+        assert.ok(style, `${id} shows the answer`);
+        near(style.fontSize, 24, `${id} drawn font size`, 0.25);
+        assert.equal(style.color, 'rgb(0, 0, 0)', `${id} colour`);
+    }
+    await page.context().close();
+});
+
+test('controls are drawn in the order the window creates them', async () => {
+    const page = await openPage(session);
+    await showReverseBox(page);
+    // Painting order of positioned siblings: z-index first, then document order.
+    const ranks = await page.evaluate((ids) => {
+        const elements = ids.map((id) => document.getElementById(id));
+        const z = (el) => {
+            const v = getComputedStyle(el).zIndex;
+            return v === 'auto' ? 0 : Number(v);
+        };
+        return elements.map((el, i) => elements.filter((other, j) => j !== i && (z(other) < z(el) ||
+            (z(other) === z(el) && (other.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING)))).length);
+    }, Controls.map((c) => c.id));
+    assert.deepEqual(ranks, Controls.map((_, i) => i), `paint ranks ${ranks}`);
+    await page.context().close();
+});
+
+test('しきは なに has its tooltip', async () => {
+    const page = await openPage(session);
+    await showReverseBox(page);
+    const r = await windowRect(page, 'CheckBox14');
+    const p = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
+    await page.mouse.move(p.x, p.y);
+    const titled = await page.evaluate(([x, y, text]) => {
+        for (let el = document.elementFromPoint(x, y); el; el = el.parentElement)
+            if (el.getAttribute('title') === text) return el.closest('[id]')?.id ?? null;
+        return null;
+    }, [p.x, p.y, ReverseTooltip]);
+    const tooltip = page.getByRole('tooltip').filter({ hasText: ReverseTooltip });
+    if (titled === null) await tooltip.waitFor({ state: 'visible' });
+    else assert.equal(titled, 'CheckBox14');
+    await page.context().close();
+});
+
+const Screens = [
+    ['the window itself', 393, 635],
+    ['a phone in portrait', 360, 740],
+    ['a larger phone in portrait', 390, 844],
+    ['a tablet in portrait', 820, 1180],
+    ['a tablet in landscape', 1180, 820],
+    ['a laptop', 1366, 768],
+];
+for (const [name, width, height] of Screens) {
+    test(`the whole window fits ${name} (${width}×${height}) as large as it can`, async () => {
+        const page = await openPage(session, { viewport: { width, height } });
+        const frame = await formFrame(page);
+        const expected = Math.min(width / WindowWidth, height / WindowHeight);
+        near(frame.scale, expected, 'scale', 0.5 / WindowWidth);
+        if (width === WindowWidth && height === WindowHeight) {
+            assert.equal(frame.scale, 1, 'scale exactly 1');
+            assert.deepEqual([frame.left, frame.top], [0, 0]);
+        }
+        assert.ok(frame.left >= -0.01 && frame.top >= -0.01 && frame.left + frame.width <= width + 0.01 &&
+            frame.top + frame.height <= height + 0.01, `window at ${JSON.stringify(frame)} outside the viewport`);
+        assert.ok(Math.abs(frame.width - width) <= 1 || Math.abs(frame.height - height) <= 1,
+            `neither side fills the viewport: ${frame.width}×${frame.height}`);
+        const scroll = await page.evaluate(() => {
+            const s = document.scrollingElement;
+            return { w: s.scrollWidth, h: s.scrollHeight, iw: innerWidth, ih: innerHeight };
+        });
+        assert.ok(scroll.w <= scroll.iw && scroll.h <= scroll.ih, `the page scrolls: ${JSON.stringify(scroll)}`);
+        await page.context().close();
+    });
+}
+
+test('resizing and rotating the screen rescales the window', async () => {
+    const page = await openPage(session, { viewport: { width: 390, height: 844 } });
+    for (const [width, height] of [[844, 390], [1366, 768], [393, 635], [800, 1300]]) {
+        await page.setViewportSize({ width, height });
+        const expected = Math.min(width / WindowWidth, height / WindowHeight);
+        await page.waitForFunction((expected) =>
+            Math.abs(document.getElementById('Form4').getBoundingClientRect().width / 393 - expected) < 0.002, expected);
+        const r = await windowRect(page, 'ListBox1');
+        near(r.x, 128, `ListBox1 left at ${width}×${height}`);
+        near(r.w, 73 * 1.5, `ListBox1 width at ${width}×${height}`);
+    }
+    await page.context().close();
+});

@@ -1,0 +1,226 @@
+// Thousands of random clicks, keys and clock steps on the page, the window compared with an
+// independent model after every one of them.
+//
+// KUKU_SEED replays a run; KUKU_MODEL_EVENTS sets how many events run (default 3000).
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+    startSession, openPage, windowState, windowRect, toPage, focusedControl, TabOrder,
+} from './support.mjs';
+import { WindowModel } from './window_model.mjs';
+
+const seed = Number(process.env.KUKU_SEED ?? Math.floor(Math.random() * 2 ** 31));
+const total = Number(process.env.KUKU_MODEL_EVENTS ?? 3000);
+// A fresh page for every run of this many events keeps a failing case near its start.
+const RunLength = 500;
+
+// mulberry32: small, fast and the same on every machine.
+function random(seedValue) {
+    let a = seedValue >>> 0;
+    return () => {
+        a = (a + 0x6d2b79f5) >>> 0;
+        let t = a;
+        t = Math.imul(t ^ (t >>> 15), t | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+const RadioKeys = ['ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'];
+const ListKeys = ['ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown'];
+
+function randomEvent(next) {
+    const pick = (from, to) => from + Math.floor(next() * (to - from + 1));
+    const roll = next() * 100;
+    const where = [next(), next()]; // a point inside the control, as fractions of its size
+    if (roll < 28) return { kind: 'tick', how: pick(0, 9), amount: next() };
+    if (roll < 43) return { kind: 'step' };
+    if (roll < 48) return { kind: 'timed' };
+    if (roll < 68) return { kind: 'clickBox', n: pick(1, 14), where };
+    if (roll < 75) return { kind: 'spaceBox', n: pick(1, 14) };
+    if (roll < 79) return { kind: 'clickRadio', n: pick(1, 3), where };
+    if (roll < 82) return { kind: 'spaceRadio', n: pick(1, 3) };
+    if (roll < 85) return { kind: 'arrowRadio', n: pick(1, 3), key: RadioKeys[pick(0, 3)] };
+    if (roll < 92) return { kind: 'clickItem', n: pick(0, 3), where };
+    return { kind: 'listKey', key: ListKeys[pick(0, 5)] };
+}
+
+function describe(e) {
+    switch (e.kind) {
+    case 'tick': return `clock (${e.how}, ${e.amount.toFixed(3)})`;
+    case 'step': return 'click ひとつずつ';
+    case 'timed': return 'click タイマーで';
+    case 'clickBox': return `click CheckBox${e.n}`;
+    case 'spaceBox': return `Space on CheckBox${e.n}`;
+    case 'clickRadio': return `click RadioButton${e.n}`;
+    case 'spaceRadio': return `Space on RadioButton${e.n}`;
+    case 'arrowRadio': return `${e.key} on RadioButton${e.n}`;
+    case 'clickItem': return `click item ${e.n}`;
+    case 'listKey': return `${e.key} on ListBox1`;
+    }
+    return e.kind;
+}
+
+class Run {
+    constructor(page, model) {
+        this.page = page;
+        this.model = model;
+    }
+
+    // Clicks a point of a control's rectangle, 1 px in from its edges.
+    async clickInside(id, where) {
+        const r = await windowRect(this.page, id);
+        const x = r.x + 1 + where[0] * Math.max(0, r.w - 2);
+        const y = r.y + 1 + where[1] * Math.max(0, r.h - 2);
+        const p = await toPage(this.page, x, y);
+        await this.page.mouse.click(p.x, p.y);
+    }
+
+    // Moves the keyboard focus to a control with Tab or Shift+Tab, the shorter way round.
+    async focus(id) {
+        const order = TabOrder.filter((c) => c !== 'CheckBox14' || this.model.reverseShown);
+        let current = await focusedControl(this.page);
+        if (!order.includes(current)) {
+            await this.page.keyboard.press('Tab');
+            current = await focusedControl(this.page);
+        }
+        const from = order.indexOf(current);
+        const to = order.indexOf(id);
+        if (from < 0) return `Tab leaves the focus on ${current}`;
+        const forward = (to - from + order.length) % order.length;
+        const key = forward <= order.length / 2 ? 'Tab' : 'Shift+Tab';
+        const presses = key === 'Tab' ? forward : order.length - forward;
+        for (let i = 0; i < presses; ++i) await this.page.keyboard.press(key);
+        const reached = await focusedControl(this.page);
+        return reached === id ? null : `${presses} × ${key} from ${current} reach ${reached}, not ${id}`;
+    }
+
+    async apply(e) {
+        const { page, model } = this;
+        switch (e.kind) {
+        case 'clickBox':
+        case 'spaceBox': {
+            const id = `CheckBox${e.n}`;
+            const reachable = e.n !== 14 || model.reverseShown;
+            if (e.kind === 'spaceBox' && reachable) {
+                const error = await this.focus(id);
+                if (error) return error;
+                await page.keyboard.press('Space');
+            } else if (reachable) {
+                await this.clickInside(id, e.where ?? [0.5, 0.5]);
+            } else {
+                // Where the hidden box would be: nothing there takes the click.
+                const p = await toPage(page, 8 + 60 * (e.where ?? [0.5])[0], 592 + 20 * (e.where ?? [0, 0.5])[1]);
+                await page.mouse.click(p.x, p.y);
+            }
+            if (reachable) model.toggleBox(e.n);
+            break;
+        }
+        case 'clickRadio':
+            await this.clickInside(`RadioButton${e.n}`, e.where);
+            model.radio = e.n;
+            break;
+        case 'spaceRadio': {
+            const error = await this.focus(`RadioButton${e.n}`);
+            if (error) return error;
+            await page.keyboard.press('Space');
+            model.radio = e.n;
+            break;
+        }
+        case 'arrowRadio': {
+            const error = await this.focus(`RadioButton${e.n}`);
+            if (error) return error;
+            await page.keyboard.press(e.key);
+            // Up and Left tick the previous order, Down and Right the next; at either end the key
+            // does nothing, even when the focused button is not the ticked one.
+            const target = e.n + (e.key === 'ArrowUp' || e.key === 'ArrowLeft' ? -1 : 1);
+            if (target >= 1 && target <= 3) model.radio = target;
+            break;
+        }
+        case 'clickItem': {
+            const box = await page.locator('#ListBox1 [role=option]').nth(e.n).boundingBox();
+            await page.mouse.click(box.x + 1 + e.where[0] * (box.width - 2), box.y + 1 + e.where[1] * (box.height - 2));
+            model.selectItem(e.n);
+            break;
+        }
+        case 'listKey': {
+            const error = await this.focus('ListBox1');
+            if (error) return error;
+            await page.keyboard.press(e.key);
+            const i = model.listIndex;
+            const moved = { ArrowUp: Math.max(0, i - 1), ArrowDown: Math.min(3, i + 1), Home: 0, End: 3, PageUp: 0, PageDown: 3 };
+            model.selectItem(moved[e.key]);
+            break;
+        }
+        case 'timed':
+            await this.clickInside('Button1', [0.5, 0.5]);
+            model.startTimed();
+            break;
+        case 'step':
+            await this.clickInside('Button3', [0.5, 0.5]);
+            model.pressStep();
+            break;
+        case 'tick':
+            await this.tick(e);
+            break;
+        }
+        return model.check(await windowState(page));
+    }
+
+    // Moves the page's clock: to the next tick (on time, a little late, or held up far past it),
+    // or part of the way there, or on by up to four seconds while no tick is due.
+    async tick(e) {
+        const { page, model } = this;
+        const due = model.tickDue();
+        if (due === null) {
+            const step = 1 + Math.floor(e.amount * 4000);
+            await page.clock.runFor(step);
+            model.advanceClock(model.now + step);
+            return;
+        }
+        const remaining = due - model.now;
+        if (e.how <= 5) {
+            // On time: the page's wake-up runs at the due time itself.
+            await page.clock.runFor(remaining);
+            model.advanceClock(due);
+        } else if (e.how <= 7 && remaining > 1) {
+            const step = 1 + Math.floor(e.amount * (remaining - 1));
+            await page.clock.runFor(step);
+            model.advanceClock(model.now + step);
+        } else {
+            // Held up (a busy or hidden tab): the wake-up runs once, late, whatever was missed.
+            const late = e.how === 8 ? Math.floor(e.amount * 12) : 40 + Math.floor(e.amount * 9000);
+            await page.clock.fastForward(remaining + late);
+            model.advanceClock(due + late);
+        }
+    }
+}
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => { await session?.close(); });
+
+test('the window agrees with an independent model after every event', async () => {
+    console.log(`seed ${seed}, ${total} events (KUKU_SEED and KUKU_MODEL_EVENTS to change)`);
+    const next = random(seed);
+    const history = [];
+    for (let done = 0; done < total; done += RunLength) {
+        const page = await openPage(session, { clock: true });
+        const now = await page.evaluate(() => Date.now());
+        const run = new Run(page, new WindowModel(now));
+        const initial = run.model.check(await windowState(page));
+        assert.equal(initial, null, `start state: ${initial}`);
+        for (let i = done; i < Math.min(total, done + RunLength); ++i) {
+            const e = randomEvent(next);
+            history.push(describe(e));
+            const error = await run.apply(e);
+            if (error) {
+                const last = history.slice(-12).map((d, k) => `  ${i - Math.min(11, i) + k}: ${d}`);
+                assert.fail(`seed ${seed}, event ${i} (fresh page at event ${done}): ${error}\n` +
+                    `last events:\n${last.join('\n')}\nreplay: KUKU_SEED=${seed} KUKU_MODEL_EVENTS=${i + 1}`);
+            }
+        }
+        await page.context().close();
+    }
+});

@@ -1,0 +1,85 @@
+// The page reads no URL parameter, keeps nothing and sends nothing.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startSession, openPage, windowState, clickControl, labels } from './support.mjs';
+import { Finished } from './facts.mjs';
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => { await session?.close(); });
+
+// A whole step drill of ３のだん with the reading line, ending in the closing message.
+async function stepDrill(page) {
+    await clickControl(page, 'CheckBox3');
+    await clickControl(page, 'CheckBox11');
+    for (let i = 0; i < 19; ++i) await clickControl(page, 'Button3');
+    assert.equal((await labels(page))[3], Finished);
+}
+
+test('parameters and a fragment in the address change nothing', async () => {
+    const plain = await openPage(session);
+    const start = await windowState(plain);
+    const startHtml = await plain.evaluate(() => document.getElementById('Form4').outerHTML);
+    await plain.context().close();
+    for (const suffix of ['?x=1', '?rows=3&interval=4&reverse=1#CheckBox14', '#Button2', '?debug=1&test=1#x=1']) {
+        const page = await openPage(session, { url: session.url + suffix });
+        assert.deepEqual(await windowState(page), start, suffix);
+        assert.equal(await page.evaluate(() => document.getElementById('Form4').outerHTML), startHtml, suffix);
+        assert.equal(await page.title(), 'ソルビク４');
+        await page.context().close();
+    }
+});
+
+test('after a drill nothing is stored and only the site\'s own files were fetched', async () => {
+    const page = await openPage(session);
+    const requests = [];
+    const origin = new URL(session.url).origin;
+    page.context().on('request', (r) => requests.push({ method: r.method(), url: r.url() }));
+    await page.reload();
+    await stepDrill(page);
+    await clickControl(page, 'Button1');
+    await page.locator('#Label3').filter({ hasText: '３' }).waitFor();
+    await clickControl(page, 'Button2');
+    await page.locator('#CheckBox13 input, #CheckBox13').first().waitFor();
+
+    const stored = await page.evaluate(async () => ({
+        local: localStorage.length,
+        session: sessionStorage.length,
+        cookie: document.cookie,
+        databases: indexedDB.databases ? (await indexedDB.databases()).map((d) => d.name) : [],
+    }));
+    assert.deepEqual(stored, { local: 0, session: 0, cookie: '', databases: [] });
+    assert.deepEqual(await page.context().cookies(), []);
+
+    assert.ok(requests.length > 0, 'the reload fetched the site');
+    for (const r of requests) {
+        assert.equal(r.method, 'GET', `${r.method} ${r.url}`);
+        assert.ok(r.url.startsWith(origin + '/'), `a request to ${r.url}`);
+    }
+    // Every file fetched is one of the site's files.
+    for (const r of session.server.requests)
+        assert.ok(['GET', 'HEAD'].includes(r.method), `the server saw ${r.method} ${r.url}`);
+    const missing = [];
+    for (const r of requests) {
+        const response = await fetch(r.url).catch(() => null);
+        if (!response?.ok) missing.push(r.url);
+    }
+    assert.deepEqual(missing, [], 'requests for files the site does not have');
+    await page.context().close();
+});
+
+test('the page hangs no handle on its controls or its drill on window', async () => {
+    const page = await openPage(session);
+    const names = await page.evaluate(() => {
+        const blank = document.createElement('iframe');
+        document.body.append(blank);
+        const standard = new Set(Object.getOwnPropertyNames(blank.contentWindow));
+        blank.remove();
+        return Object.getOwnPropertyNames(window).filter((n) => !standard.has(n));
+    });
+    console.log(`the page's own globals: ${names.join(', ') || 'none'}`);
+    const hooks = names.filter((n) => /kuku|drill|core|hook|test|form|button|check|label|list|timer|tick|click|state/i.test(n));
+    assert.deepEqual(hooks, [], 'globals that reach into the window or the drill');
+    await page.context().close();
+});

@@ -1,0 +1,247 @@
+// What every browser test of the web edition shares: a static server for the built site, Debian's
+// Chromium through playwright-core, a fresh page at the window's own size, the window's controls
+// and their geometry in window coordinates.
+//
+// KUKU_WEB_SITE names the site folder (build/web/site of the web preset).
+
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+let playwright;
+try {
+    playwright = await import('playwright-core');
+} catch {
+    throw new Error(
+        `playwright-core is not installed in ${here}/node_modules: run "npm ci" there (scripts/test does)`);
+}
+export const { chromium } = playwright;
+
+export const siteDir = path.resolve(process.env.KUKU_WEB_SITE ?? path.join(here, '../../build/web/site'));
+if (!existsSync(path.join(siteDir, 'index.html')))
+    throw new Error(`no index.html in ${siteDir}: build the site (cmake --build --preset web) or set KUKU_WEB_SITE`);
+
+export const WindowWidth = 393;
+export const WindowHeight = 635;
+export const Title = 'ソルビク４';
+export const Finished = 'ぜんぶ　おしまいです';
+export const ReverseTooltip = 'こたえになる　しきは？';
+
+// Every control as the window creates it (later ones are drawn above earlier ones): position and
+// size before scaling, the scale, the text and its size and colour. Radio buttons and CheckBox14
+// take their natural size, so they have no size here.
+const black = 'rgb(0, 0, 0)';
+export const Controls = [
+    { id: 'Button1', kind: 'button', x: 255, y: 479, w: 80, h: 57, scale: 1, text: 'タイマーで', font: 16, color: black },
+    { id: 'Button2', kind: 'button', x: 255, y: 368, w: 80, h: 49, scale: 1, text: 'おわる', font: 16, color: 'rgb(255, 0, 255)' },
+    ...['１', '２', '３', '４', '５', '６', '７', '８', '９'].map((digit, i) => ({
+        id: `CheckBox${i + 1}`, kind: 'checkbox', x: i % 2 ? 176 : 24, y: 136 + 48 * Math.floor(i / 2),
+        w: i % 2 ? 80 : 73, h: 19, scale: 1.5, text: `${digit}のだん`, font: 12, color: black,
+    })),
+    { id: 'CheckBox10', kind: 'checkbox', x: 24, y: 376, w: 137, h: 19, scale: 1.5, text: '０～９のぜんぶのだん', font: 12, color: black },
+    { id: 'RadioButton1', kind: 'radio', x: 8, y: 484, scale: 1.5, text: 'のぼり九九', font: 12, color: black },
+    { id: 'RadioButton2', kind: 'radio', x: 8, y: 517, scale: 1.5, text: 'くだり九九', font: 12, color: black },
+    { id: 'RadioButton3', kind: 'radio', x: 8, y: 552, scale: 1.5, text: 'バラ九九', font: 12, color: black },
+    { id: 'Label2', kind: 'label', x: 111, y: 32, w: 17, h: 19, scale: 2, text: '＝', font: 14, bold: true, color: black },
+    { id: 'Label1', kind: 'label', x: 8, y: 32, w: 49, h: 17, scale: 2, text: '', font: 12, color: black },
+    { id: 'Label3', kind: 'label', x: 160, y: 32, w: 57, h: 17, scale: 2, text: '', font: 12, color: black },
+    { id: 'Label4', kind: 'label', x: 8, y: 81, w: 161, h: 17, scale: 2, text: '', font: 12, color: black },
+    { id: 'CheckBox11', kind: 'checkbox', x: 176, y: 432, w: 120, h: 19, scale: 1.5, text: 'となえかたをだす', font: 12, color: 'rgb(210, 105, 30)' },
+    { id: 'CheckBox12', kind: 'checkbox', x: 24, y: 432, w: 81, h: 19, scale: 1.5, text: '×０もあり', font: 12, color: 'rgb(138, 43, 226)' },
+    { id: 'ListBox1', kind: 'listbox', x: 128, y: 484, w: 73, h: 84, scale: 1.5, text: null, font: 12, color: black },
+    { id: 'CheckBox13', kind: 'checkbox', x: 176, y: 328, w: 96, h: 19, scale: 1.5, text: 'ぜんぶのだん', font: 12, color: black },
+    { id: 'Button3', kind: 'button', x: 255, y: 552, w: 80, h: 57, scale: 1, text: 'ひとつずつ', font: 16, color: black },
+    { id: 'CheckBox14', kind: 'checkbox', x: 8, y: 590, scale: 1, text: 'しきは なに', font: 20, color: black },
+];
+export const control = (id) => Controls.find((c) => c.id === id);
+export const boxText = (n) => control(`CheckBox${n}`).text;
+export const radioText = (n) => control(`RadioButton${n}`).text;
+export const Intervals = ['１びょうおき', '２びょうおき', '３びょうおき', '４びょうおき'];
+
+// Tab and Shift+Tab visit these, wrapping around; CheckBox14 only while it shows.
+export const TabOrder = [
+    'Button1', 'Button2', ...Array.from({ length: 10 }, (_, i) => `CheckBox${i + 1}`),
+    'RadioButton1', 'RadioButton2', 'RadioButton3', 'CheckBox11', 'CheckBox12', 'ListBox1',
+    'CheckBox13', 'Button3', 'CheckBox14',
+];
+
+export const ChromiumArgs = [
+    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync',
+];
+
+export function launchBrowser() {
+    return chromium.launch({ executablePath: '/usr/bin/chromium', args: ChromiumArgs });
+}
+
+const MimeTypes = {
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+    '.mjs': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+    '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.wasm': 'application/wasm',
+    '.woff2': 'font/woff2', '.woff': 'font/woff', '.ttf': 'font/ttf', '.otf': 'font/otf',
+    '.svg': 'image/svg+xml', '.png': 'image/png', '.ico': 'image/x-icon', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves `dir` on 127.0.0.1 at a free port; every request is recorded.
+export async function startServer(dir = siteDir) {
+    const requests = [];
+    const server = createServer(async (request, response) => {
+        requests.push({ method: request.method, url: request.url });
+        const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        let file = path.join(dir, pathname);
+        if (!file.startsWith(dir)) {
+            response.writeHead(403).end();
+            return;
+        }
+        try {
+            if ((await stat(file)).isDirectory())
+                file = path.join(file, 'index.html');
+            const body = await readFile(file);
+            response.writeHead(200, {
+                'Content-Type': MimeTypes[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
+                'Cache-Control': 'no-cache',
+            });
+            response.end(request.method === 'HEAD' ? undefined : body);
+        } catch {
+            response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    return {
+        url, requests,
+        async close() {
+            server.closeAllConnections();
+            await new Promise((resolve) => server.close(resolve));
+        },
+    };
+}
+
+// A browser and a server for one test file; `after` closes both.
+export async function startSession() {
+    const server = await startServer();
+    const browser = await launchBrowser();
+    return {
+        server, browser, url: server.url,
+        async close() {
+            await browser.close();
+            await server.close();
+        },
+    };
+}
+
+// A fresh context and page showing the site. `clock`: the page's time stands still from the start
+// and moves only through page.clock (runFor, fastForward).
+export async function openPage(session, { viewport = { width: WindowWidth, height: WindowHeight },
+    hasTouch = false, clock = false, url = session.url, contextOptions = {} } = {}) {
+    const context = await session.browser.newContext({ viewport, hasTouch, ...contextOptions });
+    const page = await context.newPage();
+    if (clock) {
+        await page.clock.install({ time: 0 });
+        await page.clock.pauseAt(1000);
+    }
+    await page.goto(url);
+    await waitReady(page);
+    return page;
+}
+
+// The window is up once #Form4 and its last control exist and the core has hidden CheckBox14.
+export async function waitReady(page) {
+    await page.locator('#Form4').waitFor({ state: 'visible' });
+    await page.locator('#Button3').waitFor({ state: 'visible' });
+    await page.locator('#CheckBox14').waitFor({ state: 'hidden' });
+}
+
+// #Form4's origin and scale in page coordinates.
+export function formFrame(page) {
+    return page.evaluate(() => {
+        const r = document.getElementById('Form4').getBoundingClientRect();
+        return { left: r.left, top: r.top, scale: r.width / 393, width: r.width, height: r.height };
+    });
+}
+
+// A control's rectangle in window coordinates (bounding rect less #Form4's origin, over the scale).
+export async function windowRect(page, id) {
+    return page.evaluate((id) => {
+        const form = document.getElementById('Form4').getBoundingClientRect();
+        const scale = form.width / 393;
+        const r = document.getElementById(id).getBoundingClientRect();
+        return { x: (r.left - form.left) / scale, y: (r.top - form.top) / scale, w: r.width / scale, h: r.height / scale };
+    }, id);
+}
+
+// A point in window coordinates to page coordinates.
+export async function toPage(page, x, y) {
+    const f = await formFrame(page);
+    return { x: f.left + x * f.scale, y: f.top + y * f.scale };
+}
+
+// Clicks with the real mouse at a point of the window.
+export async function clickWindowAt(page, x, y, options) {
+    const p = await toPage(page, x, y);
+    await page.mouse.click(p.x, p.y, options);
+}
+
+// Clicks the middle of a control's rectangle.
+export async function clickControl(page, id, options) {
+    const r = await windowRect(page, id);
+    await clickWindowAt(page, r.x + r.w / 2, r.y + r.h / 2, options);
+}
+
+export const checkbox = (page, n) => page.getByRole('checkbox', { name: boxText(n), exact: true });
+export const radio = (page, n) => page.getByRole('radio', { name: radioText(n), exact: true });
+export const option = (page, i) => page.getByRole('option', { name: Intervals[i], exact: true });
+
+// Everything the child can see change, read from the page in one go.
+export function windowState(page) {
+    return page.evaluate(() => {
+        const byId = (id) => document.getElementById(id);
+        const input = (id) => {
+            const el = byId(id);
+            if (el.matches('input')) return el;
+            return el.querySelector('input') ?? el;
+        };
+        const isChecked = (id) => {
+            const el = input(id);
+            if (el.matches('input')) return el.checked;
+            return el.getAttribute('aria-checked') === 'true';
+        };
+        const isShown = (id) => {
+            const el = byId(id);
+            const style = getComputedStyle(el);
+            return el.getClientRects().length > 0 && style.visibility !== 'hidden';
+        };
+        const checked = [];
+        for (let n = 1; n <= 14; ++n) checked.push(isChecked(`CheckBox${n}`));
+        const options = [...byId('ListBox1').querySelectorAll('[role=option]')];
+        return {
+            checked,
+            reverseShown: isShown('CheckBox14'),
+            radio: [1, 2, 3].filter((n) => isChecked(`RadioButton${n}`)),
+            selected: options.map((o, i) => (o.getAttribute('aria-selected') === 'true' ? i : -1)).filter((i) => i >= 0),
+            label1: byId('Label1').textContent,
+            label2: byId('Label2').textContent,
+            label3: byId('Label3').textContent,
+            label4: byId('Label4').textContent,
+        };
+    });
+}
+
+// The control that has the keyboard focus, by id.
+export function focusedControl(page) {
+    return page.evaluate(() => document.activeElement?.closest('[id]')?.id ?? null);
+}
+
+export function labels(page) {
+    return page.evaluate(() => [1, 2, 3, 4].map((n) => document.getElementById(`Label${n}`).textContent));
+}
+
+// Ticked check boxes, as a sorted list of numbers.
+export async function tickedBoxes(page) {
+    const state = await windowState(page);
+    return state.checked.flatMap((c, i) => (c ? [i + 1] : []));
+}
