@@ -1,17 +1,23 @@
 #pragma once
 
-// The drill logic of kuku, free of any GUI toolkit.
+// The core of kuku, free of any GUI toolkit and of any browser.
 //
-//   fact_table   the 100 facts with their four texts, filled once
-//   drill        one drill: the question list built from the options (question_list.cpp) and the
-//                sequencer that shows question, answer, question, ... (sequencer.cpp)
-//   window_port  the controls the drill reads and writes, as an abstract interface
+//   fact_table      the 100 facts with their four texts, filled once
+//   drill           one drill: the question list built from the options (question_list.cpp) and
+//                   the sequencer that shows question, answer, question, ... (sequencer.cpp)
+//   row_selection   the rules that keep the row boxes apart and offer the reverse quiz
+//   timer_schedule  Timer1's rules and rhythm, told the time at every call
+//   window_core     the one entry for every event handler of a window
+//   window_port     the controls the core reads and writes, as an abstract interface
+//   clock           the time, as a port
 //
-// Data flows one way: the window's event handlers call a Drill entry point, the Drill reads the
-// option controls and writes labels and the timer through the WindowPort. Timer ticks come back in
-// as TimerTick(). Nothing here blocks, sleeps or owns a thread.
+// Data flows one way: a front end's event handler calls a WindowCore entry; the core reads the
+// option controls and writes labels through the WindowPort, and tells the front end when to wake
+// it for the next tick. Nothing here blocks, sleeps or owns a thread.
 
+#include "clock.h"
 #include "fact_table.h"
+#include "timer_schedule.h"
 #include "window_port.h"
 
 #include <array>
@@ -36,8 +42,9 @@ inline constexpr std::u16string_view ClosingMessage = u"ぜんぶ\u3000おしま
 
 class Drill {
 public:
-    // Fills the fact table; the drill starts idle and not in step mode.
-    explicit Drill(WindowPort& window);
+    // Fills the fact table; the drill starts idle and not in step mode. It arms and disarms
+    // `timer` (Timer1), reading the time from `clock`.
+    Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock);
 
     // What the window's handlers call.
     void StartTimedDrill(); // タイマーで
@@ -62,7 +69,12 @@ private:
     void SetLabel(LabelId label, std::u16string_view text) { window_.SetLabelText(label, text); }
     bool IsChecked(CheckBoxId box) const { return window_.IsChecked(box); }
 
+    void SetTimerEnabled(bool enabled) { timer_.SetEnabled(enabled, clock_.Now()); }
+    void SetTimerInterval(int milliseconds) { timer_.SetInterval(milliseconds, clock_.Now()); }
+
     WindowPort& window_;
+    TimerSchedule& timer_;
+    const Clock& clock_;
     FactTable factTable_;
     std::array<Fact, MaxQuestions> questionList_;
     int questionCount_ = 0;

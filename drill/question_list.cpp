@@ -1,16 +1,15 @@
 #include "drill.h"
 
-#include <chrono>
+#include <cstdint>
 #include <utility>
 
 namespace kuku {
 namespace {
 
-// Two builds in the same millisecond must still shuffle differently, so the seed takes every bit
-// of a nanosecond clock.
-std::seed_seq ClockSeed() {
-    const auto ticks = static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+// Every bit of the clock goes into the seed, so builds even microseconds apart shuffle
+// differently, and so do two runs of the program.
+std::seed_seq ClockSeed(Time now) {
+    const auto ticks = static_cast<std::uint64_t>(now.count());
     return std::seed_seq{static_cast<std::uint32_t>(ticks),
                          static_cast<std::uint32_t>(ticks >> 32)};
 }
@@ -19,7 +18,7 @@ std::seed_seq ClockSeed() {
 
 void Drill::BuildQuestionList() {
     {
-        std::seed_seq seed = ClockSeed();
+        std::seed_seq seed = ClockSeed(clock_.Now());
         random_.seed(seed);
     }
     questionList_.fill(Fact{});

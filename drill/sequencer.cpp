@@ -9,8 +9,10 @@ constexpr char16_t IdeographicSpace = u'\u3000';
 
 } // namespace
 
-Drill::Drill(WindowPort& window)
-    : window_(window) {
+Drill::Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock)
+    : window_(window)
+    , timer_(timer)
+    , clock_(clock) {
     FillFactTable(factTable_);
 }
 
@@ -70,10 +72,10 @@ void Drill::ShowQuestion() {
         }
     }
 
-    window_.SetTimerEnabled(false);
+    SetTimerEnabled(false);
     if (!stepMode_) {
-        window_.SetTimerEnabled(true);
-        window_.SetTimerInterval(intervalSeconds_ * 1000);
+        SetTimerEnabled(true);
+        SetTimerInterval(intervalSeconds_ * 1000);
     }
 }
 
@@ -83,7 +85,7 @@ void Drill::AdvanceDrill(AdvanceVariant variant) {
             SetLabel(LabelId::Label4, ClosingMessage);
             drillPhase_ = DrillPhase::Idle;
             if (variant == AdvanceVariant::Tick)
-                window_.SetTimerEnabled(false);
+                SetTimerEnabled(false);
             else
                 stepMode_ = false;
             return;
@@ -101,7 +103,7 @@ void Drill::AdvanceDrill(AdvanceVariant variant) {
 
         if (currentIndex_ == questionCount_) {
             // The last answer: the goodbye comes one interval later, the interval as it is now.
-            window_.SetTimerInterval(intervalSeconds_ * 1000);
+            SetTimerInterval(intervalSeconds_ * 1000);
             ++currentIndex_;
             return;
         }

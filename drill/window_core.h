@@ -38,7 +38,7 @@ public:
     const TimerSchedule& Timer1() const { return timer_; }
 
 private:
-    // Tells the window about a changed wake-up; every entry ends here.
+    // Tells the window when the next wake-up changed; every entry that can move it ends here.
     void UpdateWakeUp();
 
     WindowPort& window_;

@@ -55,8 +55,9 @@ public:
     virtual void SetLabelText(LabelId label, std::u16string_view text) = 0;
 
     // The window's timer lives in the core; a front end only wakes the core up. Called whenever
-    // the next wake-up changes: at `due` (on the front end's clock) call WindowCore::TimerWakeUp(),
-    // and with no value, not at all.
+    // the next wake-up changes: at `due` (on the front end's clock) call WindowCore::TimerWakeUp()
+    // once, and with no value, not at all. A wake-up once delivered is spent; the core asks for
+    // the next one.
     virtual void WakeTimerAt(std::optional<Time> due) = 0;
 };
 

@@ -8,8 +8,6 @@
 namespace kuku {
 namespace {
 
-using test_support::Utf8;
-
 class FactTableTest : public ::testing::Test {
 protected:
     void SetUp() override { FillFactTable(table); }

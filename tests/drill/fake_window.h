@@ -1,14 +1,16 @@
 #pragma once
 
+#include "window_core.h"
 #include "window_port.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
-namespace kuku::test_support {
+namespace kuku {
 
-// UTF-8 for readable failure messages.
+// UTF-8, for messages.
 inline std::string Utf8(std::u16string_view text) {
     std::string out;
     for (char16_t c : text) {
@@ -26,8 +28,21 @@ inline std::string Utf8(std::u16string_view text) {
     return out;
 }
 
-// Controls as plain values, with a timer on a virtual clock: tests move time forward with
-// RunFor() and ticks arrive exactly when the timer's rules say they are due.
+} // namespace kuku
+
+namespace kuku::test_support {
+
+using namespace std::chrono_literals;
+
+// A clock that moves only when a test moves it.
+class VirtualClock : public Clock {
+public:
+    Time Now() const override { return now; }
+    Time now{};
+};
+
+// Controls as plain values. A box write that changes the value runs onChange inside the write, as
+// a real window runs the box's change handler.
 class FakeWindow : public WindowPort {
 public:
     FakeWindow() {
@@ -36,12 +51,16 @@ public:
         radio_[1] = true;    // のぼり九九
     }
 
-    // Receives the ticks of the timer.
-    std::function<void()> onTick;
+    std::function<void(CheckBoxId)> onChange;
 
     bool IsChecked(CheckBoxId box) const override { return checked_[Index(box)]; }
-    // The drill never writes a box whose change handler matters, so none runs here.
-    void SetChecked(CheckBoxId box, bool checked) override { checked_[Index(box)] = checked; }
+    void SetChecked(CheckBoxId box, bool checked) override {
+        if (checked_[Index(box)] == checked)
+            return;
+        checked_[Index(box)] = checked;
+        if (onChange)
+            onChange(box);
+    }
     void SetVisible(CheckBoxId box, bool visible) override { visible_[Index(box)] = visible; }
     bool IsVisible(CheckBoxId box) const { return visible_[Index(box)]; }
 
@@ -59,57 +78,57 @@ public:
     }
     const std::u16string& Label(LabelId label) const { return labels_[static_cast<int>(label)]; }
 
-    void SetTimerEnabled(bool enabled) override {
-        if (enabled == timerEnabled_)
-            return;
-        timerEnabled_ = enabled;
-        if (enabled)
-            Restart();
-    }
-    void SetTimerInterval(int milliseconds) override {
-        if (milliseconds == timerInterval_)
-            return;
-        timerInterval_ = milliseconds;
-        if (timerEnabled_)
-            Restart();
-    }
-    bool TimerEnabled() const { return timerEnabled_; }
-    int TimerInterval() const { return timerInterval_; }
-    bool TimerRunning() const { return timerEnabled_ && timerInterval_ > 0; }
-    long long Now() const { return now_; }
-
-    // Moves the virtual clock forward, delivering every tick that falls due on the way.
-    void RunFor(long long milliseconds) {
-        const long long end = now_ + milliseconds;
-        while (TimerRunning() && due_ <= end) {
-            now_ = due_;
-            due_ += timerInterval_;
-            if (onTick)
-                onTick();
-        }
-        now_ = end;
-    }
-    // Moves the clock to the next tick and delivers it; false when no tick is on its way.
-    bool RunToNextTick() {
-        if (!TimerRunning())
-            return false;
-        RunFor(due_ - now_);
-        return true;
-    }
+    void WakeTimerAt(std::optional<Time> due) override { wakeUp = due; }
+    // The wake-up the core asked for last.
+    std::optional<Time> wakeUp;
 
 private:
     static int Index(CheckBoxId box) { return static_cast<int>(box); }
-    void Restart() { due_ = now_ + timerInterval_; }
 
     std::array<bool, 15> checked_{};
     std::array<bool, 15> visible_{};
     std::array<bool, 4> radio_{};
     int listIndex_ = 0;
     std::array<std::u16string, 5> labels_;
-    bool timerEnabled_ = true; // the window's timer runs from the start, at one second
-    int timerInterval_ = 1000;
-    long long now_ = 0;
-    long long due_ = 1000;
+};
+
+// The fake window wired to a core as a front end wires it, on a virtual clock: each box's change
+// handler calls the core, and the clock moves only in RunFor(), which wakes the core when asked.
+struct FakeFrontEnd {
+    FakeFrontEnd() {
+        window.onChange = [this](CheckBoxId box) { core.CheckBoxChange(box); };
+    }
+
+    long long NowMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now).count();
+    }
+
+    // Moves the clock `milliseconds` forward, waking the core at every wake-up that falls due on
+    // the way, each `lateBy` after the moment asked for (as a busy event loop would).
+    void RunFor(long long milliseconds, Time lateBy = {}) {
+        const Time end = clock.now + std::chrono::milliseconds(milliseconds);
+        while (window.wakeUp && *window.wakeUp + lateBy <= end) {
+            Wake(*window.wakeUp + lateBy);
+        }
+        clock.now = end;
+    }
+    // Moves the clock to the next wake-up and delivers it; false when none is asked for.
+    bool RunToNextTick(Time lateBy = {}) {
+        if (!window.wakeUp)
+            return false;
+        Wake(*window.wakeUp + lateBy);
+        return true;
+    }
+    // Delivers the wake-up asked for, at `at`; once delivered it is spent.
+    void Wake(Time at) {
+        clock.now = std::max(clock.now, at);
+        window.wakeUp.reset();
+        core.TimerWakeUp();
+    }
+
+    FakeWindow window;
+    VirtualClock clock;
+    WindowCore core{window, clock};
 };
 
 } // namespace kuku::test_support

@@ -11,6 +11,8 @@ namespace kuku {
 namespace {
 
 using test_support::FakeWindow;
+using test_support::VirtualClock;
+using namespace std::chrono_literals;
 
 std::u16string Expr(int row, int multiplier) {
     return {static_cast<char16_t>(u'０' + row), u'×', static_cast<char16_t>(u'０' + multiplier)};
@@ -22,6 +24,14 @@ std::vector<std::u16string> Row(int row, int from, int to) {
     const int step = from <= to ? 1 : -1;
     for (int m = from; m != to + step; m += step)
         out.push_back(Expr(row, m));
+    return out;
+}
+
+// UTF-8 copies of texts, so that a failing comparison prints them readably.
+std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {
+    std::vector<std::string> out;
+    for (const auto& text : texts)
+        out.push_back(kuku::Utf8(text));
     return out;
 }
 
@@ -49,7 +59,9 @@ protected:
     }
 
     FakeWindow window;
-    Drill drill{window};
+    VirtualClock clock;
+    TimerSchedule timer;
+    Drill drill{window, timer, clock};
 };
 
 TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
@@ -110,7 +122,7 @@ TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
         window.SelectRadio(c.order);
         drill.BuildQuestionList();
         EXPECT_EQ(drill.QuestionCount(), static_cast<int>(c.expected.size()));
-        EXPECT_TRUE(Expressions() == c.expected);
+        EXPECT_EQ(Utf8(Expressions()), Utf8(c.expected));
         EXPECT_EQ(drill.CurrentIndex(), 1);
     }
 }
@@ -148,19 +160,19 @@ protected:
 
     // Every fact of the chosen rows exactly once, each slot holding all four texts of one fact.
     void ExpectEachFactOnce(const std::vector<int>& rows, int firstMultiplier) {
-        std::map<std::u16string, int> seen;
+        std::map<std::string, int> seen;
         for (int i = 1; i <= drill.QuestionCount(); ++i) {
             const Fact& fact = drill.Question(i);
             const int row = fact.Expression[0] - u'０';
             const int multiplier = fact.Expression[2] - u'０';
             EXPECT_EQ(fact, drill.Facts()[row][multiplier]) << i;
-            ++seen[fact.Expression];
+            ++seen[kuku::Utf8(fact.Expression)];
         }
-        std::map<std::u16string, int> expected;
+        std::map<std::string, int> expected;
         for (int row : rows)
             for (int m = firstMultiplier; m <= 9; ++m)
-                expected[Expr(row, m)] = 1;
-        EXPECT_TRUE(seen == expected);
+                expected[kuku::Utf8(Expr(row, m))] = 1;
+        EXPECT_EQ(seen, expected);
     }
 };
 
@@ -168,6 +180,7 @@ TEST_F(ShuffleTest, OneRowHoldsEachFactOnceInANewOrderEachBuild) {
     Tick({CheckBoxId::CheckBox7});
     std::vector<std::vector<std::u16string>> orders;
     for (int build = 0; build < 20; ++build) {
+        clock.now += 1ms;
         drill.BuildQuestionList();
         ASSERT_EQ(drill.QuestionCount(), 9);
         ExpectEachFactOnce({7}, 1);
@@ -189,9 +202,42 @@ TEST_F(ShuffleTest, AllHundredFactsOnceAndBuildsInQuickSuccessionDiffer) {
     std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     ExpectEachFactOnce(all, 0);
     const auto first = Expressions();
+    clock.now += 1us;
     drill.BuildQuestionList();
     ExpectEachFactOnce(all, 0);
     EXPECT_NE(Expressions(), first);
+}
+
+// The shuffle is drawn from the clock at the moment of each build: the same moment gives the same
+// order, in this drill or a fresh one, and another moment another order. A generator seeded once,
+// or not from the clock, repeats its orders from one run of the program to the next.
+TEST_F(ShuffleTest, EachBuildReseedsFromTheClock) {
+    Tick({CheckBoxId::CheckBox10, CheckBoxId::CheckBox12});
+    clock.now = 5s;
+    drill.BuildQuestionList();
+    const auto atFiveSeconds = Expressions();
+    clock.now = 7s;
+    drill.BuildQuestionList();
+    const auto atSevenSeconds = Expressions();
+    EXPECT_NE(atSevenSeconds, atFiveSeconds);
+    clock.now = 5s;
+    drill.BuildQuestionList();
+    EXPECT_EQ(Utf8(Expressions()), Utf8(atFiveSeconds)) << "the same moment, the same order";
+
+    // Two fresh runs of the program, started at different moments.
+    for (Time start : {Time(3s), Time(4s)}) {
+        SCOPED_TRACE(start.count());
+        VirtualClock otherClock;
+        otherClock.now = start;
+        TimerSchedule otherTimer;
+        Drill fresh(window, otherTimer, otherClock);
+        fresh.BuildQuestionList();
+        std::vector<std::u16string> freshOrder;
+        for (int i = 1; i <= fresh.QuestionCount(); ++i)
+            freshOrder.push_back(fresh.Question(i).Expression);
+        EXPECT_NE(freshOrder, atFiveSeconds);
+        EXPECT_NE(freshOrder, atSevenSeconds);
+    }
 }
 
 TEST_F(ShuffleTest, EmptySelectionStaysEmpty) {

@@ -8,8 +8,7 @@
 namespace kuku {
 namespace {
 
-using test_support::FakeWindow;
-using test_support::Utf8;
+using test_support::FakeFrontEnd;
 
 constexpr std::u16string_view Space = u"\u3000";
 
@@ -19,10 +18,7 @@ struct Screen {
 
 class SequencerTest : public ::testing::Test {
 protected:
-    SequencerTest() {
-        window.onTick = [this] { drill.TimerTick(); };
-        ChooseOnlyRow(3);
-    }
+    SequencerTest() { ChooseOnlyRow(3); }
 
     void ChooseOnlyRow(int row) {
         window.SetChecked(CheckBoxId::CheckBox13, false);
@@ -40,14 +36,21 @@ protected:
 
     const Fact& FactOf(int row, int multiplier) const { return drill.Facts()[row][multiplier]; }
 
-    FakeWindow window;
-    Drill drill{window};
+    bool RunToNextTick() { return ui.RunToNextTick(); }
+    void RunFor(long long milliseconds) { ui.RunFor(milliseconds); }
+    long long Now() const { return ui.NowMs(); }
+    const TimerSchedule& Timer1() const { return ui.core.Timer1(); }
+
+    FakeFrontEnd ui;
+    test_support::FakeWindow& window = ui.window;
+    WindowCore& core = ui.core;
+    const Drill& drill = core.CurrentDrill();
 };
 
 TEST_F(SequencerTest, TimedDrillKeepsTheRhythmLabelByLabel) {
     SetReading(true);
     window.SelectListIndex(1); // ２びょうおき
-    drill.StartTimedDrill();
+    core.Button1Click();
     EXPECT_EQ(drill.IntervalSeconds(), 2);
 
     const long long interval = 2000;
@@ -55,52 +58,52 @@ TEST_F(SequencerTest, TimedDrillKeepsTheRhythmLabelByLabel) {
         SCOPED_TRACE(k);
         const Fact& fact = FactOf(3, k);
         if (k > 1) {
-            ASSERT_TRUE(window.RunToNextTick());
+            ASSERT_TRUE(RunToNextTick());
         }
-        EXPECT_EQ(window.Now(), (2 * k - 2) * interval);
+        EXPECT_EQ(Now(), (2 * k - 2) * interval);
         ExpectScreen({fact.Expression, u"", fact.ExpressionReading});
         EXPECT_EQ(drill.Phase(), DrillPhase::QuestionShown);
-        EXPECT_EQ(window.TimerInterval(), 2000);
+        EXPECT_EQ(Timer1().Interval(), 2000);
 
-        ASSERT_TRUE(window.RunToNextTick());
-        EXPECT_EQ(window.Now(), (2 * k - 1) * interval);
+        ASSERT_TRUE(RunToNextTick());
+        EXPECT_EQ(Now(), (2 * k - 1) * interval);
         ExpectScreen({fact.Expression, fact.Product,
                       fact.ExpressionReading + std::u16string(Space) + fact.ProductReading});
     }
     EXPECT_EQ(drill.Phase(), DrillPhase::QuestionShown) << "the goodbye is due next";
 
-    ASSERT_TRUE(window.RunToNextTick());
-    EXPECT_EQ(window.Now(), 2 * 9 * interval);
+    ASSERT_TRUE(RunToNextTick());
+    EXPECT_EQ(Now(), 2 * 9 * interval);
     // The last fact stays on screen with the goodbye.
     ExpectScreen({u"３×９", u"２７", std::u16string(ClosingMessage)});
     EXPECT_EQ(Utf8(ClosingMessage), "ぜんぶ　おしまいです");
     EXPECT_EQ(drill.Phase(), DrillPhase::Idle);
-    EXPECT_FALSE(window.TimerEnabled());
-    EXPECT_FALSE(window.RunToNextTick());
+    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_FALSE(RunToNextTick());
 }
 
 TEST_F(SequencerTest, StepDrillTakesOnePressPerStepAndThenStartsAgain) {
     SetReading(false);
-    drill.PressStep();
+    core.Button3Click();
     EXPECT_TRUE(drill.StepMode());
-    EXPECT_FALSE(window.TimerEnabled()) << "a step drill never runs the timer";
+    EXPECT_FALSE(Timer1().Enabled()) << "a step drill never runs the timer";
 
     for (int k = 1; k <= 9; ++k) {
         SCOPED_TRACE(k);
         const Fact& fact = FactOf(3, k);
         if (k > 1)
-            drill.PressStep();
+            core.Button3Click();
         ExpectScreen({fact.Expression, u"", u""});
-        drill.PressStep();
+        core.Button3Click();
         ExpectScreen({fact.Expression, fact.Product, u""});
-        EXPECT_FALSE(window.TimerEnabled());
+        EXPECT_FALSE(Timer1().Enabled());
     }
-    drill.PressStep();
+    core.Button3Click();
     ExpectScreen({u"３×９", u"２７", std::u16string(ClosingMessage)});
     EXPECT_EQ(drill.Phase(), DrillPhase::Idle);
     EXPECT_FALSE(drill.StepMode());
 
-    drill.PressStep();
+    core.Button3Click();
     EXPECT_TRUE(drill.StepMode());
     EXPECT_EQ(drill.Phase(), DrillPhase::QuestionShown);
     ExpectScreen({u"３×１", u"", u""});
@@ -137,23 +140,23 @@ TEST_F(SequencerTest, ReverseQuizShowsTheProductFirst) {
         window.SelectRadio(RadioButtonId::RadioButton1);
         // Start on 2×3: the third question.
         if (c.timed) {
-            drill.StartTimedDrill();
-            window.RunToNextTick();
-            window.RunToNextTick();
-            window.RunToNextTick();
-            window.RunToNextTick();
+            core.Button1Click();
+            RunToNextTick();
+            RunToNextTick();
+            RunToNextTick();
+            RunToNextTick();
         } else {
-            drill.PressStep();
+            core.Button3Click();
             for (int press = 0; press < 4; ++press)
-                drill.PressStep();
+                core.Button3Click();
         }
         ExpectScreen(c.question);
         if (c.timed)
-            window.RunToNextTick();
+            RunToNextTick();
         else
-            drill.PressStep();
+            core.Button3Click();
         ExpectScreen(c.answer);
-        drill.StartTimedDrill(); // leave step mode for the next case
+        core.Button1Click(); // leave step mode for the next case
     }
 }
 
@@ -174,71 +177,71 @@ TEST_F(SequencerTest, ReadingOptionIsReadAtEveryQuestionAndReveal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetReading(c.atQuestion);
-        drill.StartTimedDrill();
+        core.Button1Click();
         SetReading(c.atReveal);
-        window.RunToNextTick();
+        RunToNextTick();
         ExpectScreen(c.answer);
     }
 }
 
 TEST_F(SequencerTest, ReverseOptionChangedMidDrillChangesTheNextQuestion) {
-    drill.StartTimedDrill();
-    window.RunToNextTick(); // answer 1
+    core.Button1Click();
+    RunToNextTick(); // answer 1
     SetReverse(true);
-    window.RunToNextTick(); // question 2, reversed
+    RunToNextTick(); // question 2, reversed
     ExpectScreen({u"", u"６", u""});
 }
 
 TEST_F(SequencerTest, IntervalChangeTakesEffectFromTheNextQuestion) {
-    drill.StartTimedDrill(); // １びょうおき
-    window.RunToNextTick();  // answer 1 at 1000
-    window.RunFor(500);
+    core.Button1Click(); // １びょうおき
+    RunToNextTick();     // answer 1 at 1000
+    RunFor(500);
     window.SelectListIndex(2); // ３びょうおき
-    drill.IntervalListChanged();
+    core.ListBox1Change();
     EXPECT_EQ(drill.IntervalSeconds(), 3);
 
-    ASSERT_TRUE(window.RunToNextTick());
-    EXPECT_EQ(window.Now(), 2000) << "question 2 still comes after the old interval";
+    ASSERT_TRUE(RunToNextTick());
+    EXPECT_EQ(Now(), 2000) << "question 2 still comes after the old interval";
     ExpectScreen({u"３×２", u"", u""});
-    EXPECT_EQ(window.TimerInterval(), 3000);
-    ASSERT_TRUE(window.RunToNextTick());
-    EXPECT_EQ(window.Now(), 5000);
-    ASSERT_TRUE(window.RunToNextTick());
-    EXPECT_EQ(window.Now(), 8000);
+    EXPECT_EQ(Timer1().Interval(), 3000);
+    ASSERT_TRUE(RunToNextTick());
+    EXPECT_EQ(Now(), 5000);
+    ASSERT_TRUE(RunToNextTick());
+    EXPECT_EQ(Now(), 8000);
     ExpectScreen({u"３×３", u"", u""});
 }
 
 TEST_F(SequencerTest, IntervalChangeDuringTheLastQuestionTimesTheGoodbye) {
-    drill.StartTimedDrill();
+    core.Button1Click();
     for (int step = 0; step < 16; ++step)
-        window.RunToNextTick();
+        RunToNextTick();
     ExpectScreen({u"３×９", u"", u""});
-    EXPECT_EQ(window.Now(), 16000);
+    EXPECT_EQ(Now(), 16000);
 
     window.SelectListIndex(3); // ４びょうおき
-    drill.IntervalListChanged();
-    window.RunToNextTick();
-    EXPECT_EQ(window.Now(), 17000) << "the last answer still comes after the old interval";
+    core.ListBox1Change();
+    RunToNextTick();
+    EXPECT_EQ(Now(), 17000) << "the last answer still comes after the old interval";
     ExpectScreen({u"３×９", u"２７", u""});
-    window.RunToNextTick();
-    EXPECT_EQ(window.Now(), 21000) << "the goodbye after the new one";
+    RunToNextTick();
+    EXPECT_EQ(Now(), 21000) << "the goodbye after the new one";
     EXPECT_EQ(Utf8(window.Label(LabelId::Label4)), Utf8(ClosingMessage));
 }
 
 TEST_F(SequencerTest, EmptyListShowsEmptyLabelsThenTheGoodbye) {
     ChooseOnlyRow(0); // no row at all
     window.SetLabelText(LabelId::Label1, u"old");
-    drill.StartTimedDrill();
+    core.Button1Click();
     EXPECT_EQ(drill.QuestionCount(), 0);
     ExpectScreen({u"", u"", u""});
-    ASSERT_TRUE(window.RunToNextTick());
-    EXPECT_EQ(window.Now(), 1000);
+    ASSERT_TRUE(RunToNextTick());
+    EXPECT_EQ(Now(), 1000);
     ExpectScreen({u"", u"", std::u16string(ClosingMessage)});
-    EXPECT_FALSE(window.TimerEnabled());
+    EXPECT_FALSE(Timer1().Enabled());
 
-    drill.PressStep();
+    core.Button3Click();
     ExpectScreen({u"", u"", u""});
-    drill.PressStep();
+    core.Button3Click();
     ExpectScreen({u"", u"", std::u16string(ClosingMessage)});
     EXPECT_FALSE(drill.StepMode());
 }
@@ -246,64 +249,69 @@ TEST_F(SequencerTest, EmptyListShowsEmptyLabelsThenTheGoodbye) {
 TEST_F(SequencerTest, ZeroIntervalFromAStepDrillIsHarmless) {
     // No timed drill has run and the list has not changed, so the interval is still 0.
     EXPECT_EQ(drill.IntervalSeconds(), 0);
-    drill.PressStep();
+    core.Button3Click();
     for (int press = 0; press < 17; ++press)
-        drill.PressStep();
+        core.Button3Click();
     ExpectScreen({u"３×９", u"２７", u""});
-    EXPECT_EQ(window.TimerInterval(), 0);
-    EXPECT_FALSE(window.TimerRunning());
-    drill.PressStep();
+    EXPECT_EQ(Timer1().Interval(), 0);
+    EXPECT_FALSE(Timer1().Running());
+    core.Button3Click();
     EXPECT_EQ(Utf8(window.Label(LabelId::Label4)), Utf8(ClosingMessage));
 
-    drill.StartTimedDrill();
-    EXPECT_EQ(window.TimerInterval(), 1000);
-    EXPECT_TRUE(window.TimerRunning());
-    ASSERT_TRUE(window.RunToNextTick());
-    EXPECT_EQ(window.Now(), 1000);
+    core.Button1Click();
+    EXPECT_EQ(Timer1().Interval(), 1000);
+    EXPECT_TRUE(Timer1().Running());
+    ASSERT_TRUE(RunToNextTick());
+    EXPECT_EQ(Now(), 1000);
     ExpectScreen({u"３×１", u"３", u""});
 }
 
 TEST_F(SequencerTest, TimedDrillDuringAStepDrillStartsAfresh) {
-    drill.PressStep();
-    drill.PressStep();
-    drill.PressStep(); // question 2
-    ChooseOnlyRow(5);  // read only when a drill starts
-    drill.StartTimedDrill();
+    core.Button3Click();
+    core.Button3Click();
+    core.Button3Click(); // question 2
+    ChooseOnlyRow(5);    // read only when a drill starts
+    core.Button1Click();
     EXPECT_FALSE(drill.StepMode());
     EXPECT_EQ(drill.CurrentIndex(), 1);
     ExpectScreen({u"５×１", u"", u""});
-    const long long started = window.Now();
-    ASSERT_TRUE(window.RunToNextTick());
-    EXPECT_EQ(window.Now() - started, 1000);
+    const long long started = Now();
+    ASSERT_TRUE(RunToNextTick());
+    EXPECT_EQ(Now() - started, 1000);
     ExpectScreen({u"５×１", u"５", u""});
 }
 
 TEST_F(SequencerTest, StepDrillDuringATimedDrillStopsTheTimer) {
-    drill.StartTimedDrill();
-    window.RunToNextTick();
-    window.RunToNextTick(); // question 2
-    drill.PressStep();
+    core.Button1Click();
+    RunToNextTick();
+    RunToNextTick(); // question 2
+    core.Button3Click();
     EXPECT_TRUE(drill.StepMode());
-    EXPECT_FALSE(window.TimerEnabled());
+    EXPECT_FALSE(Timer1().Enabled());
     ExpectScreen({u"３×１", u"", u""});
-    window.RunFor(10000);
+    RunFor(10000);
     ExpectScreen({u"３×１", u"", u""});
 }
 
 TEST_F(SequencerTest, TicksWhileIdleChangeNothing) {
-    EXPECT_TRUE(window.TimerRunning()) << "the timer runs from the start";
-    window.RunFor(5000);
+    EXPECT_TRUE(Timer1().Running()) << "the timer runs from the start";
+    EXPECT_FALSE(window.wakeUp) << "but nothing needs waking while no drill runs";
+    for (int second = 1; second <= 5; ++second) {
+        ui.clock.now = std::chrono::seconds(second);
+        core.TimerWakeUp(); // a wake-up the front end had no need to deliver
+    }
     ExpectScreen({u"", u"", u""});
     EXPECT_EQ(drill.Phase(), DrillPhase::Idle);
+    EXPECT_FALSE(window.wakeUp);
 }
 
 TEST_F(SequencerTest, OptionsChangedMidDrillWaitForTheNextStart) {
-    drill.StartTimedDrill();
+    core.Button1Click();
     window.SetChecked(CheckBoxId::CheckBox12, true);
     window.SelectRadio(RadioButtonId::RadioButton2);
     ChooseOnlyRow(8);
-    window.RunToNextTick();
-    window.RunToNextTick();
+    RunToNextTick();
+    RunToNextTick();
     ExpectScreen({u"３×２", u"", u""});
     EXPECT_EQ(drill.QuestionCount(), 9);
 }

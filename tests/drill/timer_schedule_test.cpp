@@ -1,0 +1,146 @@
+// Timer1's rules and rhythm on a virtual clock: each case is a list of steps at given moments,
+// with the due time expected after each step.
+
+#include "timer_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace kuku {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Op {
+    Enable,
+    Disable,
+    Interval,       // SetInterval(arg)
+    Tick,           // a wake-up: StartTick, and FinishTick when it took a tick
+    TickRestarting, // a wake-up whose tick handler disables and re-enables the timer
+    Close,
+};
+
+struct Step {
+    long long at; // ms on the virtual clock
+    Op op;
+    int arg = 0;
+    std::optional<long long> due; // expected Due() afterwards, ms; none: no tick on its way
+    bool ticked = false;          // for Tick and TickRestarting: whether a tick was taken
+};
+
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+Time Ms(long long ms) {
+    return std::chrono::milliseconds(ms);
+}
+
+void RunStep(TimerSchedule& timer, const Step& step) {
+    const Time now = Ms(step.at);
+    switch (step.op) {
+    case Op::Enable:
+        timer.SetEnabled(true, now);
+        break;
+    case Op::Disable:
+        timer.SetEnabled(false, now);
+        break;
+    case Op::Interval:
+        timer.SetInterval(step.arg, now);
+        break;
+    case Op::Tick:
+    case Op::TickRestarting: {
+        const bool ticked = timer.StartTick(now);
+        EXPECT_EQ(ticked, step.ticked);
+        if (ticked && step.op == Op::TickRestarting) {
+            timer.SetEnabled(false, now);
+            timer.SetEnabled(true, now);
+        }
+        if (ticked)
+            timer.FinishTick();
+        break;
+    }
+    case Op::Close:
+        timer.Close();
+        break;
+    }
+}
+
+TEST(TimerScheduleTest, RulesAndRhythm) {
+    using enum Op;
+    const Case cases[] = {
+        {"enabling starts a fresh full interval",
+         {{0, Interval, 1000, std::nullopt}, {300, Enable, 0, 1300}}},
+        {"a new interval restarts the countdown",
+         {{0, Interval, 1000, std::nullopt}, {0, Enable, 0, 1000}, {400, Interval, 2000, 2400}}},
+        {"writing the value it has does nothing",
+         {{0, Interval, 1000, std::nullopt},
+          {0, Enable, 0, 1000},
+          {400, Enable, 0, 1000},
+          {500, Interval, 1000, 1000}}},
+        {"an interval of 0 gives no ticks",
+         {{0, Enable, 0, std::nullopt},
+          {5000, Tick, 0, std::nullopt, false},
+          {6000, Interval, 500, 6500}}},
+        {"disabling stops the ticks; re-enabling counts afresh",
+         {{0, Interval, 1000, std::nullopt},
+          {0, Enable, 0, 1000},
+          {700, Disable, 0, std::nullopt},
+          {1000, Tick, 0, std::nullopt, false},
+          {1200, Enable, 0, 2200}}},
+        {"a wake-up before the due time takes no tick",
+         {{0, Interval, 1000, std::nullopt}, {0, Enable, 0, 1000}, {999, Tick, 0, 1000, false}}},
+        {"each tick is scheduled from when it was due, not from when it ran",
+         {{0, Interval, 1000, std::nullopt},
+          {0, Enable, 0, 1000},
+          {1015, Tick, 0, 2000, true},
+          {2020, Tick, 0, 3000, true},
+          {3000, Tick, 0, 4000, true}}},
+        {"a restart inside an on-time tick counts from its due time",
+         {{0, Interval, 2000, std::nullopt},
+          {0, Enable, 0, 2000},
+          {2012, TickRestarting, 0, 4000, true}}},
+        {"a tick more than 20 ms late counts from when it ran",
+         {{0, Interval, 1000, std::nullopt},
+          {0, Enable, 0, 1000},
+          {1021, Tick, 0, 2021, true},
+          {2800, TickRestarting, 0, 3800, true}}},
+        {"a stall of several intervals gives one late tick, not a burst",
+         {{0, Interval, 1000, std::nullopt},
+          {0, Enable, 0, 1000},
+          {4500, Tick, 0, 5500, true},
+          {4500, Tick, 0, 5500, false},
+          {5500, Tick, 0, 6500, true}}},
+        {"a restart outside a tick counts from now",
+         {{0, Interval, 1000, std::nullopt},
+          {0, Enable, 0, 1000},
+          {1000, Tick, 0, 2000, true},
+          {1300, Disable, 0, std::nullopt},
+          {1300, Enable, 0, 2300}}},
+        {"nothing after close",
+         {{0, Interval, 1000, std::nullopt},
+          {0, Enable, 0, 1000},
+          {500, Close, 0, std::nullopt},
+          {1000, Tick, 0, std::nullopt, false},
+          {1100, Enable, 0, std::nullopt},
+          {1200, Interval, 300, std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimerSchedule timer;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            RunStep(timer, step);
+            const std::optional<Time> expected =
+                step.due ? std::optional<Time>(Ms(*step.due)) : std::nullopt;
+            EXPECT_EQ(timer.Due(), expected);
+        }
+    }
+}
+
+} // namespace
+} // namespace kuku
