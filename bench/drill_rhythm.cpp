@@ -5,14 +5,10 @@
 //   drill_rhythm all      rows 0 to 9 with ×0: 100 questions, 201 steps, about 201 s
 
 #include "appearance.h"
-#include "drill_timer.h"
-#include "form4.h"
+#include "window_driver.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -29,22 +25,19 @@ int main(int argc, char* argv[]) {
     kuku::TForm4 form;
     form.show();
 
-    auto box = [&form](int number) {
-        return form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
-    };
     if (all) {
-        box(10)->click();
-        box(12)->click();
+        kuku::CheckBox(form, 10)->click();
+        kuku::CheckBox(form, 12)->click();
     } else {
-        box(3)->click();
+        kuku::CheckBox(form, 3)->click();
     }
 
-    auto* timer = form.findChild<kuku::DrillTimer*>(QStringLiteral("Timer1"));
-    auto* label4 = form.findChild<QLabel*>(QStringLiteral("Label4"));
+    kuku::DrillTimer* timer = kuku::Timer(form);
+    QLabel* label4 = kuku::Label(form, 4);
     QElapsedTimer clock;
     std::vector<double> deviations;
     // Connected after the window's own handler, so this runs once the step is on screen.
-    QObject::connect(timer, &kuku::DrillTimer::Timeout, &form, [&] {
+    QObject::connect(timer, &kuku::DrillTimer::WokeUp, &form, [&] {
         const double at = clock.nsecsElapsed() / 1e6;
         const double ideal = 1000.0 * double(deviations.size() + 1);
         deviations.push_back(at - ideal);
@@ -56,7 +49,7 @@ int main(int argc, char* argv[]) {
     });
 
     clock.start();
-    form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    kuku::Button(form, 1)->click();
     app.exec();
 
     const std::size_t n = deviations.size();

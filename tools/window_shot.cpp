@@ -4,12 +4,9 @@
 //   window_shot OUT.png drill    ３のだん with the reading line, during the answer to ３×４
 
 #include "appearance.h"
-#include "drill_timer.h"
-#include "form4.h"
+#include "window_driver.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 
 #include <cstdio>
 #include <cstring>
@@ -23,19 +20,17 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kuku::ApplyAppearance(app);
-    kuku::TForm4 form;
+    kuku::HandClock clock;
+    kuku::TForm4 form(clock);
+    kuku::Timer(form)->SetManualWakeUps(true);
     form.show();
 
     if (argc > 2 && std::strcmp(argv[2], "drill") == 0) {
-        auto box = [&form](int number) {
-            return form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
-        };
-        box(3)->click();
-        box(11)->click();
-        form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-        auto* timer = form.findChild<kuku::DrillTimer*>(QStringLiteral("Timer1"));
+        kuku::CheckBox(form, 3)->click();
+        kuku::CheckBox(form, 11)->click();
+        kuku::Button(form, 1)->click();
         for (int step = 0; step < 7; ++step)
-            timer->FireNow();
+            kuku::StepTimer(form, clock);
     }
     QApplication::processEvents();
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {

@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <cstdint>
+
 #ifdef __linux__
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -9,10 +11,13 @@
 
 namespace kuku {
 
+Time SteadyClock::Now() const {
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
 DrillTimer::DrillTimer(QObject* parent)
     : QObject(parent) {
 #ifdef __linux__
-    // std::chrono::steady_clock is CLOCK_MONOTONIC, so due times carry over as they are.
     timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
         timerFdNotifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
@@ -37,94 +42,51 @@ DrillTimer::~DrillTimer() {
 #endif
 }
 
-void DrillTimer::SetEnabled(bool enabled) {
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    if (enabled_)
-        Restart();
+void DrillTimer::WakeAt(std::optional<Time> due) {
+    due_ = due;
+    if (due_)
+        Arm();
     else
         Disarm();
 }
 
-void DrillTimer::SetInterval(int milliseconds) {
-    if (milliseconds == interval_)
-        return;
-    interval_ = milliseconds;
-    if (enabled_)
-        Restart();
-}
-
-void DrillTimer::FireNow() {
-    if (!Running())
-        return;
-    Disarm();
-    Deliver(Clock::now());
-}
-
-void DrillTimer::SetManualTicks(bool manual) {
+void DrillTimer::SetManualWakeUps(bool manual) {
     manual_ = manual;
     if (manual_)
         Disarm();
-    else if (Running())
-        Schedule();
+    else if (due_)
+        Arm();
 }
 
-void DrillTimer::SetQuiet(bool quiet) {
-    if (quiet == quiet_)
-        return;
-    quiet_ = quiet;
-    if (quiet_) {
-        Disarm();
-        return;
-    }
-    if (!Running())
-        return;
-    // The ticks slept through are skipped; the next one keeps the rhythm.
-    const auto now = Clock::now();
-    const std::chrono::milliseconds interval(interval_);
-    if (due_ <= now)
-        due_ += ((now - due_) / interval + 1) * interval;
-    Schedule();
+void DrillTimer::WakeNow() {
+    Disarm();
+    due_.reset();
+    emit WokeUp();
 }
 
-void DrillTimer::Restart() {
-    if (!Running()) {
-        Disarm();
+void DrillTimer::Arm() {
+    if (manual_)
         return;
-    }
-    const auto now = Clock::now();
-    const std::chrono::milliseconds interval(interval_);
-    auto start = tickBeingDelivered_.value_or(now);
-    if (start + interval < now)
-        start = now; // the tick itself came more than an interval late: do not make up for it
-    due_ = start + interval;
-    Schedule();
-}
-
-void DrillTimer::Schedule() {
-    using namespace std::chrono;
-    if (manual_ || quiet_)
-        return;
-    armed_ = true;
 #ifdef __linux__
     if (timerFd_ >= 0) {
-        const auto sinceBoot = duration_cast<nanoseconds>(due_.time_since_epoch()).count();
+        const auto sinceBoot = due_->count();
         itimerspec alarm = {};
         alarm.it_value.tv_sec = sinceBoot / 1'000'000'000;
         alarm.it_value.tv_nsec = sinceBoot % 1'000'000'000;
-        if (alarm.it_value.tv_sec == 0 && alarm.it_value.tv_nsec == 0)
+        if (alarm.it_value.tv_sec <= 0 && alarm.it_value.tv_nsec <= 0) {
+            alarm.it_value.tv_sec = 0;
             alarm.it_value.tv_nsec = 1; // zero would disarm
+        }
         timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &alarm, nullptr);
         return;
     }
 #endif
-    const auto remaining = ceil<milliseconds>(due_ - Clock::now());
+    using namespace std::chrono;
+    const auto remaining = ceil<milliseconds>(*due_ - SteadyClock().Now());
     fallback_.start(std::max(remaining, milliseconds(0)));
 }
 
 void DrillTimer::Disarm() {
-    armed_ = false;
     fallback_.stop();
 #ifdef __linux__
     if (timerFd_ >= 0) {
@@ -135,30 +97,15 @@ void DrillTimer::Disarm() {
 }
 
 void DrillTimer::OnWakeUp() {
-    if (!armed_)
-        return; // disarmed after the wake-up was already queued
-    if (Clock::now() < due_) {
-        Schedule();
+    if (!due_ || manual_)
+        return; // cancelled after the wake-up was already queued
+    // The fallback timer may round the wait down; wait on for the rest.
+    if (SteadyClock().Now() < *due_) {
+        Arm();
         return;
     }
-    armed_ = false;
-    Deliver(due_);
-}
-
-void DrillTimer::Deliver(Clock::time_point dueTime) {
-    const std::chrono::milliseconds interval(interval_);
-    due_ = dueTime + interval;
-    const auto now = Clock::now();
-    if (due_ <= now)
-        due_ = now + interval; // ticks missed while the program was held up are dropped
-
-    tickBeingDelivered_ = dueTime;
-    emit Timeout();
-    tickBeingDelivered_.reset();
-
-    // The handler may have stopped or restarted the timer; otherwise the next tick follows on.
-    if (Running() && !armed_)
-        Schedule();
+    due_.reset();
+    emit WokeUp();
 }
 
 } // namespace kuku

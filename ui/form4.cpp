@@ -1,7 +1,9 @@
 #include "form4.h"
 
-#include "controls.h"
-#include "drill_timer.h"
+#include "caption_button.h"
+#include "interval_list.h"
+#include "scaled_button.h"
+#include "scaled_label.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -29,7 +31,11 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 } // namespace
 
 TForm4::TForm4(QWidget* parent)
-    : QWidget(parent) {
+    : TForm4(steadyClock_, parent) {}
+
+TForm4::TForm4(const Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , clock_(clock) {
     setObjectName(QStringLiteral("Form4"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -118,10 +124,9 @@ void TForm4::CreateControls() {
     controls_.listBox->Place(QPointF(128, 484), QSizeF(73, 84));
     controls_.listBox->SetItemIndex(0);
 
+    // Timer1 itself, running at 1000 ms from the start, is the core's; this only wakes it.
     controls_.timer = new DrillTimer(this);
     controls_.timer->setObjectName(QStringLiteral("Timer1"));
-    controls_.timer->SetInterval(1000);
-    controls_.timer->SetEnabled(true);
 
     ScaledCheckBox* allRows = checkBox(13, QStringLiteral("ぜんぶのだん"), 1.5);
     allRows->Place(QPointF(176, 328), QSizeF(96, 19));
@@ -163,71 +168,31 @@ bool TForm4::focusNextPrevChild(bool next) {
     return false;
 }
 
+// Every handler but おわる is one call into the core.
 void TForm4::ConnectHandlers() {
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, [this] { core_->Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
-    for (int row = 1; row <= 9; ++row) {
-        connect(controls_.checkBoxes[row], &QCheckBox::toggled, this,
-                [this, row] { CheckBoxRowChange(row); });
+    connect(Button3, &QPushButton::clicked, this, [this] { core_->Button3Click(); });
+    for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13}) {
+        connect(controls_.checkBoxes[number], &QCheckBox::toggled, this,
+                [this, number] { core_->CheckBoxChange(static_cast<CheckBoxId>(number)); });
     }
-    connect(controls_.checkBoxes[10], &QCheckBox::toggled, this, &TForm4::CheckBox10Change);
-    connect(controls_.checkBoxes[13], &QCheckBox::toggled, this, &TForm4::CheckBox13Change);
-    connect(controls_.listBox, &IntervalList::ItemIndexChanged, this, &TForm4::ListBox1Change);
-    connect(controls_.timer, &DrillTimer::Timeout, this, &TForm4::Timer1Timer);
+    connect(controls_.listBox, &IntervalList::ItemIndexChanged, this,
+            [this] { core_->ListBox1Change(); });
+    connect(controls_.timer, &DrillTimer::WokeUp, this, [this] { core_->TimerWakeUp(); });
 }
 
 void TForm4::FormCreate() {
-    controls_.checkBoxes[14]->setChecked(false);
-    controls_.checkBoxes[14]->setVisible(false);
-    drill_ = std::make_unique<Drill>(adapter_);
-    QuietTimerWhileIdle();
-}
-
-void TForm4::Button1Click() {
-    drill_->StartTimedDrill();
-    QuietTimerWhileIdle();
+    core_ = std::make_unique<WindowCore>(adapter_, clock_);
 }
 
 void TForm4::Button2Click() {
     close();
 }
 
-void TForm4::Button3Click() {
-    drill_->PressStep();
-    QuietTimerWhileIdle();
-}
-
-void TForm4::CheckBoxRowChange(int row) {
-    rules_.RowBoxChanged(row);
-}
-
-void TForm4::CheckBox10Change() {
-    rules_.CheckBox10Changed();
-}
-
-void TForm4::CheckBox13Change() {
-    rules_.CheckBox13Changed();
-}
-
-void TForm4::ListBox1Change() {
-    drill_->IntervalListChanged();
-}
-
-void TForm4::Timer1Timer() {
-    drill_->TimerTick();
-    QuietTimerWhileIdle();
-}
-
-// With no drill running a tick changes nothing, so the timer need not wake the program for it:
-// an idle window then costs no CPU at all.
-void TForm4::QuietTimerWhileIdle() {
-    controls_.timer->SetQuiet(drill_->Phase() == DrillPhase::Idle);
-}
-
 // A drill running when the window closes simply stops: no tick arrives afterwards.
 void TForm4::closeEvent(QCloseEvent* event) {
-    controls_.timer->SetEnabled(false);
+    core_->FormClose();
     QWidget::closeEvent(event);
 }
 

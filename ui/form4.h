@@ -1,15 +1,16 @@
 #pragma once
 
-// The window of kuku and everything Qt: its controls (controls.h), the timer (drill_timer.h),
-// the row selection rules (row_selection.h) and the adapter through which the drill reads and
-// writes the controls (window_adapter.h).
+// The desktop window of kuku and everything Qt: the control kinds (scaled_button.h,
+// scaled_label.h, caption_button.h, interval_list.h), the wake-up of the timer (drill_timer.h) and
+// the adapter through which the core reads and writes the controls (window_adapter.h).
 //
-// A Qt signal reaches one of TForm4's handlers; the handler calls the Drill or the row rules;
-// they write back through the WindowAdapter. The window itself computes no question.
+// A Qt signal reaches one of TForm4's handlers; the handler calls one entry of the WindowCore,
+// which writes back through the WindowAdapter. The window itself computes no question, no rule
+// and no due time.
 
-#include "drill.h"
-#include "row_selection.h"
+#include "drill_timer.h"
 #include "window_adapter.h"
+#include "window_core.h"
 
 #include <QWidget>
 
@@ -23,11 +24,13 @@ class TForm4 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);
+    // A window on a clock of the caller's, for tests that deliver every wake-up themselves.
+    explicit TForm4(const Clock& clock, QWidget* parent = nullptr);
     ~TForm4() override;
 
-    // The drill behind the window, for tests that check its state.
-    const Drill& CurrentDrill() const { return *drill_; }
-    const RowSelectionRules& RowRules() const { return rules_; }
+    // The core behind the window, for tests that check its state.
+    const WindowCore& Core() const { return *core_; }
+    const Drill& CurrentDrill() const { return core_->CurrentDrill(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,15 +43,7 @@ private:
     void SetTabOrder();
 
     void FormCreate();
-    void Button1Click();
     void Button2Click();
-    void Button3Click();
-    void CheckBoxRowChange(int row); // CheckBox1Change ... CheckBox9Change
-    void CheckBox10Change();
-    void CheckBox13Change();
-    void ListBox1Change();
-    void Timer1Timer();
-    void QuietTimerWhileIdle();
 
     QList<QWidget*> tabOrder_;
     QPushButton* Button1 = nullptr;
@@ -56,8 +51,9 @@ private:
     QPushButton* Button3 = nullptr;
     FormControls controls_;
     WindowAdapter adapter_{controls_};
-    RowSelectionRules rules_{adapter_};
-    std::unique_ptr<Drill> drill_;
+    SteadyClock steadyClock_;
+    const Clock& clock_;
+    std::unique_ptr<WindowCore> core_;
 };
 
 } // namespace kuku

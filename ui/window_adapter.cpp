@@ -1,7 +1,11 @@
 #include "window_adapter.h"
 
-#include "controls.h"
 #include "drill_timer.h"
+#include "interval_list.h"
+#include "scaled_label.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
 
 namespace kuku {
 
@@ -30,12 +34,8 @@ void WindowAdapter::SetLabelText(LabelId label, std::u16string_view text) {
         QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void WindowAdapter::SetTimerEnabled(bool enabled) {
-    controls_.timer->SetEnabled(enabled);
-}
-
-void WindowAdapter::SetTimerInterval(int milliseconds) {
-    controls_.timer->SetInterval(milliseconds);
+void WindowAdapter::WakeTimerAt(std::optional<Time> due) {
+    controls_.timer->WakeAt(due);
 }
 
 } // namespace kuku

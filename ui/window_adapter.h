@@ -22,7 +22,7 @@ struct FormControls {
     DrillTimer* timer = nullptr;
 };
 
-// Implements the drill's port with the real controls. A check box write goes through
+// Implements the core's port with the real controls. A check box write goes through
 // QCheckBox::setChecked, whose toggled signal carries the change handler, so a write from code
 // runs the handler exactly as a click does, and only when the value changes.
 class WindowAdapter : public WindowPort {
@@ -36,8 +36,7 @@ public:
     bool IsChecked(RadioButtonId button) const override;
     int ListIndex() const override;
     void SetLabelText(LabelId label, std::u16string_view text) override;
-    void SetTimerEnabled(bool enabled) override;
-    void SetTimerInterval(int milliseconds) override;
+    void WakeTimerAt(std::optional<Time> due) override;
 
 private:
     QCheckBox* Box(CheckBoxId box) const { return controls_.checkBoxes[static_cast<int>(box)]; }

@@ -3,6 +3,9 @@
 #include "ui_test_support.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <vector>
 
 using namespace kuku;
 using namespace kuku::test_support;
@@ -27,7 +30,9 @@ private slots:
     void initTestCase() { ApplyAppearance(); }
 
     void timedDrillRunsFromTheFirstQuestionToTheGoodbye() {
-        TForm4 form;
+        HandClock clock;
+        TForm4 form(clock);
+        Timer(form)->SetManualWakeUps(true); // every step below is one this test delivers
         ShowActive(form);
         Click(CheckBox(form, 3));
         Click(CheckBox(form, 11)); // reading line
@@ -35,38 +40,38 @@ private slots:
         ClickAt(list->viewport(), list->visualItemRect(list->item(1)).center()); // ２びょうおき
         Click(Button(form, 1));
 
-        DrillTimer* timer = Timer(form);
-        timer->SetManualTicks(true); // every tick below is one this test delivers
-        QVERIFY(!timer->Quiet());
-        QCOMPARE(timer->Interval(), 2000);
-        QVERIFY(timer->Running());
+        const TimerSchedule& timer = form.Core().Timer1();
+        QCOMPARE(timer.Interval(), 2000);
+        QVERIFY(timer.Running());
+        QCOMPARE(form.Core().NextWakeUp(),
+                 std::optional<Time>(clock.now + std::chrono::seconds(2)));
         const Fact* facts = form.CurrentDrill().Facts()[3].data();
         for (int k = 1; k <= 9; ++k) {
             const QString expression = Expression(3, k);
             const QString reading = QString::fromStdU16String(facts[k].ExpressionReading);
             const QString product = QString::fromStdU16String(facts[k].Product);
             if (k > 1)
-                timer->FireNow();
+                QVERIFY(StepTimer(form, clock));
             QCOMPARE(Label(form, 1)->text(), expression);
             QCOMPARE(Label(form, 3)->text(), QString());
             QCOMPARE(Label(form, 4)->text(), reading);
-            timer->FireNow();
+            QVERIFY(StepTimer(form, clock));
             QCOMPARE(Label(form, 3)->text(), product);
             QCOMPARE(Label(form, 4)->text(),
                      reading + QChar(u'\u3000') +
                          QString::fromStdU16String(facts[k].ProductReading));
         }
-        timer->FireNow();
+        QVERIFY(StepTimer(form, clock));
         QCOMPARE(Label(form, 4)->text(), Goodbye);
         QCOMPARE(Label(form, 1)->text(), Expression(3, 9));
-        QVERIFY(!timer->Running());
-        QVERIFY(timer->Quiet()); // no drill, so nothing to wake up for
+        QVERIFY(!timer.Running());
+        QVERIFY(!form.Core().NextWakeUp()); // no drill, so nothing to wake up for
     }
 
     void firstAnswerComesOneIntervalAfterTheClick() {
         TForm4 form;
         ShowActive(form);
-        QVERIFY(Timer(form)->Quiet()); // idle: the enabled timer does not wake the program
+        QVERIFY(!Timer(form)->WakeUpTime()); // idle: the running Timer1 does not wake the program
         QElapsedTimer clock;
         clock.start();
         Click(Button(form, 1));
@@ -82,7 +87,7 @@ private slots:
         Click(CheckBox(form, 9));
         Click(RadioButton(form, 2)); // くだり九九
         Click(Button(form, 3));
-        QVERIFY(!Timer(form)->Running());
+        QVERIFY(!form.Core().Timer1().Running());
         for (int k = 9; k >= 1; --k) {
             if (k < 9)
                 Click(Button(form, 3));
@@ -98,7 +103,7 @@ private slots:
         Click(Button(form, 3));
         QCOMPARE(Label(form, 1)->text(), Expression(9, 9));
         QCOMPARE(Label(form, 4)->text(), QString());
-        QVERIFY(!Timer(form)->Running());
+        QVERIFY(!form.Core().Timer1().Running());
     }
 
     void reverseQuizStepDrillRunsToItsEnd() {
@@ -124,22 +129,71 @@ private slots:
     }
 
     void eachButtonRestartsTheOtherKindOfDrill() {
-        TForm4 form;
+        HandClock clock;
+        TForm4 form(clock);
+        Timer(form)->SetManualWakeUps(true);
         ShowActive(form);
         Click(Button(form, 1));
-        Timer(form)->FireNow();
-        Timer(form)->FireNow(); // question 2 of the timed drill
+        QVERIFY(StepTimer(form, clock));
+        QVERIFY(StepTimer(form, clock)); // question 2 of the timed drill
         Click(Button(form, 3));
-        QVERIFY(!Timer(form)->Running());
+        QVERIFY(!form.Core().Timer1().Running());
         QVERIFY(form.CurrentDrill().StepMode());
         QCOMPARE(Label(form, 1)->text(), Expression(1, 1));
 
         Click(Button(form, 3)); // answer 1 of the step drill
         Click(Button(form, 1));
-        QVERIFY(Timer(form)->Running());
+        QVERIFY(form.Core().Timer1().Running());
         QVERIFY(!form.CurrentDrill().StepMode());
         QCOMPARE(Label(form, 1)->text(), Expression(1, 1));
         QCOMPARE(Label(form, 3)->text(), QString());
+    }
+
+    // The event loop is held up for 800 ms from 100 ms before the tick of question 3 is due. The
+    // question then comes late, but it and every later step still stay a full interval on screen,
+    // and the drill runs to its end with all its questions.
+    void aStallCutsNoStepShort() {
+        TForm4 form;
+        ShowActive(form);
+        Click(CheckBox(form, 3)); // ３のだん, １びょうおき
+        SteadyClock clock;
+        std::vector<Time> steps;
+        QStringList questions;
+        QTimer stall;
+        stall.setSingleShot(true);
+        stall.setTimerType(Qt::PreciseTimer);
+        connect(&stall, &QTimer::timeout, &form, [] {
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < 800) {
+            }
+        });
+        // Connected after the window's own handler, so each step is on screen when it is timed.
+        connect(Timer(form), &DrillTimer::WokeUp, &form, [&] {
+            steps.push_back(clock.Now());
+            if (Label(form, 3)->text().isEmpty())
+                questions.append(Label(form, 1)->text());
+            if (steps.size() == 4) // the answer to ３×２: question 3 is due in one second
+                stall.start(900);
+        });
+        steps.push_back(clock.Now());
+        Click(Button(form, 1));
+        questions.append(Label(form, 1)->text());
+        QTRY_COMPARE_WITH_TIMEOUT(Label(form, 4)->text(), Goodbye, 30000);
+
+        QCOMPARE(steps.size(), std::size_t(19)); // 9 questions, 9 answers and the goodbye
+        QStringList expected;
+        for (int k = 1; k <= 9; ++k)
+            expected.append(Expression(3, k));
+        QCOMPARE(questions, expected);
+        for (std::size_t k = 1; k < steps.size(); ++k) {
+            const auto shown =
+                std::chrono::duration_cast<std::chrono::milliseconds>(steps[k] - steps[k - 1]);
+            QVERIFY2(shown >= std::chrono::milliseconds(980),
+                     qPrintable(QStringLiteral("step %1 stayed %2 ms").arg(k).arg(shown.count())));
+        }
+        const auto late = steps[4] - steps[3]; // from the answer to ３×２ to question 3
+        QVERIFY2(late >= std::chrono::milliseconds(1600), "the stall did not hold up question 3");
     }
 };
 

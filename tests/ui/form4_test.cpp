@@ -3,6 +3,8 @@
 
 #include "ui_test_support.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QHelpEvent>
 #include <QSignalSpy>
@@ -88,13 +90,13 @@ private slots:
     void controlsSitWhereTheLayoutPutsThem() {
         TForm4 form;
         for (const Layout& control : FixedLayout) {
-            auto* widget = Find<QWidget>(form, QLatin1String(control.name));
+            auto* widget = FindControl<QWidget>(form, QLatin1String(control.name));
             const QRectF scaled(control.base.topLeft(), control.base.size() * control.scale);
             QCOMPARE(widget->geometry(), scaled.toAlignedRect());
             QCOMPARE(Text(widget), QString::fromUtf8(control.text));
         }
         for (const Layout& control : NaturalLayout) {
-            auto* widget = Find<QWidget>(form, QLatin1String(control.name));
+            auto* widget = FindControl<QWidget>(form, QLatin1String(control.name));
             QCOMPARE(widget->pos(), control.base.topLeft().toPoint());
             QCOMPARE(Text(widget), QString::fromUtf8(control.text));
             const qreal textWidth = QFontMetricsF(widget->font()).horizontalAdvance(Text(widget));
@@ -132,7 +134,7 @@ private slots:
                               {"Label1", 12, false},    {"CheckBox3", 12, false},
                               {"CheckBox14", 20, false}};
         for (const Case& c : fonts) {
-            const QFont font = Find<QWidget>(form, QLatin1String(c.name))->font();
+            const QFont font = FindControl<QWidget>(form, QLatin1String(c.name))->font();
             QCOMPARE(font.pixelSize(), c.pixelSize);
             QCOMPARE(font.bold(), c.bold);
         }
@@ -161,11 +163,11 @@ private slots:
         QVERIFY(ListBox(form)->item(0)->isSelected());
         for (int number : {1, 3, 4})
             QVERIFY(Label(form, number)->text().isEmpty());
-        QVERIFY(Timer(form)->Enabled());
-        QCOMPARE(Timer(form)->Interval(), 1000);
+        QVERIFY(form.Core().Timer1().Enabled());
+        QCOMPARE(form.Core().Timer1().Interval(), 1000);
         QCOMPARE(form.CurrentDrill().Phase(), DrillPhase::Idle);
         QCOMPARE(form.CurrentDrill().StepMode(), false);
-        QCOMPARE(form.RowRules().SelectedRowCount(), 0);
+        QCOMPARE(form.Core().RowRules().SelectedRowCount(), 0);
     }
 
     void nothingMovesWhenTheWindowIsResized() {
@@ -180,25 +182,46 @@ private slots:
             QCOMPARE(child->geometry(), before[child->objectName()]);
     }
 
+    // Tab and Shift+Tab, all the way round twice, with the reverse-quiz box hidden (at the start)
+    // and shown (once no row is chosen).
+    void tabVisitsTheControlsInOrder_data() {
+        QTest::addColumn<bool>("reverseShown");
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("hidden, Tab") << false << false;
+        QTest::newRow("hidden, Shift+Tab") << false << true;
+        QTest::newRow("shown, Tab") << true << false;
+        QTest::newRow("shown, Shift+Tab") << true << true;
+    }
     void tabVisitsTheControlsInOrder() {
+        QFETCH(bool, reverseShown);
+        QFETCH(bool, backwards);
         TForm4 form;
         ShowActive(form);
-        Click(CheckBox(form, 13)); // unticked: the reverse-quiz box shows and joins the cycle
-        Button(form, 1)->setFocus();
-        const QStringList expected = {"Button2",      "CheckBox1",    "CheckBox2",  "CheckBox3",
-                                      "CheckBox4",    "CheckBox5",    "CheckBox6",  "CheckBox7",
-                                      "CheckBox8",    "CheckBox9",    "CheckBox10", "RadioButton1",
-                                      "RadioButton2", "RadioButton3", "CheckBox11", "CheckBox12",
-                                      "ListBox1",     "CheckBox13",   "Button3",    "CheckBox14",
-                                      "Button1"};
+        if (reverseShown)
+            Click(CheckBox(form, 13)); // unticked: the reverse-quiz box shows and joins the cycle
+        QCOMPARE(CheckBox(form, 14)->isVisible(), reverseShown);
+
+        QStringList order = {"Button1",      "Button2",      "CheckBox1",    "CheckBox2",
+                             "CheckBox3",    "CheckBox4",    "CheckBox5",    "CheckBox6",
+                             "CheckBox7",    "CheckBox8",    "CheckBox9",    "CheckBox10",
+                             "RadioButton1", "RadioButton2", "RadioButton3", "CheckBox11",
+                             "CheckBox12",   "ListBox1",     "CheckBox13",   "Button3"};
+        if (reverseShown)
+            order.append(QStringLiteral("CheckBox14"));
+        if (backwards)
+            std::reverse(order.begin(), order.end());
+        FindControl<QWidget>(form, order.first())->setFocus();
+        QStringList expected;
         QStringList visited;
-        for (qsizetype step = 0; step < expected.size(); ++step) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (qsizetype step = 1; step <= 2 * order.size(); ++step) {
+            expected.append(order[step % order.size()]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
             visited.append(QApplication::focusWidget()->objectName());
         }
         QCOMPARE(visited, expected);
         for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
-            QCOMPARE(Find<QWidget>(form, QLatin1String(name))->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(FindControl<QWidget>(form, QLatin1String(name))->focusPolicy(), Qt::NoFocus);
     }
 
     void everyControlNamesItselfToAScreenReader() {
@@ -207,14 +230,14 @@ private slots:
         for (const Layout& control : FixedLayout) {
             if (*control.text == '\0')
                 continue;
-            QCOMPARE(
-                AccessibleText(Find<QWidget>(form, QLatin1String(control.name)), QAccessible::Name),
-                QString::fromUtf8(control.text));
+            QCOMPARE(AccessibleText(FindControl<QWidget>(form, QLatin1String(control.name)),
+                                    QAccessible::Name),
+                     QString::fromUtf8(control.text));
         }
         for (const Layout& control : NaturalLayout)
-            QCOMPARE(
-                AccessibleText(Find<QWidget>(form, QLatin1String(control.name)), QAccessible::Name),
-                QString::fromUtf8(control.text));
+            QCOMPARE(AccessibleText(FindControl<QWidget>(form, QLatin1String(control.name)),
+                                    QAccessible::Name),
+                     QString::fromUtf8(control.text));
         QCOMPARE(AccessibleText(CheckBox(form, 14), QAccessible::Description),
                  QStringLiteral("こたえになる　しきは？"));
 
@@ -258,7 +281,8 @@ private slots:
         ShowActive(form);
         if (drillRunning)
             Click(Button(form, 1));
-        QSignalSpy ticks(Timer(form), &DrillTimer::Timeout);
+        QSignalSpy wakeUps(Timer(form), &DrillTimer::WokeUp);
+        const QString question = Label(form, 1)->text();
 
         QTimer::singleShot(0, &form, [&] {
             if (byButton) {
@@ -274,9 +298,12 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(clock.elapsed() < 500);
         QVERIFY(!form.isVisible());
-        QVERIFY(!Timer(form)->Running());
-        Timer(form)->FireNow();
-        QCOMPARE(ticks.count(), 0);
+        QVERIFY(!form.Core().Timer1().Running());
+        QVERIFY(!Timer(form)->WakeUpTime());
+        Timer(form)->WakeNow(); // a wake-up already on its way when the window closed
+        QCOMPARE(wakeUps.count(), 1);
+        QCOMPARE(Label(form, 1)->text(), question);
+        QVERIFY(Label(form, 3)->text().isEmpty());
     }
 };
 

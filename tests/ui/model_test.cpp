@@ -1,7 +1,7 @@
-// A reference model of everything the window shows, written from the description of the drill,
-// its options and the row rules, and checked against the real window after every one of a long
-// random sequence of events. The model shares nothing with the program but the fact table's data,
-// which has its own test.
+// A reference model of everything the window shows, written independently from the program's
+// rules for the drill, its options and the row boxes, and checked against the real window after
+// every one of a long random sequence of events. The model shares nothing with the program but the
+// fact table's data, which has its own test.
 //
 // KUKU_SEED replays a seed; KUKU_MODEL_EVENTS sets how many events run (default 100,000).
 
@@ -173,10 +173,11 @@ struct Model {
 
 class Run {
 public:
-    explicit Run(TForm4& form)
-        : form_(form) {
+    Run(TForm4& form, HandClock& clock)
+        : form_(form)
+        , clock_(clock) {
         model_.facts = &form.CurrentDrill().Facts();
-        Timer(form)->SetManualTicks(true);
+        Timer(form)->SetManualWakeUps(true);
     }
 
     // Applies one event to the window and the model; an empty result means they agree.
@@ -257,7 +258,7 @@ public:
             }
             break;
         case Kind::Tick:
-            Timer(form_)->FireNow();
+            StepTimer(form_, clock_);
             if (model_.timerEnabled && model_.timerInterval > 0)
                 model_.Advance(true);
             break;
@@ -317,16 +318,17 @@ private:
             if (Label(form_, number)->text() != *expected)
                 return differs(QStringLiteral("Label%1").arg(number), Label(form_, number)->text(),
                                *expected);
-        if (Timer(form_)->Enabled() != model_.timerEnabled)
-            return differs(QStringLiteral("Timer1 enabled"), Timer(form_)->Enabled(),
-                           model_.timerEnabled);
-        if (Timer(form_)->Interval() != model_.timerInterval)
-            return differs(QStringLiteral("Timer1 interval"), Timer(form_)->Interval(),
+        const TimerSchedule& timer = form_.Core().Timer1();
+        if (timer.Enabled() != model_.timerEnabled)
+            return differs(QStringLiteral("Timer1 enabled"), timer.Enabled(), model_.timerEnabled);
+        if (timer.Interval() != model_.timerInterval)
+            return differs(QStringLiteral("Timer1 interval"), timer.Interval(),
                            model_.timerInterval);
         return {};
     }
 
     TForm4& form_;
+    HandClock& clock_;
     Model model_;
 };
 
@@ -358,9 +360,10 @@ Event RandomEvent(std::mt19937& random) {
 
 // The first disagreement of a sequence played on a fresh window, if any.
 std::optional<std::pair<std::size_t, QString>> Play(const std::vector<Event>& events) {
-    TForm4 form;
+    HandClock clock;
+    TForm4 form(clock);
     ShowActive(form);
-    Run run(form);
+    Run run(form, clock);
     for (std::size_t i = 0; i < events.size(); ++i)
         if (QString error = run.Apply(events[i]); !error.isEmpty())
             return std::make_pair(i, error);

@@ -1,4 +1,5 @@
-// The row boxes and the reverse-quiz box, driven by clicks and Space on the real window.
+// The row boxes and the reverse-quiz box, driven by clicks and Space on the real window: the wiring
+// of the boxes to the row rules, whose cases the core's own tests cover in full.
 
 #include "ui_test_support.h"
 
@@ -65,22 +66,10 @@ class RowSelectionTest : public QObject {
 private slots:
     void initTestCase() { ApplyAppearance(); }
 
-    void clicksFollowTheRules() {
+    void clicksReachTheRules() {
         const Scenario scenarios[] = {
-            {"unticking all rows leaves none chosen and offers the reverse quiz", {{13, {}, true}}},
-            {"one row offers the reverse quiz, a second withdraws it",
-             {{3, {3}, true}, {5, {3, 5}, false}}},
-            {"0-9 clears the row and the reverse quiz",
+            {"one row offers the reverse quiz; 0-9 clears the row and withdraws it",
              {{3, {3}, true}, {14, {3, 14}, true}, {10, {10}, false}}},
-            {"1-9 clears 0-9", {{10, {10}, false}, {13, {13}, false}}},
-            {"0-9 clears 1-9 and the single rows",
-             {{10, {10}, false}, {10, {}, true}, {3, {3}, true}, {10, {10}, false}}},
-            {"unticking the only row keeps the reverse tick",
-             {{3, {3}, true}, {14, {3, 14}, true}, {3, {14}, true}}},
-            {"unticking one of two rows offers it again, unticked",
-             {{3, {3}, true}, {14, {3, 14}, true}, {5, {3, 5}, false}, {5, {3}, true}}},
-            {"1-9 over two rows", {{3, {3}, true}, {5, {3, 5}, false}, {13, {13}, false}}},
-            {"a row clears 0-9", {{10, {10}, false}, {7, {7}, true}}},
             {"a hidden reverse box takes no click", {{14, {13}, false}}},
         };
         for (const Scenario& scenario : scenarios) {
@@ -99,17 +88,6 @@ private slots:
                 QVERIFY2(BrokenRule(form).isEmpty(), qPrintable(where + BrokenRule(form)));
             }
         }
-    }
-
-    void selectedRowCountFollowsTheSingleRows() {
-        TForm4 form;
-        ShowActive(form);
-        Click(CheckBox(form, 2));
-        Click(CheckBox(form, 4));
-        Click(CheckBox(form, 6));
-        QCOMPARE(form.RowRules().SelectedRowCount(), 3);
-        Click(CheckBox(form, 13));
-        QCOMPARE(form.RowRules().SelectedRowCount(), 0);
     }
 
     // Random clicks and Space presses on the eleven row boxes and the reverse-quiz box. The seed
