@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Writes the site's service worker from its template: the list of files to precache and a cache
+name carrying a hash of their content, so that any change to the site makes a new cache."""
+
+import argparse
+import hashlib
+import json
+import os
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--site", required=True, help="the folder the site is served from")
+    parser.add_argument("--template", required=True)
+    parser.add_argument("--output", required=True)
+    parser.add_argument("files", nargs="+", help="the site's files, relative to --site")
+    arguments = parser.parse_args()
+
+    files = sorted(set(arguments.files))
+    digest = hashlib.sha256()
+    with open(arguments.template, "rb") as template:
+        digest.update(template.read())
+    for name in files:
+        digest.update(name.encode() + b"\0")
+        with open(os.path.join(arguments.site, name), "rb") as file:
+            digest.update(hashlib.sha256(file.read()).digest())
+
+    with open(arguments.template, encoding="utf-8") as template:
+        text = template.read()
+    # "./" is the address the site is opened at; it is index.html.
+    text = text.replace("@KUKU_CACHE@", json.dumps("kuku-" + digest.hexdigest()[:16]))
+    text = text.replace("@KUKU_FILES@", json.dumps(["./"] + files, ensure_ascii=False))
+    with open(arguments.output, "w", encoding="utf-8") as output:
+        output.write(text)
+
+
+if __name__ == "__main__":
+    main()
