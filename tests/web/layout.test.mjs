@@ -124,11 +124,13 @@ function textStyle(page, id, text) {
 test('font sizes, weights and colours of every text', async () => {
     const page = await openPage(session);
     await showReverseBox(page);
-    // The result labels show text only during a drill: start a step drill of all rows.
+    // The result labels show text only during a drill: start a step drill of １のだん.
+    await clickControl(page, 'CheckBox1');
     await clickControl(page, 'Button3');
     await page.locator('#Label1').filter({ hasText: '１×１' }).waitFor();
     for (const c of Controls) {
-        const text = c.kind === 'listbox' ? Intervals[0] : c.id === 'Label1' ? '１×１' : c.text;
+        // A list item not selected: the selected one is drawn in the selection's colours.
+        const text = c.kind === 'listbox' ? Intervals[1] : c.id === 'Label1' ? '１×１' : c.text;
         if (c.id === 'Label3' || c.id === 'Label4') continue; // empty until the answer
         const style = await textStyle(page, c.id, text);
         assert.ok(style, `${c.id} shows ${text}`);

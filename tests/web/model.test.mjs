@@ -1,17 +1,17 @@
 // Thousands of random clicks, keys and clock steps on the page, the window compared with an
 // independent model after every one of them.
 //
-// KUKU_SEED replays a run; KUKU_MODEL_EVENTS sets how many events run (default 3000).
+// KUKU_SEED replays a run; KUKU_MODEL_EVENTS sets how many events run (default 4000).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-    startSession, openPage, windowState, windowRect, toPage, focusedControl, TabOrder,
+    startSession, openPage, windowState, toPage, focusedControl, TabOrder,
 } from './support.mjs';
 import { WindowModel } from './window_model.mjs';
 
 const seed = Number(process.env.KUKU_SEED ?? Math.floor(Math.random() * 2 ** 31));
-const total = Number(process.env.KUKU_MODEL_EVENTS ?? 3000);
+const total = Number(process.env.KUKU_MODEL_EVENTS ?? 4000);
 // A fresh page for every run of this many events keeps a failing case near its start.
 const RunLength = 500;
 
@@ -30,8 +30,22 @@ function random(seedValue) {
 const RadioKeys = ['ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'];
 const ListKeys = ['ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown'];
 
+// Drills restarted every few events would rarely get past their first row: a press of ひとつずつ
+// or a clock step starts, now and then, a streak of up to 40 more of its kind.
+let streak = { kind: null, left: 0 };
+
 function randomEvent(next) {
     const pick = (from, to) => from + Math.floor(next() * (to - from + 1));
+    if (streak.left > 0) {
+        --streak.left;
+        return streak.kind === 'step' ? { kind: 'step' } : { kind: 'tick', how: pick(0, 9), amount: next() };
+    }
+    const e = nextEvent(next, pick);
+    if ((e.kind === 'step' || e.kind === 'tick') && next() < 0.2) streak = { kind: e.kind, left: pick(2, 40) };
+    return e;
+}
+
+function nextEvent(next, pick) {
     const roll = next() * 100;
     const where = [next(), next()]; // a point inside the control, as fractions of its size
     if (roll < 28) return { kind: 'tick', how: pick(0, 9), amount: next() };
@@ -68,13 +82,23 @@ class Run {
         this.model = model;
     }
 
-    // Clicks a point of a control's rectangle, 1 px in from its edges.
-    async clickInside(id, where) {
-        const r = await windowRect(this.page, id);
-        const x = r.x + 1 + where[0] * Math.max(0, r.w - 2);
-        const y = r.y + 1 + where[1] * Math.max(0, r.h - 2);
-        const p = await toPage(this.page, x, y);
-        await this.page.mouse.click(p.x, p.y);
+    // A control's or a list item's rectangle in page coordinates; the layout never moves, so
+    // each is read once.
+    async rect(key) {
+        if (!this.rects) this.rects = new Map();
+        if (!this.rects.has(key)) {
+            const element = typeof key === 'number'
+                ? this.page.locator('#ListBox1 [role=option]').nth(key) : this.page.locator(`#${key}`);
+            this.rects.set(key, await element.boundingBox());
+        }
+        return this.rects.get(key);
+    }
+
+    // Clicks a point of a rectangle, 1 px in from its edges.
+    async clickInside(key, where) {
+        const r = await this.rect(key);
+        await this.page.mouse.click(r.x + 1 + where[0] * Math.max(0, r.width - 2),
+            r.y + 1 + where[1] * Math.max(0, r.height - 2));
     }
 
     // Moves the keyboard focus to a control with Tab or Shift+Tab, the shorter way round.
@@ -139,8 +163,7 @@ class Run {
             break;
         }
         case 'clickItem': {
-            const box = await page.locator('#ListBox1 [role=option]').nth(e.n).boundingBox();
-            await page.mouse.click(box.x + 1 + e.where[0] * (box.width - 2), box.y + 1 + e.where[1] * (box.height - 2));
+            await this.clickInside(e.n, e.where);
             model.selectItem(e.n);
             break;
         }

@@ -139,6 +139,8 @@ export async function startSession() {
 export async function openPage(session, { viewport = { width: WindowWidth, height: WindowHeight },
     hasTouch = false, clock = false, url = session.url, contextOptions = {} } = {}) {
     const context = await session.browser.newContext({ viewport, hasTouch, ...contextOptions });
+    // Conditions the tests wait on come within seconds or not at all.
+    context.setDefaultTimeout(10000);
     const page = await context.newPage();
     if (clock) {
         await page.clock.install({ time: 0 });
