@@ -106,10 +106,12 @@ TEST(RowSelectionTest, EveryClickFromEveryReachableStateKeepsTheRule) {
                 SCOPED_TRACE(testing::PrintToString(path) + " then " + std::to_string(box));
                 EXPECT_EQ(ticked.count(box) == 1, wanted) << "the clicked box keeps its new value";
                 EXPECT_EQ(ui.window.IsVisible(CheckBoxId::CheckBox14), !allRows && singles <= 1);
-                if (!ui.window.IsVisible(CheckBoxId::CheckBox14))
+                if (!ui.window.IsVisible(CheckBoxId::CheckBox14)) {
                     EXPECT_FALSE(ticked.count(14));
-                if (allRows)
+                }
+                if (allRows) {
                     EXPECT_EQ(singles + ticked.count(10) + ticked.count(13), 1u);
+                }
 
                 std::vector<int> longer = path;
                 longer.push_back(box);
