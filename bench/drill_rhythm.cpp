@@ -63,9 +63,15 @@ int main(int argc, char* argv[]) {
         head += deviations[i];
         tail += deviations[n - 1 - i];
     }
+    // How long each step stayed on screen: a step more than 20 ms late moves the rhythm on rather
+    // than cutting the next step short, so this never falls far below the interval.
+    double shortest = 1000.0 + deviations[0];
+    for (std::size_t i = 1; i < n; ++i)
+        shortest = std::min(shortest, 1000.0 + deviations[i] - deviations[i - 1]);
     std::printf("\n%zu steps at 1 s: deviation median %.3f ms, 95th percentile %.3f ms, "
-                "largest %.3f ms; drift %+.3f ms (last quarter minus first quarter)\n",
+                "largest %.3f ms; drift %+.3f ms (last quarter minus first quarter); shortest "
+                "step on screen %.3f ms\n",
                 n, std::abs(sorted[n / 2]), std::abs(sorted[n * 95 / 100]), std::abs(sorted[n - 1]),
-                (tail - head) / double(quarter));
+                (tail - head) / double(quarter), shortest);
     return 0;
 }
