@@ -56,7 +56,7 @@ TEST(WindowCoreTest, NoStepIsCutShortAndTheRhythmHolds) {
         FakeFrontEnd ui;
         const std::vector<Time> times = StepTimes(ui, c.lateness);
         ASSERT_EQ(times.size(), 201u) << "100 questions, 100 answers and the goodbye";
-        EXPECT_EQ(ui.window.Label(LabelId::Label4), ClosingMessage);
+        EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label4)), Utf8(ClosingMessage));
         EXPECT_EQ(ui.core.CurrentDrill().Phase(), DrillPhase::Idle);
 
         Time shortest = Time::max();
@@ -90,16 +90,16 @@ TEST(WindowCoreTest, AStallGivesOneLateStepNotABurst) {
     ui.window.SetChecked(CheckBoxId::CheckBox3, true);
     ui.core.Button1Click(); // ３×１ at 0
     ui.RunToNextTick();     // its answer at 1 s
-    ASSERT_EQ(ui.window.Label(LabelId::Label3), u"３");
+    ASSERT_EQ(Utf8(ui.window.Label(LabelId::Label3)), Utf8(u"３"));
     // The program is held up for five intervals; then the wake-up comes, once.
     ui.Wake(*ui.window.wakeUp + 4s);
-    EXPECT_EQ(ui.window.Label(LabelId::Label1), u"３×２");
-    EXPECT_EQ(ui.window.Label(LabelId::Label3), u"");
+    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label1)), Utf8(u"３×２"));
+    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label3)), Utf8(u""));
     const Time shown = ui.clock.now;
     // More wake-ups right away (a queue of stale events) take no step.
     ui.core.TimerWakeUp();
     ui.core.TimerWakeUp();
-    EXPECT_EQ(ui.window.Label(LabelId::Label3), u"");
+    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label3)), Utf8(u""));
     ASSERT_TRUE(ui.window.wakeUp);
     EXPECT_EQ(*ui.window.wakeUp, shown + 1s) << "the question stays one full interval";
 }
@@ -117,7 +117,7 @@ TEST(WindowCoreTest, WakeUpsOnlyWhileADrillRuns) {
     ASSERT_TRUE(ui.window.wakeUp);
     EXPECT_EQ(*ui.window.wakeUp, ui.clock.now + 1s);
     ui.RunFor(18'000);
-    EXPECT_EQ(ui.window.Label(LabelId::Label4), ClosingMessage);
+    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label4)), Utf8(ClosingMessage));
     EXPECT_FALSE(ui.window.wakeUp) << "the drill has ended";
 }
 
@@ -130,8 +130,8 @@ TEST(WindowCoreTest, NothingAfterClose) {
     EXPECT_FALSE(ui.window.wakeUp);
     ui.clock.now += 10s;
     ui.core.TimerWakeUp(); // a wake-up already on its way when the window closed
-    EXPECT_EQ(ui.window.Label(LabelId::Label1), u"３×１");
-    EXPECT_EQ(ui.window.Label(LabelId::Label3), u"３");
+    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label1)), Utf8(u"３×１"));
+    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label3)), Utf8(u"３"));
     EXPECT_FALSE(ui.window.wakeUp);
 }
 
