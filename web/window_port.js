@@ -135,6 +135,8 @@ export class Form4Controls {
     if (index < 0 || index >= this.items.length || index === this.listIndex) return;
     this.items[this.listIndex]?.setAttribute('aria-selected', 'false');
     this.items[index].setAttribute('aria-selected', 'true');
+    // A screen reader follows the selection while the list has the focus.
+    this.list.setAttribute('aria-activedescendant', this.items[index].id);
     this.listIndex = index;
     this.handlers.ListBox1Change();
   }
