@@ -82,10 +82,11 @@ async function loadTimes(url, loads, { operable }) {
         await page.goto(url, { waitUntil: 'commit' });
         if (operable) {
             // Click ３のだん again and again until one click has taken effect.
-            for (;;) {
-                await page.mouse.click(where.x, where.y);
-                if (await page.evaluate(() => window.__bench?.operableAt !== null).catch(() => false)) break;
-            }
+            let taken = false;
+            const watch = page.waitForFunction(() => window.__bench?.operableAt !== null, null, { polling: 'raf' })
+                .then(() => { taken = true; });
+            while (!taken) await page.mouse.click(where.x, where.y);
+            await watch;
         }
         await page.waitForLoadState('load');
         const figures = await page.evaluate(() => {
@@ -156,6 +157,7 @@ await writeFile(path.join(floorDir, 'index.html'), '<!doctype html><meta charset
 const floor = await startServer(floorDir);
 try {
     console.log(`site: ${siteDir}`);
+    console.log(`load average: ${(await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ')} on ${(await import('node:os')).cpus().length} cores`);
     console.log(`Chromium ${(await (async () => { const b = await launchBrowser(); const v = b.version(); await b.close(); return v; })())}, headless, ${loads} warm loads each`);
 
     const files = await siteSize();
@@ -165,10 +167,12 @@ try {
     for (const f of files) console.log(`  ${f.name.padEnd(40)} ${kb(f.size).padStart(10)} ${kb(f.gzip).padStart(10)} gzip`);
 
     const empty = await loadTimes(floor.url, loads, { operable: false });
+    const quiet = await loadTimes(server.url, loads, { operable: false });
     const kuku = await loadTimes(server.url, loads, { operable: true });
     console.log('\nfrom navigation start, median of warm loads:');
     console.log(`  empty page (floor):   first paint ${ms(median(empty.map((r) => r.fcp)))}, load ${ms(median(empty.map((r) => r.load)))}`);
-    console.log(`  kuku:                 first paint ${ms(median(kuku.map((r) => r.fcp)))}, load ${ms(median(kuku.map((r) => r.load)))}`);
+    console.log(`  kuku, left alone:     first paint ${ms(median(quiet.map((r) => r.fcp)))}, load ${ms(median(quiet.map((r) => r.load)))}`);
+    console.log(`  kuku, clicked:        first paint ${ms(median(kuku.map((r) => r.fcp)))}, load ${ms(median(kuku.map((r) => r.load)))}`);
     console.log(`  kuku operable (a click on ３のだん took effect): median ${ms(median(kuku.map((r) => r.operable)))}, ` +
         `slowest ${ms(Math.max(...kuku.map((r) => r.operable)))} (target within 150 ms)`);
 
