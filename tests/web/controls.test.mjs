@@ -64,6 +64,28 @@ test('a tap toggles a box once and acts on buttons, radio buttons and the list',
     assert.match((await windowState(page)).label1, /^５×[１-９]$/);
     const noSelection = await page.evaluate(() => String(getSelection()));
     assert.equal(noSelection, '', 'a tap selects no text');
+    // A tap acts at once (no double-tap zoom), and a long press selects no text and opens no menu.
+    // touch-action applies to an element and everything in it.
+    const touch = await page.evaluate((ids) => ids.map((id) => {
+        let effective = 'auto';
+        for (let el = document.getElementById(id); el; el = el.parentElement) {
+            const action = getComputedStyle(el).touchAction;
+            if (action === 'manipulation' || action === 'none') effective = action;
+        }
+        return { id, touchAction: effective, userSelect: getComputedStyle(document.getElementById(id)).userSelect };
+    }), Controls.map((c) => c.id));
+    for (const t of touch) {
+        assert.ok(['manipulation', 'none'].includes(t.touchAction), `${t.id} touch-action ${t.touchAction}`);
+        assert.equal(t.userSelect, 'none', `${t.id} user-select`);
+    }
+    // The menu a long press (or the right button) would open is refused.
+    await page.evaluate(() => {
+        window.addEventListener('contextmenu', (e) => { window.__menuRefused = e.defaultPrevented; });
+    });
+    const r = await windowRect(page, 'CheckBox4');
+    const p = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
+    await page.mouse.click(p.x, p.y, { button: 'right' });
+    assert.equal(await page.evaluate(() => window.__menuRefused), true, 'the context menu opens');
     await page.context().close();
 });
 
