@@ -89,11 +89,14 @@ async function loadTimes(url, loads, { operable }) {
             await watch;
         }
         await page.waitForLoadState('load');
+        await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
+            null, { timeout: 5000 }).catch(() => {});
         const figures = await page.evaluate(() => {
             const nav = performance.getEntriesByType('navigation')[0];
             const fcp = performance.getEntriesByName('first-contentful-paint')[0];
             return {
                 fcp: fcp ? fcp.startTime : NaN,
+                ready: nav.domContentLoadedEventEnd,
                 load: nav.loadEventEnd || nav.loadEventStart,
                 operable: window.__bench.operableAt,
             };
@@ -170,9 +173,11 @@ try {
     const quiet = await loadTimes(server.url, loads, { operable: false });
     const kuku = await loadTimes(server.url, loads, { operable: true });
     console.log('\nfrom navigation start, median of warm loads:');
-    console.log(`  empty page (floor):   first paint ${ms(median(empty.map((r) => r.fcp)))}, load ${ms(median(empty.map((r) => r.load)))}`);
-    console.log(`  kuku, left alone:     first paint ${ms(median(quiet.map((r) => r.fcp)))}, load ${ms(median(quiet.map((r) => r.load)))}`);
-    console.log(`  kuku, clicked:        first paint ${ms(median(kuku.map((r) => r.fcp)))}, load ${ms(median(kuku.map((r) => r.load)))}`);
+    const line = (name, rs) => console.log(`  ${name.padEnd(22)} DOMContentLoaded ${ms(median(rs.map((r) => r.ready)))}, ` +
+        `first paint ${ms(median(rs.map((r) => r.fcp)))}, load ${ms(median(rs.map((r) => r.load)))}`);
+    line('empty page (floor):', empty);
+    line('kuku, left alone:', quiet);
+    line('kuku, clicked:', kuku);
     console.log(`  kuku operable (a click on ３のだん took effect): median ${ms(median(kuku.map((r) => r.operable)))}, ` +
         `slowest ${ms(Math.max(...kuku.map((r) => r.operable)))} (target within 150 ms)`);
 
