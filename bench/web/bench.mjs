@@ -81,11 +81,15 @@ async function loadTimes(url, loads, { operable }) {
         }
         await page.goto(url, { waitUntil: 'commit' });
         if (operable) {
-            // Click ３のだん again and again until one click has taken effect.
+            // Click ３のだん every 10 ms until one click has taken effect: often enough to find the
+            // moment within a few milliseconds, seldom enough not to hold the page up.
             let taken = false;
             const watch = page.waitForFunction(() => window.__bench?.operableAt !== null, null, { polling: 'raf' })
                 .then(() => { taken = true; });
-            while (!taken) await page.mouse.click(where.x, where.y);
+            while (!taken) {
+                await page.mouse.click(where.x, where.y);
+                await new Promise((resolve) => setTimeout(resolve, 10));
+            }
             await watch;
         }
         await page.waitForLoadState('load');
@@ -178,7 +182,7 @@ try {
     line('empty page (floor):', empty);
     line('kuku, left alone:', quiet);
     line('kuku, clicked:', kuku);
-    console.log(`  kuku operable (a click on ３のだん took effect): median ${ms(median(kuku.map((r) => r.operable)))}, ` +
+    console.log(`  kuku operable (a click on ３のだん every 10 ms took effect): median ${ms(median(kuku.map((r) => r.operable)))}, ` +
         `slowest ${ms(Math.max(...kuku.map((r) => r.operable)))} (target within 150 ms)`);
 
     if (!options['skip-rhythm']) {
