@@ -130,7 +130,15 @@ void TForm4::CreateControls() {
     Button3 = button("Button3", QStringLiteral("ひとつずつ"), QRect(255, 552, 80, 57));
 
     ScaledCheckBox* reverse = checkBox(14, QStringLiteral("しきは なに"), 1);
-    reverse->setFont(FontOfSize(reverse, 20));
+    // A check box's default width of 120 ends where the interval list begins. The 20-pixel text
+    // is 2 or 3 pixels wider than that leaves, so its letters are set just enough closer to fit.
+    QFont reverseFont = FontOfSize(reverse, 20);
+    reverse->setFont(reverseFont);
+    const qreal excess = NaturalSize(reverse, false).width() + 1 - 120;
+    if (excess > 0) {
+        reverseFont.setLetterSpacing(QFont::AbsoluteSpacing, -excess / reverse->text().size());
+        reverse->setFont(reverseFont);
+    }
     reverse->Place(QPointF(8, 590), QSizeF());
     reverse->setToolTip(QStringLiteral("こたえになる　しきは？"));
 }
