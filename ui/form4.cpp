@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImageReader>
 
 namespace kuku {
 namespace {
@@ -34,7 +35,14 @@ TForm4::TForm4(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("ソルビク４"));
-    setWindowIcon(QIcon(QStringLiteral(":/kuku/kuku.svg")));
+    // Read as PNG and nothing else: left to guess, Qt would load every image plugin to ask it.
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/kuku/window_icon/%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    setWindowIcon(icon);
     resize(ClientWidth, ClientHeight);
 
     CreateControls();

@@ -20,10 +20,10 @@ mkfifo "$work/plugins/libqxcb.so" "$work/plugins/platforms/libqxcb.so"
 # Lines the toolkit itself may print on a bare machine; anything else is ours.
 own_lines() { grep -v -E '^(QStandardPaths:|qt\.)' "$1" || true; }
 
-# Starts kuku with the given arguments and waits for its window. Sets `size` to WIDTHxHEIGHT and
-# saves the window's pixels in $work/NAME.png once they equal $work/plain.png, or, without that
-# file yet, once two shots in a row agree (at most $SHOTS shots, default 50). Then ends kuku;
-# status 0 when it ended cleanly.
+# Starts kuku with the given arguments and waits for its window; keeps its memory map in
+# $work/NAME.maps. Sets `size` to WIDTHxHEIGHT and saves the window's pixels in $work/NAME.png
+# once they equal $work/plain.png, or, without that file yet, once two shots in a row agree (at
+# most $SHOTS shots, default 50). Then ends kuku; status 0 when it ended cleanly.
 run() {
     local name=$1
     shift
@@ -37,6 +37,7 @@ run() {
         wait "$pid" 2>/dev/null
         return 1
     fi
+    cp "/proc/$pid/maps" "$work/$name.maps"
     local WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
     size="${WIDTH}x${HEIGHT}"
@@ -58,6 +59,9 @@ status=$?
 [[ $status -eq 0 && $size == 393x635 ]] || fail "without arguments: $size, status $status"
 [[ -z $(own_lines "$work/plain.err") ]] ||
     fail "without arguments kuku printed: $(cat "$work/plain.err")"
+# The window icon is a bitmap read as PNG: start-up loads no image or icon plugin, nor Qt Svg.
+plugins=$(grep -o -E '[^/]*(Svg|iconengines|imageformats)[^ ]*' "$work/plain.maps" | sort -u)
+[[ -z $plugins ]] || fail "start-up loaded $plugins"
 
 # Each case: its name, then the arguments, separated by '|'.
 long=$(head -c 100000 /dev/zero | tr '\0' x)
