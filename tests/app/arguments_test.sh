@@ -17,6 +17,11 @@ mkfifo "$work/style.fifo"
 mkdir -p "$work/plugins/platforms"
 mkfifo "$work/plugins/libqxcb.so" "$work/plugins/platforms/libqxcb.so"
 
+# Under LeakSanitizer: the buffer libdbus keeps for its connection is not ours (memcheck.supp
+# says the same to Valgrind).
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # Lines the toolkit itself may print on a bare machine; anything else is ours.
 own_lines() { grep -v -E '^(QStandardPaths:|qt\.)' "$1" || true; }
 
