@@ -1,7 +1,8 @@
 // Start-up time and peak memory of the real kuku program against a floor program
 // (startup_floor.cpp, a minimal Qt Widgets window built on its own), both measured from outside.
 //
-//   startup [RUNS]     (default 9 alternating pairs; offscreen, and on X11 too when DISPLAY is set)
+//   startup [RUNS [KUKU]]   (default 9 alternating pairs of this build's kuku and the floor;
+//                            offscreen, and on X11 too when DISPLAY is set)
 //
 // Each run starts the unmodified program with fork and exec and takes the time from just before
 // the fork to
@@ -180,7 +181,7 @@ std::string Sibling(const char* self, const char* name) {
 
 int main(int argc, char* argv[]) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    const std::string kuku = KUKU_PROGRAM;
+    const std::string kuku = argc > 2 ? argv[2] : KUKU_PROGRAM;
     const std::string floor = Sibling(argv[0], "startup_floor");
     char probe[4096];
     if (!realpath(Sibling(argv[0], "libstartup_probe.so").c_str(), probe)) {
