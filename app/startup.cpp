@@ -21,6 +21,11 @@ void OnTerminationSignal(int) {
 
 } // namespace
 
+void IgnoreArguments(int argc) {
+    if (argc > 1)
+        std::fprintf(stderr, "kuku: takes no arguments; %d ignored\n", argc - 1);
+}
+
 bool CanOpenWindow() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");

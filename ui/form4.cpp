@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImageReader>
 
 namespace kuku {
 namespace {
@@ -40,7 +41,14 @@ TForm4::TForm4(const Clock& clock, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("ソルビク４"));
-    setWindowIcon(QIcon(QStringLiteral(":/kuku/kuku.svg")));
+    // Read as PNG and nothing else: left to guess, Qt would load every image plugin to ask it.
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/kuku/window_icon/%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    setWindowIcon(icon);
     resize(ClientWidth, ClientHeight);
 
     CreateControls();
@@ -135,7 +143,15 @@ void TForm4::CreateControls() {
     Button3 = button("Button3", QStringLiteral("ひとつずつ"), QRect(255, 552, 80, 57));
 
     ScaledCheckBox* reverse = checkBox(14, QStringLiteral("しきは なに"), 1);
-    reverse->setFont(FontOfSize(reverse, 20));
+    // A check box's default width of 120 ends where the interval list begins. The 20-pixel text
+    // is 2 or 3 pixels wider than that leaves, so its letters are set just enough closer to fit.
+    QFont reverseFont = FontOfSize(reverse, 20);
+    reverse->setFont(reverseFont);
+    const qreal excess = NaturalSize(reverse, false).width() + 1 - 120;
+    if (excess > 0) {
+        reverseFont.setLetterSpacing(QFont::AbsoluteSpacing, -excess / reverse->text().size());
+        reverse->setFont(reverseFont);
+    }
     reverse->Place(QPointF(8, 590), QSizeF());
     reverse->setToolTip(QStringLiteral("こたえになる　しきは？"));
 }
