@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance.h"
+#include "scaled_button.h"
 #include "scaled_label.h"
 #include "window_driver.h"
 
