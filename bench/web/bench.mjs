@@ -148,7 +148,11 @@ async function rhythm(url, questions) {
     const quarter = Math.floor(deviations.length / 4);
     const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
     const gapErrors = gaps.map((g) => Math.abs(g - 1000));
+    // A step held up by more than 20 ms restarts the schedule from when it ran, by design: the
+    // deviations after it measure that pause, not the page's timing.
+    const heldUp = gaps.map((g, i) => [i + 2, g]).filter(([, g]) => g > 1020);
     return {
+        heldUp,
         steps,
         medianGap: median(gaps), p95GapError: quantile(gapErrors, 0.95), shortestGap: Math.min(...gaps), longestGap: Math.max(...gaps),
         medianDeviation: median(deviations.map(Math.abs)), p95Deviation: quantile(deviations.map(Math.abs), 0.95),
@@ -191,6 +195,7 @@ try {
         console.log(`  gap between steps: median ${ms(r.medianGap)}, shortest ${ms(r.shortestGap)}, longest ${ms(r.longestGap)}, 95th percentile of |gap − 1000 ms| ${ms(r.p95GapError)}`);
         console.log(`  deviation from the ideal schedule: median ${ms(r.medianDeviation)}, 95th percentile ${ms(r.p95Deviation)}, largest ${ms(r.largestDeviation)}`);
         console.log(`  drift (last quarter's mean deviation minus the first quarter's): ${ms(r.drift)}`);
+        console.log(`  steps held up by the machine (gap over 1020 ms): ${r.heldUp.length ? r.heldUp.map(([k, g]) => `step ${k} after ${ms(g)}`).join(', ') : 'none'}`);
     }
 } finally {
     await server.close();
