@@ -93,8 +93,38 @@ document.addEventListener('keydown', (event) => {
   controls?.MoveFocus(event.shiftKey);
 });
 
-if ('serviceWorker' in navigator) {
-  window.addEventListener('load', () => {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+// The service worker keeps the site for offline use. A new version it finds waits until this page
+// holds everything it will ever need (its modules and the core have run, the page and both fonts
+// have loaded); then it may take over at once: this page fetches nothing more, and the next load
+// is the new version whole.
+async function WholeLoaded() {
+  if (document.readyState !== 'complete')
+    await new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
+  await Promise.all([
+    document.fonts.load('400 16px "Kuku Noto Sans JP"', '九'),
+    document.fonts.load('700 16px "Kuku Noto Sans JP"', '九'),
+  ]);
+  await document.fonts.ready;
+}
+
+function LetTakeOver(worker) {
+  if (worker && navigator.serviceWorker.controller) worker.postMessage('take-over');
+}
+
+async function KeepOffline() {
+  await WholeLoaded();
+  const registration = await navigator.serviceWorker.register('sw.js');
+  LetTakeOver(registration.waiting);
+  registration.addEventListener('updatefound', () => {
+    const worker = registration.installing;
+    worker?.addEventListener('statechange', () => {
+      if (worker.state === 'installed') LetTakeOver(worker);
+    });
+  });
+  // A tab left open for days looks for a new version whenever the child comes back to it.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') registration.update().catch(() => {});
   });
 }
+
+if ('serviceWorker' in navigator) KeepOffline().catch(() => {});

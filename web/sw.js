@@ -1,6 +1,8 @@
 // Keeps the whole site in one cache per version, so that after one visit it opens with no
-// network. A new version installs into its own cache beside the running one and takes over when
-// no page of the old version is open any more; a page never mixes files of two versions.
+// network. A new version installs into its own cache beside the running one, complete before it
+// can take over; it takes over when a page of the old version, holding everything it needs in
+// memory, tells it to (or when no page of the old version is open any more). The next load is then
+// the new version whole, and the old page, which fetches nothing more, keeps working.
 const CACHE = @KUKU_CACHE@;
 const FILES = @KUKU_FILES@;
 
@@ -8,6 +10,11 @@ self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE).then((cache) =>
       cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))));
+});
+
+// Sent by a page of the old version once it has loaded all it will ever need.
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
@@ -19,10 +26,10 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
+// Straight from this version's cache, the page itself included.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   event.respondWith(
-    caches.open(CACHE)
-      .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    caches.match(event.request, { cacheName: CACHE, ignoreSearch: true })
       .then((cached) => cached || fetch(event.request)));
 });

@@ -72,7 +72,94 @@ async function editFile(file, edit) {
     await writeFile(file, edit(await readFile(file, 'utf8')));
 }
 
-test('a new version of the site never mixes with the old one and takes over on a later load', async () => {
+// Deploys the next version on the server: every part that carries a mark gets the new one, and the
+// worker changes with the site, as the build makes it.
+async function deploy(dir, version) {
+    await editFile(path.join(dir, 'index.html'), (t) => t.replace(/<head>(<meta name="kuku-version"[^>]*>)?/, `<head><meta name="kuku-version" content="${version}">`));
+    await editFile(path.join(dir, 'style.css'), (t) => `${t}\n:root { --kuku-version: ${version}; }\n`);
+    await editFile(path.join(dir, 'main.js'), (t) => `${t}\ndocument.documentElement.dataset.kukuVersion = '${version}';\n`);
+    await editFile(path.join(dir, 'sw.js'), (t) => `${t}\n// ${version} version\n`);
+    return { html: version, css: version, js: version };
+}
+
+// Asks the worker to look for a new version, as a tab does when the child comes back to it, and
+// waits until the new version has taken over this (old) page's worker.
+function updateAndSwitch(page) {
+    return page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const switched = new Promise((resolve) =>
+            navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+        await registration.update();
+        await switched;
+    });
+}
+
+// A short step drill on the ２のだん from the start state: the page and its core work.
+async function drillTwo(page) {
+    await clickControl(page, 'CheckBox2');
+    await clickControl(page, 'Button3');
+    assert.deepEqual(await labels(page), ['２×１', '＝', '', '']);
+    await clickControl(page, 'Button3');
+    assert.deepEqual(await labels(page), ['２×１', '＝', '２', '']);
+    await clickControl(page, 'Button3');
+    assert.deepEqual(await labels(page), ['２×２', '＝', '', '']);
+}
+
+test('a new version takes over on the next load, whole, and the old page keeps working', async () => {
+    const dir = await mkdtemp(path.join(tmpdir(), 'kuku-site-'));
+    await cp(siteDir, dir, { recursive: true });
+    const server = await startServer(dir);
+    const browser = await launchBrowser();
+    try {
+        const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
+        const page = await context.newPage();
+        await page.goto(server.url);
+        await waitReady(page);
+        await page.waitForFunction(() => Boolean(navigator.serviceWorker.controller), null, { timeout: 15000 });
+        const first = { html: 'first', css: 'first', js: 'first' };
+        assert.deepEqual(await versions(page), first);
+        // Everything the page needs is in memory by now: the old page fetches nothing more.
+        await page.waitForLoadState('load');
+        await page.evaluate(() => document.fonts.ready);
+        const fetched = [];
+        page.on('request', (request) => fetched.push(request.url()));
+
+        const versionsOfLoads = [];
+        for (const version of ['second', 'third']) {
+            const next = await deploy(dir, version);
+            await updateAndSwitch(page);
+            // The old page, now under the new worker, still runs as the version it is.
+            if (version === 'second') {
+                assert.deepEqual(await versions(page), first);
+                await drillTwo(page);
+                const fonts = await page.evaluate(() => [...document.fonts].map((f) => `${f.family} ${f.weight} ${f.status}`));
+                assert.ok(fonts.every((f) => f.endsWith('loaded')), `fonts after the switch: ${fonts}`);
+                assert.deepEqual(fetched.filter((url) => !url.endsWith('/sw.js')), [],
+                    'the old page fetched files after the new version took over');
+            }
+            // The next load, a reload of the only tab, is the new version whole.
+            await page.reload();
+            await waitReady(page);
+            await page.waitForLoadState('load');
+            versionsOfLoads.push(await versions(page));
+            assert.deepEqual(versionsOfLoads.at(-1), next, `the reload after deploying the ${version} version`);
+            await drillTwo(page);
+        }
+        // And it works with no network, from the new cache.
+        await context.setOffline(true);
+        await page.reload();
+        await waitReady(page);
+        assert.deepEqual(await versions(page), { html: 'third', css: 'third', js: 'third' });
+        await drillTwo(page);
+        await context.close();
+    } finally {
+        await browser.close();
+        await server.close();
+        await rm(dir, { recursive: true });
+    }
+});
+
+test('loads during an update show one version whole', async () => {
     const dir = await mkdtemp(path.join(tmpdir(), 'kuku-site-'));
     await cp(siteDir, dir, { recursive: true });
     const server = await startServer(dir);
@@ -84,36 +171,25 @@ test('a new version of the site never mixes with the old one and takes over on a
         await waitReady(page);
         await page.waitForFunction(() => Boolean(navigator.serviceWorker.controller), null, { timeout: 15000 });
         const first = { html: 'first', css: 'first', js: 'first' };
-        assert.deepEqual(await versions(page), first);
+        const second = await deploy(dir, 'second');
 
-        // The server now has the second version.
-        await editFile(path.join(dir, 'index.html'), (t) => t.replace('<head>', '<head><meta name="kuku-version" content="second">'));
-        await editFile(path.join(dir, 'style.css'), (t) => `${t}\n:root { --kuku-version: second; }\n`);
-        await editFile(path.join(dir, 'main.js'), (t) => `${t}\ndocument.documentElement.dataset.kukuVersion = 'second';\n`);
-        await editFile(path.join(dir, 'sw.js'), (t) => `${t}\n// second version\n`);
-        const second = { html: 'second', css: 'second', js: 'second' };
-
-        // Every load shows one version whole, and works.
+        // Reloads straight after the deployment, while the new version may still be installing,
+        // and a second tab opened meanwhile: each load is one version whole and works, and none
+        // goes back to the first version once the second has shown.
+        const other = await context.newPage();
         const seen = [];
         for (let load = 0; load < 4; ++load) {
-            if (load === 2) {
-                // No page of the first version is open any more.
-                await page.close();
-                page = await context.newPage();
-                await page.goto(server.url);
-            } else {
-                await page.reload();
-            }
-            await waitReady(page);
-            const v = await versions(page);
+            const target = load === 2 ? other : page;
+            if (load === 2) await other.goto(server.url);
+            else await page.reload();
+            await waitReady(target);
+            const v = await versions(target);
             assert.ok([JSON.stringify(first), JSON.stringify(second)].includes(JSON.stringify(v)),
                 `load ${load + 1} mixes the versions: ${JSON.stringify(v)}`);
             seen.push(v.html);
-            await clickControl(page, 'CheckBox2');
-            await clickControl(page, 'Button3');
-            assert.deepEqual(await labels(page), ['２×１', '＝', '', '']);
-            // The worker picks up the new version in the background.
-            await page.evaluate(async () => (await navigator.serviceWorker.getRegistration())?.update()).catch(() => {});
+            await drillTwo(target);
+            // The worker looks for the new version in the background, with no waiting for it.
+            await target.evaluate(async () => (await navigator.serviceWorker.getRegistration())?.update()).catch(() => {});
         }
         console.log(`versions on the four loads: ${seen.join(', ')}`);
         assert.equal(seen.at(-1), 'second', 'the new version never took over');
