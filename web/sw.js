@@ -7,9 +7,16 @@ const CACHE = @KUKU_CACHE@;
 const FILES = @KUKU_FILES@;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(
+  // Where the browser can, it answers every request from this version's cache without starting
+  // this script; the fetch handler below does the same elsewhere.
+  const routed = event.addRoutes
+    ? event.addRoutes({ condition: { urlPattern: new URLPattern({}) }, source: { cacheName: CACHE } }).catch(() => {})
+    : Promise.resolve();
+  event.waitUntil(Promise.all([
+    routed,
     caches.open(CACHE).then((cache) =>
-      cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))));
+      cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))),
+  ]));
 });
 
 // Sent by a page of the old version once it has loaded all it will ever need.
