@@ -55,6 +55,8 @@ function OpenWindow(runtime, form) {
     },
   });
   core = new runtime.WindowCore(controls, performance);
+  // For measuring how soon the window answers a click (the Performance API shows it).
+  performance.mark('kuku-window-open');
 }
 
 function CloseWindow(runtime) {

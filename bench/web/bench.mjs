@@ -103,6 +103,9 @@ async function loadTimes(url, loads, { operable }) {
                 ready: nav.domContentLoadedEventEnd,
                 load: nav.loadEventEnd || nav.loadEventStart,
                 operable: window.__bench.operableAt,
+                // The core is running and the window has been painted: from then a click acts.
+                open: Math.max(performance.getEntriesByName('kuku-window-open')[0]?.startTime ?? NaN,
+                    fcp ? fcp.startTime : NaN),
             };
         });
         if (i > 0) results.push(figures);
@@ -186,6 +189,8 @@ try {
     line('empty page (floor):', empty);
     line('kuku, left alone:', quiet);
     line('kuku, clicked:', kuku);
+    console.log(`  kuku operable, left alone (core running and first paint): median ${ms(median(quiet.map((r) => r.open)))}, ` +
+        `slowest ${ms(Math.max(...quiet.map((r) => r.open)))} (target within 150 ms)`);
     console.log(`  kuku operable (a click on ３のだん every 10 ms took effect): median ${ms(median(kuku.map((r) => r.operable)))}, ` +
         `slowest ${ms(Math.max(...kuku.map((r) => r.operable)))} (target within 150 ms)`);
 
