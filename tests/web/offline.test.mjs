@@ -105,7 +105,9 @@ async function drillTwo(page) {
     assert.deepEqual(await labels(page), ['２×２', '＝', '', '']);
 }
 
-test('a new version takes over on the next load, whole, and the old page keeps working', async () => {
+// Runs `body` on a copy of the site served on its own, in a page the site's worker controls; the
+// copy can be changed to deploy another version.
+async function withCopiedSite(body) {
     const dir = await mkdtemp(path.join(tmpdir(), 'kuku-site-'));
     await cp(siteDir, dir, { recursive: true });
     const server = await startServer(dir);
@@ -116,6 +118,17 @@ test('a new version takes over on the next load, whole, and the old page keeps w
         await page.goto(server.url);
         await waitReady(page);
         await page.waitForFunction(() => Boolean(navigator.serviceWorker.controller), null, { timeout: 15000 });
+        await body({ dir, server, context, page });
+        await context.close();
+    } finally {
+        await browser.close();
+        await server.close();
+        await rm(dir, { recursive: true });
+    }
+}
+
+test('a new version takes over on the next load, whole, and the old page keeps working', async () => {
+    await withCopiedSite(async ({ dir, context, page }) => {
         const first = { html: 'first', css: 'first', js: 'first' };
         assert.deepEqual(await versions(page), first);
         // Everything the page needs is in memory by now: the old page fetches nothing more.
@@ -151,25 +164,11 @@ test('a new version takes over on the next load, whole, and the old page keeps w
         await waitReady(page);
         assert.deepEqual(await versions(page), { html: 'third', css: 'third', js: 'third' });
         await drillTwo(page);
-        await context.close();
-    } finally {
-        await browser.close();
-        await server.close();
-        await rm(dir, { recursive: true });
-    }
+    });
 });
 
 test('loads during an update show one version whole', async () => {
-    const dir = await mkdtemp(path.join(tmpdir(), 'kuku-site-'));
-    await cp(siteDir, dir, { recursive: true });
-    const server = await startServer(dir);
-    const browser = await launchBrowser();
-    try {
-        const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
-        let page = await context.newPage();
-        await page.goto(server.url);
-        await waitReady(page);
-        await page.waitForFunction(() => Boolean(navigator.serviceWorker.controller), null, { timeout: 15000 });
+    await withCopiedSite(async ({ dir, server, context, page }) => {
         const first = { html: 'first', css: 'first', js: 'first' };
         const second = await deploy(dir, 'second');
 
@@ -195,10 +194,5 @@ test('loads during an update show one version whole', async () => {
         assert.equal(seen.at(-1), 'second', 'the new version never took over');
         for (let i = 1; i < seen.length; ++i)
             assert.ok(!(seen[i - 1] === 'second' && seen[i] === 'first'), `load ${i + 1} went back to the first version`);
-        await context.close();
-    } finally {
-        await browser.close();
-        await server.close();
-        await rm(dir, { recursive: true });
-    }
+    });
 });
