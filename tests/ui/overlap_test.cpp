@@ -7,33 +7,6 @@
 using namespace kuku;
 using namespace kuku::test_support;
 
-namespace {
-
-// The columns of `widget`'s own rendering that differ from the window's background, as
-// [first, last] in the widget's logical coordinates; {-1, -1} when nothing is drawn.
-std::pair<qreal, qreal> InkColumns(QWidget* widget) {
-    const QImage image = widget->grab().toImage();
-    const QColor background = widget->window()->palette().color(QPalette::Window);
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width(); ++x) {
-        for (int y = 0; y < image.height(); ++y) {
-            const QColor c = image.pixelColor(x, y);
-            const int diff = std::max({std::abs(c.red() - background.red()),
-                                       std::abs(c.green() - background.green()),
-                                       std::abs(c.blue() - background.blue())});
-            if (diff > 60) {
-                first = first < 0 ? x : first;
-                last = x;
-                break;
-            }
-        }
-    }
-    const qreal ratio = image.devicePixelRatio();
-    return {first / ratio, last / ratio};
-}
-
-} // namespace
-
 class OverlapTest : public QObject {
     Q_OBJECT
 private slots:
@@ -101,11 +74,12 @@ private slots:
         QVERIFY(reverse->geometry().right() < ListBox(form)->x());
         QVERIFY(NaturalSize(reverse, false).width() <= reverse->width());
 
-        const auto inPlace = InkColumns(reverse);
-        QVERIFY(inPlace.second < reverse->width() - 1);
+        const QRectF inPlace = InkRect(reverse);
+        const qreal lastColumn = inPlace.right() - 1 / reverse->devicePixelRatioF();
+        QVERIFY(lastColumn < reverse->width() - 1);
         const QRect place = reverse->geometry();
         reverse->resize(place.width() + 40, place.height());
-        const auto roomy = InkColumns(reverse);
+        const QRectF roomy = InkRect(reverse);
         reverse->setGeometry(place);
         QCOMPARE(inPlace, roomy);
     }

@@ -6,37 +6,6 @@
 using namespace kuku;
 using namespace kuku::test_support;
 
-namespace {
-
-// The part of a control's own rendering that is not the window's background, in the form's
-// logical coordinates.
-QRectF InkRect(QWidget* widget) {
-    const QImage image = widget->grab().toImage();
-    const QColor background = widget->window()->palette().color(QPalette::Window);
-    const qreal ratio = image.devicePixelRatio();
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const int diff = std::max({std::abs(c.red() - background.red()),
-                                       std::abs(c.green() - background.green()),
-                                       std::abs(c.blue() - background.blue())});
-            if (diff > 60) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    if (right < 0)
-        return {};
-    const QRectF device(left, top, right - left + 1, bottom - top + 1);
-    return QRectF(device.topLeft() / ratio, device.size() / ratio).translated(widget->pos());
-}
-
-} // namespace
-
 class ScalingTest : public QObject {
     Q_OBJECT
 private slots:
@@ -56,7 +25,7 @@ private slots:
         for (QWidget* control : controls) {
             if (!qobject_cast<QCheckBox*>(control) && !qobject_cast<QRadioButton*>(control))
                 continue;
-            const QRectF ink = InkRect(control);
+            const QRectF ink = InkRect(control).translated(control->pos());
             QVERIFY2(!ink.isEmpty(), qPrintable(control->objectName()));
             // Ink up to the very edge would mean the text is cut there.
             QVERIFY2(ink.right() < control->geometry().right() + 1 - 0.5,

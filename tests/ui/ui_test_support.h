@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace kuku::test_support {
 
 inline void ApplyAppearance() {
@@ -23,6 +26,33 @@ inline void ClickAt(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers
 }
 inline void Click(QWidget* widget) {
     ClickAt(widget, widget->rect().center());
+}
+
+// The part of a control's own rendering that is not the window's background, in the control's
+// logical coordinates; empty when nothing is drawn.
+inline QRectF InkRect(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const QColor background = widget->window()->palette().color(QPalette::Window);
+    const qreal ratio = image.devicePixelRatio();
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int diff = std::max({std::abs(c.red() - background.red()),
+                                       std::abs(c.green() - background.green()),
+                                       std::abs(c.blue() - background.blue())});
+            if (diff > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0)
+        return {};
+    const QRectF device(left, top, right - left + 1, bottom - top + 1);
+    return QRectF(device.topLeft() / ratio, device.size() / ratio);
 }
 
 // A shown, active window, so that focus and keys behave as on a desktop.
