@@ -18,7 +18,6 @@ int main(int argc, char*[]) {
     kuku::ApplyAppearance(app);
     kuku::CloseWindowsOnTerminationSignals(app);
 
-    kuku::TForm4 Form4;
-    Form4.show();
+    const auto Form4 = kuku::TForm4::Open();
     return app.exec();
 }

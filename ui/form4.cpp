@@ -35,6 +35,14 @@ TForm4::TForm4(QWidget* parent)
     : TForm4(steadyClock_, parent) {}
 
 TForm4::TForm4(const Clock& clock, QWidget* parent)
+    : TForm4(clock, Unbuilt{}, parent) {
+    Build();
+}
+
+TForm4::TForm4(Unbuilt)
+    : TForm4(steadyClock_, Unbuilt{}) {}
+
+TForm4::TForm4(const Clock& clock, Unbuilt, QWidget* parent)
     : QWidget(parent)
     , clock_(clock) {
     setObjectName(QStringLiteral("Form4"));
@@ -50,8 +58,20 @@ TForm4::TForm4(const Clock& clock, QWidget* parent)
     }
     setWindowIcon(icon);
     resize(ClientWidth, ClientHeight);
+}
 
+std::unique_ptr<TForm4> TForm4::Open() {
+    std::unique_ptr<TForm4> form(new TForm4(Unbuilt{}));
+    form->show(); // maps the window; its first paint comes from the event loop, after Build
+    form->Build();
+    return form;
+}
+
+void TForm4::Build() {
     CreateControls();
+    // A control made on a window already shown stays hidden until it is shown itself.
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->show();
     SetTabOrder();
     ConnectHandlers();
     FormCreate();

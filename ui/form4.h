@@ -28,6 +28,12 @@ public:
     explicit TForm4(const Clock& clock, QWidget* parent = nullptr);
     ~TForm4() override;
 
+    // Puts a window on screen at once and builds its controls before its first paint. Laying the
+    // controls out by their texts loads the fonts, the slowest step of start-up, and meanwhile the
+    // window system can map and frame the window. The result looks and behaves exactly like a
+    // window built first and shown afterwards.
+    static std::unique_ptr<TForm4> Open();
+
     // The core behind the window, for tests that check its state.
     const WindowCore& Core() const { return *core_; }
     const Drill& CurrentDrill() const { return core_->CurrentDrill(); }
@@ -38,6 +44,12 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The window alone, with no controls until Build.
+    struct Unbuilt {};
+    explicit TForm4(Unbuilt);
+    TForm4(const Clock& clock, Unbuilt, QWidget* parent = nullptr);
+    void Build();
+
     void CreateControls();
     void ConnectHandlers();
     void SetTabOrder();

@@ -170,6 +170,39 @@ private slots:
         QCOMPARE(form.Core().RowRules().SelectedRowCount(), 0);
     }
 
+    // The program puts its window on screen before building the controls. Every paint of that
+    // window already shows them, and it looks and sits exactly as a window built first.
+    void anOpenedWindowIsWholeFromItsFirstPaint() {
+        struct PaintWatch : QObject {
+            QList<qsizetype> controlsAtPaint;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Paint && watched->objectName() == "Form4")
+                    controlsAtPaint.append(watched->findChildren<QWidget*>().size());
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        const std::unique_ptr<TForm4> opened = TForm4::Open();
+        QVERIFY(opened->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(opened.get()));
+        QTRY_VERIFY(!watch.controlsAtPaint.isEmpty());
+        qApp->removeEventFilter(&watch);
+
+        TForm4 built;
+        built.move(opened->pos());
+        built.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&built));
+        for (qsizetype controls : watch.controlsAtPaint)
+            QCOMPARE(controls, built.findChildren<QWidget*>().size());
+        for (QWidget* control : built.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            auto* twin = FindControl<QWidget>(*opened, control->objectName());
+            QCOMPARE(twin->geometry(), control->geometry());
+            QCOMPARE(twin->isVisible(), control->isVisible());
+        }
+        QCOMPARE(opened->grab().toImage(), built.grab().toImage());
+        QCOMPARE(opened->Core().Timer1().Interval(), 1000);
+    }
+
     void nothingMovesWhenTheWindowIsResized() {
         TForm4 form;
         ShowActive(form);
