@@ -59,12 +59,13 @@ test('offline: load, let the service worker take over, go offline, reload, run a
 });
 
 // Which version each part of the page came from: a second version of the site carries a mark in
-// its HTML, its style sheet and its main module.
+// its HTML, in the style sheet and the page's modules inside it, and in the core.
 function versions(page) {
     return page.evaluate(() => ({
         html: document.querySelector('meta[name=kuku-version]')?.content ?? 'first',
         css: getComputedStyle(document.documentElement).getPropertyValue('--kuku-version').trim() || 'first',
         js: document.documentElement.dataset.kukuVersion ?? 'first',
+        core: document.documentElement.dataset.kukuCoreVersion ?? 'first',
     }));
 }
 
@@ -75,11 +76,13 @@ async function editFile(file, edit) {
 // Deploys the next version on the server: every part that carries a mark gets the new one, and the
 // worker changes with the site, as the build makes it.
 async function deploy(dir, version) {
-    await editFile(path.join(dir, 'index.html'), (t) => t.replace(/<head>(<meta name="kuku-version"[^>]*>)?/, `<head><meta name="kuku-version" content="${version}">`));
-    await editFile(path.join(dir, 'style.css'), (t) => `${t}\n:root { --kuku-version: ${version}; }\n`);
-    await editFile(path.join(dir, 'main.js'), (t) => `${t}\ndocument.documentElement.dataset.kukuVersion = '${version}';\n`);
+    await editFile(path.join(dir, 'index.html'), (t) => t
+        .replace(/<head>(<meta name="kuku-version"[^>]*>)?/, `<head><meta name="kuku-version" content="${version}">`)
+        .replace('</style>', `:root { --kuku-version: ${version}; }\n</style>`)
+        .replace('</script>', `document.documentElement.dataset.kukuVersion = '${version}';\n</script>`));
+    await editFile(path.join(dir, 'kuku_core.js'), (t) => `${t}\ndocument.documentElement.dataset.kukuCoreVersion = '${version}';\n`);
     await editFile(path.join(dir, 'sw.js'), (t) => `${t}\n// ${version} version\n`);
-    return { html: version, css: version, js: version };
+    return { html: version, css: version, js: version, core: version };
 }
 
 // Asks the worker to look for a new version, as a tab does when the child comes back to it, and
@@ -129,7 +132,7 @@ async function withCopiedSite(body) {
 
 test('a new version takes over on the next load, whole, and the old page keeps working', async () => {
     await withCopiedSite(async ({ dir, context, page }) => {
-        const first = { html: 'first', css: 'first', js: 'first' };
+        const first = { html: 'first', css: 'first', js: 'first', core: 'first' };
         assert.deepEqual(await versions(page), first);
         // Everything the page needs is in memory by now: the old page fetches nothing more.
         await page.waitForLoadState('load');
@@ -162,14 +165,14 @@ test('a new version takes over on the next load, whole, and the old page keeps w
         await context.setOffline(true);
         await page.reload();
         await waitReady(page);
-        assert.deepEqual(await versions(page), { html: 'third', css: 'third', js: 'third' });
+        assert.deepEqual(await versions(page), { html: 'third', css: 'third', js: 'third', core: 'third' });
         await drillTwo(page);
     });
 });
 
 test('loads during an update show one version whole', async () => {
     await withCopiedSite(async ({ dir, server, context, page }) => {
-        const first = { html: 'first', css: 'first', js: 'first' };
+        const first = { html: 'first', css: 'first', js: 'first', core: 'first' };
         const second = await deploy(dir, 'second');
 
         // Reloads straight after the deployment, while the new version may still be installing,

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes the site's index.html with its style sheet and its own modules inside it.
+
+Every file the page needs before it can show the window costs a read from the browser's cache, and
+on a slow device each read adds milliseconds to the start. So the page's style sheet and main
+module, together with the small modules main.js imports, travel inside index.html; only the core
+(kuku_core.js, large and compiled once into the browser's code cache) and the fonts stay files of
+their own.
+
+The page modules are joined in the order given, the imported ones first: their `import` lines of
+each other are dropped and their `export` keywords removed. They share one scope, so a name
+declared twice stops the page with a SyntaxError, which the browser tests see at once.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+STYLE_LINK = '<link rel="stylesheet" href="{}">'
+MODULE_SCRIPT = '<script type="module" src="{}"></script>'
+MODULE_PRELOAD = '<link rel="modulepreload" href="{}">\n'
+
+
+def replace_once(text, old, new, where):
+    if text.count(old) != 1:
+        sys.exit(f"assemble_page: expected {old!r} once in {where}")
+    return text.replace(old, new)
+
+
+def joined_modules(paths):
+    names = {os.path.basename(path) for path in paths}
+    parts = []
+    for path in paths:
+        with open(path, encoding="utf-8") as file:
+            source = file.read()
+
+        def keep_import(match):
+            return "" if match.group(1) in names else match.group(0)
+
+        source = re.sub(r"""^import [^;]* from '\./([^']+)';\n""", keep_import, source, flags=re.M)
+        if re.search(r"^export default", source, flags=re.M):
+            sys.exit(f"assemble_page: {path} has a default export, which cannot be joined")
+        source = re.sub(r"^export (?=(class|function|async function|const|let) )", "", source,
+                        flags=re.M)
+        if re.search(r"^export\b", source, flags=re.M):
+            sys.exit(f"assemble_page: {path} exports in a form that cannot be joined")
+        parts.append(source)
+    return "\n".join(parts)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--html", required=True)
+    parser.add_argument("--style", required=True)
+    parser.add_argument("--output", required=True)
+    parser.add_argument("modules", nargs="+", help="the page's modules, the main module last")
+    arguments = parser.parse_args()
+
+    with open(arguments.html, encoding="utf-8") as file:
+        page = file.read()
+    with open(arguments.style, encoding="utf-8") as file:
+        style = file.read()
+    script = joined_modules(arguments.modules)
+    if "</style" in style.lower() or "</script" in script.lower():
+        sys.exit("assemble_page: a closing tag inside the style sheet or a module would end it early")
+
+    style_name = os.path.basename(arguments.style)
+    main_name = os.path.basename(arguments.modules[-1])
+    page = replace_once(page, STYLE_LINK.format(style_name), f"<style>\n{style}</style>",
+                        arguments.html)
+    page = replace_once(page, MODULE_SCRIPT.format(main_name),
+                        f'<script type="module">\n{script}</script>', arguments.html)
+    for path in arguments.modules[:-1]:
+        page = page.replace(MODULE_PRELOAD.format(os.path.basename(path)), "")
+
+    with open(arguments.output, "w", encoding="utf-8") as file:
+        file.write(page)
+
+
+if __name__ == "__main__":
+    main()
