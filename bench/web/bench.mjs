@@ -1,7 +1,8 @@
 // Figures of the web edition in headless Chromium on this machine (not a test: it prints, it does
 // not judge):
 // - from navigation to the window shown and operable, median of 20 warm loads, beside an empty
-//   page's load on the same server as the floor;
+//   page's load on a server of its own as the floor, the two taken side by side in browsers at
+//   rest;
 // - the site's size, plain and gzip;
 // - the rhythm of a timed drill on the real clock at one step a second.
 //
@@ -53,9 +54,8 @@ async function siteSize() {
     return files.sort((a, b) => b.gzip - a.gzip);
 }
 
-// Records, from navigation start, the first moment the page shows its window (first contentful
-// paint) and the moment a click on ３のだん has reached the core: the row rules then show
-// しきは なに. Installed before the page's own scripts; it only watches.
+// Records, from navigation start, the moment a click on ３のだん has reached the core: the row rules
+// then show しきは なに. Installed before the page's own scripts; it only watches.
 const WatchScript = `
     window.__bench = { operableAt: null };
     new MutationObserver(() => {
@@ -65,52 +65,77 @@ const WatchScript = `
     }).observe(document, { subtree: true, childList: true, attributes: true });
 `;
 
-async function loadTimes(url, loads, { operable }) {
-    const browser = await launchBrowser();
-    const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
-    await context.addInitScript(WatchScript);
-    const page = await context.newPage();
-    const results = [];
-    let where = null;
-    for (let i = 0; i <= loads; ++i) { // the first load fills the caches and is not counted
-        if (operable && where === null) {
-            await page.goto(url);
-            await waitReady(page);
-            const r = await windowRect(page, 'CheckBox3');
-            where = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
+// One warm load of `url` in `page`, with figures from navigation start. `where` is a point on
+// ３のだん: when given, it is clicked every 10 ms until a click has taken effect (often enough to
+// find that moment within a few milliseconds, seldom enough not to hold the page up).
+async function loadOnce(page, url, where) {
+    await page.goto(url, { waitUntil: 'commit' });
+    if (where) {
+        let taken = false;
+        const watch = page.waitForFunction(() => window.__bench?.operableAt !== null, null, { polling: 'raf' })
+            .then(() => { taken = true; });
+        while (!taken) {
+            await page.mouse.click(where.x, where.y);
+            await new Promise((resolve) => setTimeout(resolve, 10));
         }
-        await page.goto(url, { waitUntil: 'commit' });
-        if (operable) {
-            // Click ３のだん every 10 ms until one click has taken effect: often enough to find the
-            // moment within a few milliseconds, seldom enough not to hold the page up.
-            let taken = false;
-            const watch = page.waitForFunction(() => window.__bench?.operableAt !== null, null, { polling: 'raf' })
-                .then(() => { taken = true; });
-            while (!taken) {
-                await page.mouse.click(where.x, where.y);
-                await new Promise((resolve) => setTimeout(resolve, 10));
-            }
-            await watch;
-        }
-        await page.waitForLoadState('load');
-        await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
-            null, { timeout: 5000 }).catch(() => {});
-        const figures = await page.evaluate(() => {
-            const nav = performance.getEntriesByType('navigation')[0];
-            const fcp = performance.getEntriesByName('first-contentful-paint')[0];
-            return {
-                fcp: fcp ? fcp.startTime : NaN,
-                ready: nav.domContentLoadedEventEnd,
-                load: nav.loadEventEnd || nav.loadEventStart,
-                operable: window.__bench.operableAt,
-                // The core is running and the window has been painted: from then a click acts.
-                open: Math.max(performance.getEntriesByName('kuku-window-open')[0]?.startTime ?? NaN,
-                    fcp ? fcp.startTime : NaN),
-            };
-        });
-        if (i > 0) results.push(figures);
+        await watch;
     }
-    await browser.close();
+    await page.waitForLoadState('load');
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
+        null, { timeout: 5000 }).catch(() => {});
+    return page.evaluate(() => {
+        const nav = performance.getEntriesByType('navigation')[0];
+        const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+        return {
+            fcp: fcp ? fcp.startTime : NaN,
+            ready: nav.domContentLoadedEventEnd,
+            load: nav.loadEventEnd || nav.loadEventStart,
+            operable: window.__bench?.operableAt ?? NaN,
+            // The core is running and the window has been painted: from then a click acts.
+            open: Math.max(performance.getEntriesByName('kuku-window-open')[0]?.startTime ?? NaN,
+                fcp ? fcp.startTime : NaN),
+        };
+    });
+}
+
+// Warm loads of each arm ({ url, worker: whether the site installs a service worker, clicked }),
+// taken side by side: in rounds, each arm in a browser of its own, the arms' order turned round
+// every round, so that a change in the machine's load falls on all of them alike. In each browser
+// the first two loads fill the caches and install the service worker, and are not counted; every
+// load then replaces the page's previous load, as a reload does.
+async function loadTimes(arms, loads) {
+    const perRound = 5;
+    const results = arms.map(() => []);
+    for (let round = 0; round * perRound < loads; ++round) {
+        const order = arms.map((_, i) => i);
+        if (round % 2 === 1) order.reverse();
+        for (const i of order) {
+            const { url, worker, clicked } = arms[i];
+            const browser = await launchBrowser();
+            const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
+            // The watch only for the clicked arm: observing every change of the page costs time.
+            if (clicked) await context.addInitScript(WatchScript);
+            const page = await context.newPage();
+            await page.goto(url);
+            if (worker) await page.evaluate(() => navigator.serviceWorker.ready);
+            await page.goto(url);
+            if (worker) await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+            let where = null;
+            if (clicked) {
+                await waitReady(page);
+                const r = await windowRect(page, 'CheckBox3');
+                where = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
+            }
+            // A browser just started, or a page just loaded, is still busy for a while; a child
+            // opens kuku in a browser at rest.
+            await new Promise((resolve) => setTimeout(resolve, 1000));
+            for (let k = 0; k < perRound && results[i].length < loads; ++k) {
+                results[i].push(await loadOnce(page, url, where));
+                await new Promise((resolve) => setTimeout(resolve, 300));
+            }
+            await browser.close();
+        }
+    }
     return results;
 }
 
@@ -180,9 +205,9 @@ try {
     console.log(`\nsite size: ${kb(total)} in ${files.length} files, ${kb(gzip)} gzip (target under 250 KB gzip)`);
     for (const f of files) console.log(`  ${f.name.padEnd(40)} ${kb(f.size).padStart(10)} ${kb(f.gzip).padStart(10)} gzip`);
 
-    const empty = await loadTimes(floor.url, loads, { operable: false });
-    const quiet = await loadTimes(server.url, loads, { operable: false });
-    const kuku = await loadTimes(server.url, loads, { operable: true });
+    const [empty, quiet, kuku] = await loadTimes(
+        [{ url: floor.url }, { url: server.url, worker: true }, { url: server.url, worker: true, clicked: true }],
+        loads);
     console.log('\nfrom navigation start, median of warm loads:');
     const line = (name, rs) => console.log(`  ${name.padEnd(22)} DOMContentLoaded ${ms(median(rs.map((r) => r.ready)))}, ` +
         `first paint ${ms(median(rs.map((r) => r.fcp)))}, load ${ms(median(rs.map((r) => r.load)))}`);
