@@ -11,24 +11,7 @@ import {
 import { fact, Finished } from './facts.mjs';
 
 test('offline: load, let the service worker take over, go offline, reload, run a step drill', async () => {
-    const server = await startServer();
-    const browser = await launchBrowser();
-    try {
-        const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
-        const page = await context.newPage();
-        await page.goto(server.url);
-        await waitReady(page);
-        await page.evaluate(async () => {
-            await navigator.serviceWorker.ready;
-            if (!navigator.serviceWorker.controller)
-                await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
-        }).catch(async () => {
-            // A worker that claims no clients takes over at the next load.
-            await page.reload();
-            await waitReady(page);
-        });
-        await page.waitForFunction(() => Boolean(navigator.serviceWorker.controller), null, { timeout: 15000 });
-
+    await withCopiedSite(async ({ server, context, page }) => {
         await context.setOffline(true);
         await server.close();
         await page.reload();
@@ -51,11 +34,7 @@ test('offline: load, let the service worker take over, go offline, reload, run a
             return [...document.fonts].map((f) => `${f.family} ${f.status}`);
         });
         assert.ok(!fonts.some((f) => f.endsWith('error')), `fonts failed offline: ${fonts}`);
-        await context.close();
-    } finally {
-        await browser.close();
-        await server.close().catch(() => {});
-    }
+    });
 });
 
 // Which version each part of the page came from: a second version of the site carries a mark in
@@ -109,7 +88,7 @@ async function drillTwo(page) {
 }
 
 // Runs `body` on a copy of the site served on its own, in a page the site's worker controls; the
-// copy can be changed to deploy another version.
+// copy can be changed to deploy another version, and the server stopped.
 async function withCopiedSite(body) {
     const dir = await mkdtemp(path.join(tmpdir(), 'kuku-site-'));
     await cp(siteDir, dir, { recursive: true });
