@@ -1,6 +1,6 @@
-#include "appearance.h"
-#include "form4.h"
-#include "startup.h"
+#include "app/startup.h"
+#include "ui/appearance.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 
@@ -18,6 +18,6 @@ int main(int argc, char*[]) {
     kuku::ApplyAppearance(app);
     kuku::CloseWindowsOnTerminationSignals(app);
 
-    const auto Form4 = kuku::TForm4::Open();
+    const auto window = kuku::MainWindow::Open();
     return app.exec();
 }

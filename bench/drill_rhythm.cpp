@@ -4,8 +4,8 @@
 //   drill_rhythm          one row: 9 questions, 19 steps, about 19 s
 //   drill_rhythm all      rows 0 to 9 with ×0: 100 questions, 201 steps, about 201 s
 
-#include "appearance.h"
-#include "window_driver.h"
+#include "tests/support/window_driver.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,39 +17,41 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    using namespace kuku;
+    using namespace test_support;
     const bool all = argc > 1 && std::strcmp(argv[1], "all") == 0;
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    kuku::ApplyAppearance(app);
-    kuku::TForm4 form;
+    ApplyAppearance(app);
+    MainWindow form;
     form.show();
 
     if (all) {
-        kuku::CheckBox(form, 10)->click();
-        kuku::CheckBox(form, 12)->click();
+        BoxOf(form, Box::AllRowsWithZero)->click();
+        BoxOf(form, Box::TimesZero)->click();
     } else {
-        kuku::CheckBox(form, 3)->click();
+        RowOf(form, 3)->click();
     }
 
-    kuku::DrillTimer* timer = kuku::Timer(form);
-    QLabel* label4 = kuku::Label(form, 4);
+    WakeUpSource* timer = WakeUpOf(form);
+    QLabel* reading = LabelOf(form, Label::Reading);
     QElapsedTimer clock;
     std::vector<double> deviations;
     // Connected after the window's own handler, so this runs once the step is on screen.
-    QObject::connect(timer, &kuku::DrillTimer::WokeUp, &form, [&] {
+    QObject::connect(timer, &WakeUpSource::WokeUp, &form, [&] {
         const double at = clock.nsecsElapsed() / 1e6;
         const double ideal = 1000.0 * double(deviations.size() + 1);
         deviations.push_back(at - ideal);
         std::printf("step %3zu  ideal %7.0f ms  at %10.3f ms  deviation %+7.3f ms\n",
                     deviations.size(), ideal, at, at - ideal);
         std::fflush(stdout);
-        if (label4->text() == QStringLiteral("ぜんぶ　おしまいです"))
+        if (reading->text() == QStringLiteral("ぜんぶ　おしまいです"))
             app.quit();
     });
 
     clock.start();
-    kuku::Button(form, 1)->click();
+    StartTimedButton(form)->click();
     app.exec();
 
     const std::size_t n = deviations.size();

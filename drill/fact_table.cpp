@@ -1,4 +1,4 @@
-#include "fact_table.h"
+#include "drill/fact_table.h"
 
 namespace kuku {
 namespace {

@@ -1,6 +1,8 @@
-#include "drill.h"
+#include "drill/question_list.h"
 
+#include <cassert>
 #include <cstdint>
+#include <random>
 #include <utility>
 
 namespace kuku {
@@ -16,45 +18,47 @@ std::seed_seq ClockSeed(Time now) {
 
 } // namespace
 
-void Drill::BuildQuestionList() {
-    {
-        std::seed_seq seed = ClockSeed(clock_.Now());
-        random_.seed(seed);
-    }
-    questionList_.fill(Fact{});
+const Fact& QuestionList::At(int index) const {
+    assert(index >= 1 && index <= MaxQuestions);
+    return facts_[index - 1];
+}
 
-    const int firstMultiplier = IsChecked(CheckBoxId::CheckBox12) ? 0 : 1;
+void QuestionList::Build(const WindowPort& window, const FactTable& facts, Time now) {
+    facts_.fill(Fact{});
+
+    const int firstMultiplier = window.IsChecked(Box::TimesZero) ? 0 : 1;
 
     std::array<bool, 10> rowChosen{};
-    if (IsChecked(CheckBoxId::CheckBox13)) {
+    if (window.IsChecked(Box::AllRows)) {
         for (int row = 1; row <= 9; ++row)
             rowChosen[row] = true;
-    } else if (IsChecked(CheckBoxId::CheckBox10)) {
+    } else if (window.IsChecked(Box::AllRowsWithZero)) {
         rowChosen.fill(true);
     } else {
         for (int row = 1; row <= 9; ++row)
-            rowChosen[row] = IsChecked(RowBox(row));
+            rowChosen[row] = window.IsChecked(RowBox(row));
     }
 
     // Rows always go in increasing order; only the multipliers follow the order option.
-    const bool ascending = window_.IsChecked(RadioButtonId::RadioButton1);
+    const bool ascending = window.IsChosen(Order::Ascending);
     int count = 0;
     for (int row = 0; row <= 9; ++row) {
         if (!rowChosen[row])
             continue;
         for (int step = 0; step <= 9 - firstMultiplier; ++step) {
             const int multiplier = ascending ? firstMultiplier + step : 9 - step;
-            questionList_[count++] = factTable_[row][multiplier];
+            facts_[count++] = facts[row][multiplier];
         }
     }
-    questionCount_ = count;
-    currentIndex_ = 1;
+    count_ = count;
 
-    if (window_.IsChecked(RadioButtonId::RadioButton3) && count > 0) {
+    if (window.IsChosen(Order::Shuffled) && count > 0) {
+        std::seed_seq seed = ClockSeed(now);
+        std::mt19937 random(seed);
         // Each position swaps with a partner drawn from the whole list, exactly `count` swaps.
         std::uniform_int_distribution<int> partner(0, count - 1);
         for (int position = 0; position < count; ++position)
-            std::swap(questionList_[position], questionList_[partner(random_)]);
+            std::swap(facts_[position], facts_[partner(random)]);
     }
 }
 

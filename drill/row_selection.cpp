@@ -1,32 +1,32 @@
-#include "row_selection.h"
+#include "drill/row_selection.h"
 
 namespace kuku {
 
-void RowSelectionRules::RowBoxChanged(int row) {
+void RowSelectionRules::RowChanged(int row) {
     if (window_.IsChecked(RowBox(row))) {
-        window_.SetChecked(CheckBoxId::CheckBox10, false);
-        window_.SetChecked(CheckBoxId::CheckBox13, false);
+        window_.SetChecked(Box::AllRowsWithZero, false);
+        window_.SetChecked(Box::AllRows, false);
     }
     UpdateReverseOption();
 }
 
-void RowSelectionRules::CheckBox10Changed() {
-    AllRowsChanged(CheckBoxId::CheckBox10, CheckBoxId::CheckBox13);
+void RowSelectionRules::AllRowsChanged() {
+    AllRowsBoxChanged(Box::AllRows, Box::AllRowsWithZero);
 }
 
-void RowSelectionRules::CheckBox13Changed() {
-    AllRowsChanged(CheckBoxId::CheckBox13, CheckBoxId::CheckBox10);
+void RowSelectionRules::AllRowsWithZeroChanged() {
+    AllRowsBoxChanged(Box::AllRowsWithZero, Box::AllRows);
 }
 
 // Ticking one all-rows box clears the single rows and the other all-rows box, and withdraws the
 // reverse quiz; unticking it leaves no row chosen, so the reverse quiz is offered.
-void RowSelectionRules::AllRowsChanged(CheckBoxId changed, CheckBoxId other) {
+void RowSelectionRules::AllRowsBoxChanged(Box changed, Box other) {
     if (window_.IsChecked(changed)) {
         ClearSingleRows();
         window_.SetChecked(other, false);
         HideReverseOption();
     } else {
-        window_.SetVisible(CheckBoxId::CheckBox14, true);
+        window_.SetVisible(Box::ReverseQuiz, true);
     }
 }
 
@@ -38,7 +38,7 @@ void RowSelectionRules::UpdateReverseOption() {
     if (selectedRowCount_ >= 2)
         HideReverseOption();
     else
-        window_.SetVisible(CheckBoxId::CheckBox14, true);
+        window_.SetVisible(Box::ReverseQuiz, true);
 }
 
 // Each untick runs that row's own handler, which may show the reverse option for a moment; the
@@ -49,8 +49,8 @@ void RowSelectionRules::ClearSingleRows() {
 }
 
 void RowSelectionRules::HideReverseOption() {
-    window_.SetChecked(CheckBoxId::CheckBox14, false);
-    window_.SetVisible(CheckBoxId::CheckBox14, false);
+    window_.SetChecked(Box::ReverseQuiz, false);
+    window_.SetVisible(Box::ReverseQuiz, false);
 }
 
 } // namespace kuku

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_port.h"
+#include "drill/window_port.h"
 
 namespace kuku {
 
@@ -14,15 +14,15 @@ public:
         : window_(window) {}
 
     // The change handlers of the row boxes.
-    void RowBoxChanged(int row); // CheckBox1 ... CheckBox9
-    void CheckBox10Changed();    // ０～９のぜんぶのだん
-    void CheckBox13Changed();    // ぜんぶのだん
+    void RowChanged(int row);      // １のだん ... ９のだん
+    void AllRowsChanged();         // ぜんぶのだん
+    void AllRowsWithZeroChanged(); // ０～９のぜんぶのだん
 
-    void UpdateReverseOption();
     int SelectedRowCount() const { return selectedRowCount_; }
 
 private:
-    void AllRowsChanged(CheckBoxId changed, CheckBoxId other);
+    void AllRowsBoxChanged(Box changed, Box other);
+    void UpdateReverseOption();
     void ClearSingleRows();
     void HideReverseOption();
 

@@ -1,4 +1,4 @@
-#include "timer_schedule.h"
+#include "drill/timer_schedule.h"
 
 namespace kuku {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock.h"
+#include "drill/clock.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "window_core.h"
+#include "drill/window_core.h"
 
 namespace kuku {
 
@@ -8,35 +8,34 @@ WindowCore::WindowCore(WindowPort& window, const Clock& clock)
     , drill_(window, timer_, clock)
     , rules_(window) {
     // The reverse quiz is offered only once the rows allow it; the box has no change handler.
-    window_.SetChecked(CheckBoxId::CheckBox14, false);
-    window_.SetVisible(CheckBoxId::CheckBox14, false);
+    window_.SetChecked(Box::ReverseQuiz, false);
+    window_.SetVisible(Box::ReverseQuiz, false);
     timer_.SetInterval(1000, clock_.Now());
     timer_.SetEnabled(true, clock_.Now());
     UpdateWakeUp();
 }
 
-void WindowCore::Button1Click() {
+void WindowCore::StartTimedDrill() {
     drill_.StartTimedDrill();
     UpdateWakeUp();
 }
 
-void WindowCore::Button3Click() {
-    drill_.PressStep();
+void WindowCore::Step() {
+    drill_.Step();
     UpdateWakeUp();
 }
 
-void WindowCore::CheckBoxChange(CheckBoxId box) {
-    const int number = static_cast<int>(box);
-    if (number >= 1 && number <= 9)
-        rules_.RowBoxChanged(number);
-    else if (box == CheckBoxId::CheckBox10)
-        rules_.CheckBox10Changed();
-    else if (box == CheckBoxId::CheckBox13)
-        rules_.CheckBox13Changed();
+void WindowCore::BoxChanged(Box box) {
+    if (box == Box::AllRows)
+        rules_.AllRowsChanged();
+    else if (box == Box::AllRowsWithZero)
+        rules_.AllRowsWithZeroChanged();
+    else if (box >= Box::Row1 && box <= Box::Row9)
+        rules_.RowChanged(static_cast<int>(box));
 }
 
-void WindowCore::ListBox1Change() {
-    drill_.IntervalListChanged();
+void WindowCore::IntervalChanged() {
+    drill_.IntervalChanged();
 }
 
 void WindowCore::TimerWakeUp() {
@@ -48,7 +47,7 @@ void WindowCore::TimerWakeUp() {
     UpdateWakeUp();
 }
 
-void WindowCore::FormClose() {
+void WindowCore::Close() {
     timer_.Close();
     UpdateWakeUp();
 }

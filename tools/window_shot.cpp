@@ -3,8 +3,8 @@
 //   window_shot OUT.png          the window as it opens
 //   window_shot OUT.png drill    ３のだん with the reading line, during the answer to ３×４
 
-#include "appearance.h"
-#include "window_driver.h"
+#include "tests/support/window_driver.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 
@@ -12,6 +12,8 @@
 #include <cstring>
 
 int main(int argc, char* argv[]) {
+    using namespace kuku;
+    using namespace kuku::test_support;
     if (argc < 2) {
         std::fprintf(stderr, "usage: window_shot OUT.png [drill]\n");
         return 2;
@@ -19,18 +21,17 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kuku::ApplyAppearance(app);
-    kuku::HandClock clock;
-    kuku::TForm4 form(clock);
-    kuku::Timer(form)->SetManualWakeUps(true);
+    ApplyAppearance(app);
+    HandDrivenWindow window;
+    MainWindow& form = window.form;
     form.show();
 
     if (argc > 2 && std::strcmp(argv[2], "drill") == 0) {
-        kuku::CheckBox(form, 3)->click();
-        kuku::CheckBox(form, 11)->click();
-        kuku::Button(form, 1)->click();
+        RowOf(form, 3)->click();
+        BoxOf(form, Box::ShowReading)->click();
+        StartTimedButton(form)->click();
         for (int step = 0; step < 7; ++step)
-            kuku::StepTimer(form, clock);
+            window.StepTimer();
     }
     QApplication::processEvents();
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {

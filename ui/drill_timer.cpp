@@ -1,4 +1,4 @@
-#include "drill_timer.h"
+#include "ui/drill_timer.h"
 
 #include <QSocketNotifier>
 
@@ -16,7 +16,7 @@ Time SteadyClock::Now() const {
 }
 
 DrillTimer::DrillTimer(QObject* parent)
-    : QObject(parent) {
+    : WakeUpSource(parent) {
 #ifdef __linux__
     timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
@@ -50,23 +50,7 @@ void DrillTimer::WakeAt(std::optional<Time> due) {
         Disarm();
 }
 
-void DrillTimer::SetManualWakeUps(bool manual) {
-    manual_ = manual;
-    if (manual_)
-        Disarm();
-    else if (due_)
-        Arm();
-}
-
-void DrillTimer::WakeNow() {
-    Disarm();
-    due_.reset();
-    emit WokeUp();
-}
-
 void DrillTimer::Arm() {
-    if (manual_)
-        return;
 #ifdef __linux__
     if (timerFd_ >= 0) {
         const auto sinceBoot = due_->count();
@@ -97,7 +81,7 @@ void DrillTimer::Disarm() {
 }
 
 void DrillTimer::OnWakeUp() {
-    if (!due_ || manual_)
+    if (!due_)
         return; // cancelled after the wake-up was already queued
     // The fallback timer may round the wait down; wait on for the rest.
     if (SteadyClock().Now() < *due_) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clock.h"
+#include "drill/clock.h"
+#include "ui/wake_up_source.h"
 
-#include <QObject>
 #include <QTimer>
 
 #include <optional>
@@ -18,27 +18,18 @@ public:
     Time Now() const override;
 };
 
-// Wakes the program at the moments the core asks for, and does nothing else: Timer1's rules and
-// rhythm live in the core's TimerSchedule. On Linux the wake-up is a timerfd set to the absolute
-// due time, which the event loop sees within microseconds; elsewhere a precise QTimer, good to a
-// millisecond or two. Due times are on SteadyClock.
-class DrillTimer : public QObject {
+// Wakes the program at the moments the core asks for, and does nothing else: the drill timer's
+// rules and rhythm live in the core's TimerSchedule. On Linux the wake-up is a timerfd set to the
+// absolute due time, which the event loop sees within microseconds; elsewhere a precise QTimer,
+// good to a millisecond or two. Due times are on SteadyClock.
+class DrillTimer : public WakeUpSource {
     Q_OBJECT
 public:
     explicit DrillTimer(QObject* parent = nullptr);
     ~DrillTimer() override;
 
-    // Replaces any earlier wake-up; no value cancels it.
-    void WakeAt(std::optional<Time> due);
-    std::optional<Time> WakeUpTime() const { return due_; }
-
-    // From now on nothing wakes the program by itself; a test delivers each wake-up with
-    // WakeNow(), on a clock of its own.
-    void SetManualWakeUps(bool manual);
-    void WakeNow();
-
-signals:
-    void WokeUp();
+    void WakeAt(std::optional<Time> due) override;
+    std::optional<Time> WakeUpTime() const override { return due_; }
 
 private:
     void Arm();
@@ -48,7 +39,6 @@ private:
     int timerFd_ = -1;
     QSocketNotifier* timerFdNotifier_ = nullptr;
     QTimer fallback_;
-    bool manual_ = false;
     std::optional<Time> due_;
 };
 

@@ -1,4 +1,4 @@
-#include "interval_list.h"
+#include "ui/interval_list.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "scaled_button.h"
+#include "ui/scaled_button.h"
 
 #include <QPainter>
 #include <QStylePainter>

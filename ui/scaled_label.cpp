@@ -1,4 +1,4 @@
-#include "scaled_label.h"
+#include "ui/scaled_label.h"
 
 #include <QPainter>
 #include <QTextLayout>

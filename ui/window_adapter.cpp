@@ -1,41 +1,41 @@
-#include "window_adapter.h"
+#include "ui/window_adapter.h"
 
-#include "drill_timer.h"
-#include "interval_list.h"
-#include "scaled_label.h"
+#include "ui/interval_list.h"
+#include "ui/scaled_label.h"
+#include "ui/wake_up_source.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
 
 namespace kuku {
 
-bool WindowAdapter::IsChecked(CheckBoxId box) const {
-    return Box(box)->isChecked();
+bool WindowAdapter::IsChecked(Box box) const {
+    return controls_.Of(box)->isChecked();
 }
 
-void WindowAdapter::SetChecked(CheckBoxId box, bool checked) {
-    Box(box)->setChecked(checked);
+void WindowAdapter::SetChecked(Box box, bool checked) {
+    controls_.Of(box)->setChecked(checked);
 }
 
-void WindowAdapter::SetVisible(CheckBoxId box, bool visible) {
-    Box(box)->setVisible(visible);
+void WindowAdapter::SetVisible(Box box, bool visible) {
+    controls_.Of(box)->setVisible(visible);
 }
 
-bool WindowAdapter::IsChecked(RadioButtonId button) const {
-    return controls_.radioButtons[static_cast<int>(button)]->isChecked();
+bool WindowAdapter::IsChosen(Order order) const {
+    return controls_.Of(order)->isChecked();
 }
 
-int WindowAdapter::ListIndex() const {
-    return controls_.listBox->ItemIndex();
+int WindowAdapter::IntervalIndex() const {
+    return controls_.intervalList->ItemIndex();
 }
 
-void WindowAdapter::SetLabelText(LabelId label, std::u16string_view text) {
-    controls_.labels[static_cast<int>(label)]->setText(
+void WindowAdapter::SetLabelText(Label label, std::u16string_view text) {
+    controls_.Of(label)->setText(
         QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void WindowAdapter::WakeTimerAt(std::optional<Time> due) {
-    controls_.timer->WakeAt(due);
+    controls_.wakeUp->WakeAt(due);
 }
 
 } // namespace kuku

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_port.h"
+#include "drill/window_port.h"
 
 #include <array>
 
@@ -9,17 +9,21 @@ class QRadioButton;
 
 namespace kuku {
 
-class DrillTimer;
 class IntervalList;
 class ScaledLabel;
+class WakeUpSource;
 
-// The window's controls, numbered as their names are; index 0 is unused.
-struct FormControls {
-    std::array<QCheckBox*, 15> checkBoxes{};
-    std::array<QRadioButton*, 4> radioButtons{};
-    std::array<ScaledLabel*, 5> labels{};
-    IntervalList* listBox = nullptr;
-    DrillTimer* timer = nullptr;
+// The window's controls that the core reaches, indexed by their enum's value.
+struct WindowControls {
+    std::array<QCheckBox*, AllBoxes.size() + 1> boxes{}; // Row1 is 1; index 0 is unused
+    std::array<QRadioButton*, AllOrders.size()> orders{};
+    std::array<ScaledLabel*, AllLabels.size()> labels{};
+    IntervalList* intervalList = nullptr;
+    WakeUpSource* wakeUp = nullptr;
+
+    QCheckBox* Of(Box box) const { return boxes[static_cast<int>(box)]; }
+    QRadioButton* Of(Order order) const { return orders[static_cast<int>(order)]; }
+    ScaledLabel* Of(Label label) const { return labels[static_cast<int>(label)]; }
 };
 
 // Implements the core's port with the real controls. A check box write goes through
@@ -27,21 +31,19 @@ struct FormControls {
 // runs the handler exactly as a click does, and only when the value changes.
 class WindowAdapter : public WindowPort {
 public:
-    explicit WindowAdapter(const FormControls& controls)
+    explicit WindowAdapter(const WindowControls& controls)
         : controls_(controls) {}
 
-    bool IsChecked(CheckBoxId box) const override;
-    void SetChecked(CheckBoxId box, bool checked) override;
-    void SetVisible(CheckBoxId box, bool visible) override;
-    bool IsChecked(RadioButtonId button) const override;
-    int ListIndex() const override;
-    void SetLabelText(LabelId label, std::u16string_view text) override;
+    bool IsChecked(Box box) const override;
+    void SetChecked(Box box, bool checked) override;
+    void SetVisible(Box box, bool visible) override;
+    bool IsChosen(Order order) const override;
+    int IntervalIndex() const override;
+    void SetLabelText(Label label, std::u16string_view text) override;
     void WakeTimerAt(std::optional<Time> due) override;
 
 private:
-    QCheckBox* Box(CheckBoxId box) const { return controls_.checkBoxes[static_cast<int>(box)]; }
-
-    const FormControls& controls_;
+    const WindowControls& controls_;
 };
 
 } // namespace kuku

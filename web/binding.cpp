@@ -2,12 +2,13 @@
 // in its controls as a JavaScript object implementing the port, and `performance` as the clock;
 // the page's event handlers call the entries below and nothing else.
 
-#include "window_core.h"
+#include "drill/window_core.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace kuku {
@@ -15,28 +16,37 @@ namespace {
 
 using emscripten::val;
 
-// The page's controls. Numbers cross as the control's number (CheckBox13 is 13), texts as
-// JavaScript strings (UTF-16 on both sides), times as milliseconds of performance.now().
+// The box whose name (its element id) is `name`, if there is one.
+std::optional<Box> BoxNamed(const std::string& name) {
+    for (const Box box : AllBoxes) {
+        if (Name(box) == name)
+            return box;
+    }
+    return std::nullopt;
+}
+
+// The page's controls. Controls cross as their element ids ("times-zero"), texts as JavaScript
+// strings (UTF-16 on both sides), times as milliseconds of performance.now().
 class PagePort final : public WindowPort {
 public:
     explicit PagePort(val controls)
         : controls_(std::move(controls)) {}
 
-    bool IsChecked(CheckBoxId box) const override {
-        return controls_.call<bool>("IsChecked", static_cast<int>(box));
+    bool IsChecked(Box box) const override {
+        return controls_.call<bool>("IsChecked", std::string(Name(box)));
     }
-    void SetChecked(CheckBoxId box, bool checked) override {
-        controls_.call<void>("SetChecked", static_cast<int>(box), checked);
+    void SetChecked(Box box, bool checked) override {
+        controls_.call<void>("SetChecked", std::string(Name(box)), checked);
     }
-    void SetVisible(CheckBoxId box, bool visible) override {
-        controls_.call<void>("SetVisible", static_cast<int>(box), visible);
+    void SetVisible(Box box, bool visible) override {
+        controls_.call<void>("SetVisible", std::string(Name(box)), visible);
     }
-    bool IsChecked(RadioButtonId button) const override {
-        return controls_.call<bool>("IsRadioChecked", static_cast<int>(button));
+    bool IsChosen(Order order) const override {
+        return controls_.call<bool>("IsChosen", std::string(Name(order)));
     }
-    int ListIndex() const override { return controls_.call<int>("ListIndex"); }
-    void SetLabelText(LabelId label, std::u16string_view text) override {
-        controls_.call<void>("SetLabelText", static_cast<int>(label), std::u16string(text));
+    int IntervalIndex() const override { return controls_.call<int>("IntervalIndex"); }
+    void SetLabelText(Label label, std::u16string_view text) override {
+        controls_.call<void>("SetLabelText", std::string(Name(label)), std::u16string(text));
     }
     void WakeTimerAt(std::optional<Time> due) override {
         if (due)
@@ -72,15 +82,15 @@ public:
         , clock_(std::move(performance))
         , core_(port_, clock_) {}
 
-    void Button1Click() { core_.Button1Click(); }
-    void Button3Click() { core_.Button3Click(); }
-    void CheckBoxChange(int box) {
-        if (box >= 1 && box <= 14)
-            core_.CheckBoxChange(static_cast<CheckBoxId>(box));
+    void StartTimedDrill() { core_.StartTimedDrill(); }
+    void Step() { core_.Step(); }
+    void BoxChanged(const std::string& name) {
+        if (const std::optional<Box> box = BoxNamed(name); box && HasChangeHandler(*box))
+            core_.BoxChanged(*box);
     }
-    void ListBox1Change() { core_.ListBox1Change(); }
+    void IntervalChanged() { core_.IntervalChanged(); }
     void TimerWakeUp() { core_.TimerWakeUp(); }
-    void FormClose() { core_.FormClose(); }
+    void Close() { core_.Close(); }
 
 private:
     PagePort port_;
@@ -88,15 +98,26 @@ private:
     WindowCore core_;
 };
 
+// The element ids of the boxes that have a change handler.
+val BoxesWithChangeHandler() {
+    val names = val::array();
+    for (const Box box : AllBoxes) {
+        if (HasChangeHandler(box))
+            names.call<void>("push", std::string(Name(box)));
+    }
+    return names;
+}
+
 EMSCRIPTEN_BINDINGS(kuku) {
+    emscripten::function("BoxesWithChangeHandler", &BoxesWithChangeHandler);
     emscripten::class_<PageWindow>("WindowCore")
         .constructor<val, val>()
-        .function("Button1Click", &PageWindow::Button1Click)
-        .function("Button3Click", &PageWindow::Button3Click)
-        .function("CheckBoxChange", &PageWindow::CheckBoxChange)
-        .function("ListBox1Change", &PageWindow::ListBox1Change)
+        .function("StartTimedDrill", &PageWindow::StartTimedDrill)
+        .function("Step", &PageWindow::Step)
+        .function("BoxChanged", &PageWindow::BoxChanged)
+        .function("IntervalChanged", &PageWindow::IntervalChanged)
         .function("TimerWakeUp", &PageWindow::TimerWakeUp)
-        .function("FormClose", &PageWindow::FormClose);
+        .function("Close", &PageWindow::Close);
 }
 
 } // namespace

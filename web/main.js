@@ -2,22 +2,32 @@
 // connects the two. 「おわる」 stops the drill; an installed app then closes, a tab shows the
 // window as it was at the start.
 import KukuCore from './kuku_core.js';
-import { Form4Controls } from './window_port.js';
+import { WindowControls } from './window_port.js';
 import { ScreenAwake } from './screen_awake.js';
 import { WakeUp } from './wake_up.js';
 
 const ClientWidth = 393;
 const ClientHeight = 635;
 
+/** @typedef {import('./kuku_core.js').KukuRuntime} KukuRuntime */
+/** @typedef {import('./kuku_core.js').WindowCore} WindowCore */
+
+/** @param {string} id */
+function ById(id) {
+    const element = document.getElementById(id);
+    if (!element) throw new Error(`the page has no #${id}`);
+    return element;
+}
+
 // One uniform scale, as large as fits, the window centred in what is left over.
 function FitToScreen() {
-  const width = window.innerWidth;
-  const height = window.innerHeight;
-  const scale = Math.min(width / ClientWidth, height / ClientHeight);
-  const left = Math.max(0, Math.floor((width - ClientWidth * scale) / 2));
-  const top = Math.max(0, Math.floor((height - ClientHeight * scale) / 2));
-  document.getElementById('Form4').style.transform =
-    `translate(${left}px, ${top}px) scale(${scale})`;
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    const scale = Math.min(width / ClientWidth, height / ClientHeight);
+    const left = Math.max(0, Math.floor((width - ClientWidth * scale) / 2));
+    const top = Math.max(0, Math.floor((height - ClientHeight * scale) / 2));
+    ById('main-window').style.transform =
+        `translate(${left}px, ${top}px) scale(${scale})`;
 }
 
 FitToScreen();
@@ -25,74 +35,92 @@ window.addEventListener('resize', FitToScreen);
 window.addEventListener('orientationchange', FitToScreen);
 
 // The window's controls as the HTML has them, before anything changed them: what a fresh window
-// starts from.
-const startState = document.getElementById('Form4').cloneNode(true);
+// starts from. A reload starts from there too, whatever the browser kept of the boxes' ticks from
+// the page before (Gecko puts them back while the page loads).
+for (const input of ById('main-window').querySelectorAll('input')) input.checked = input.defaultChecked;
+const startState = /** @type {HTMLElement} */ (ById('main-window').cloneNode(true));
 const awake = new ScreenAwake();
+/** @type {WindowCore | null} */
 let core = null;
+/** @type {WindowControls | null} */
 let controls = null;
+/** @type {WakeUp | null} */
 let wakeUp = null;
 let timedDrillPress = false;
 
+/**
+ * @param {KukuRuntime} runtime
+ * @param {HTMLElement} form
+ */
 function OpenWindow(runtime, form) {
-  wakeUp = new WakeUp(() => core?.TimerWakeUp());
-  controls = new Form4Controls(form, {
-    Button1Click() {
-      timedDrillPress = true;
-      try {
-        core.Button1Click();
-      } finally {
-        timedDrillPress = false;
-      }
-    },
-    Button2Click: () => CloseWindow(runtime),
-    Button3Click: () => core.Button3Click(),
-    CheckBoxChange: (box) => core?.CheckBoxChange(box),
-    ListBox1Change: () => core.ListBox1Change(),
-    WakeTimerAt(due) {
-      wakeUp.At(due);
-      if (due === null) awake.Release();
-      else if (timedDrillPress) awake.Keep();
-    },
-  });
-  core = new runtime.WindowCore(controls, performance);
-  // For measuring how soon the window answers a click (the Performance API shows it).
-  performance.mark('kuku-window-open');
+    const wake = new WakeUp(() => {
+        core?.TimerWakeUp();
+        // A wake-up once delivered is spent: when the core asked for no other (the closing step
+        // of a timed drill), the drill has ended by itself and the screen may sleep again.
+        if (wake.due === null) awake.Release();
+    });
+    wakeUp = wake;
+    controls = new WindowControls(form, {
+        StartTimedDrill() {
+            timedDrillPress = true;
+            try {
+                core?.StartTimedDrill();
+            } finally {
+                timedDrillPress = false;
+            }
+        },
+        Quit: () => CloseWindow(runtime),
+        Step: () => core?.Step(),
+        BoxChanged: (box) => core?.BoxChanged(box),
+        IntervalChanged: () => core?.IntervalChanged(),
+        WakeTimerAt(due) {
+            wake.At(due);
+            if (due === null) awake.Release();
+            else if (timedDrillPress) awake.Keep();
+        },
+    }, runtime.BoxesWithChangeHandler());
+    core = new runtime.WindowCore(controls, performance);
+    // For measuring how soon the window answers a click (the Performance API shows it).
+    performance.mark('kuku-window-open');
 }
 
+/** @param {KukuRuntime} runtime */
 function CloseWindow(runtime) {
-  core.FormClose();
-  wakeUp.Stop();
-  awake.Release();
-  if (matchMedia('(display-mode: standalone), (display-mode: fullscreen), (display-mode: minimal-ui)').matches) {
-    window.close();
-  }
-  // Still here (a browser tab, or closing was refused): a fresh window in its start state.
-  const old = core;
-  core = null;
-  old.delete();
-  const form = startState.cloneNode(true);
-  document.getElementById('Form4').replaceWith(form);
-  FitToScreen();
-  OpenWindow(runtime, form);
+    core?.Close();
+    wakeUp?.Stop();
+    awake.Release();
+    if (matchMedia('(display-mode: standalone), (display-mode: fullscreen), (display-mode: minimal-ui)').matches) {
+        window.close();
+    }
+    // Still here (a browser tab, or closing was refused): a fresh window in its start state.
+    const old = core;
+    core = null;
+    old?.delete();
+    const form = /** @type {HTMLElement} */ (startState.cloneNode(true));
+    ById('main-window').replaceWith(form);
+    FitToScreen();
+    OpenWindow(runtime, form);
 }
 
 let started = false;
+/** @param {KukuRuntime} runtime */
 function Start(runtime) {
-  if (started) return;
-  started = true;
-  OpenWindow(runtime, document.getElementById('Form4'));
+    if (started) return;
+    started = true;
+    OpenWindow(runtime, ById('main-window'));
 }
 
 // The core compiles synchronously, so it is running before the first event reaches the page.
-const runtime = { onRuntimeInitialized: () => Start(runtime) };
-const loading = KukuCore(runtime);
-// Older Emscripten returns the module with a `ready` promise, newer ones the promise itself.
-Promise.resolve(loading.ready ?? loading).then(() => Start(runtime));
+// Emscripten fills the object it is given with the binding's names.
+/** @type {import('./kuku_core.js').ModuleOptions & Partial<KukuRuntime>} */
+const coreModule = { onRuntimeInitialized: () => Start(/** @type {KukuRuntime} */ (coreModule)) };
+const loading = KukuCore(coreModule);
+Promise.resolve('ready' in loading ? loading.ready : loading).then(() => Start(/** @type {KukuRuntime} */ (coreModule)));
 
 document.addEventListener('keydown', (event) => {
-  if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
-  event.preventDefault();
-  controls?.MoveFocus(event.shiftKey);
+    if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    controls?.MoveFocus(event.shiftKey);
 });
 
 // The service worker keeps the site for offline use. A new version it finds waits until this page
@@ -100,33 +128,34 @@ document.addEventListener('keydown', (event) => {
 // have loaded); then it may take over at once: this page fetches nothing more, and the next load
 // is the new version whole.
 async function WholeLoaded() {
-  if (document.readyState !== 'complete')
-    await new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
-  await Promise.all([
-    document.fonts.load('400 16px "Kuku Noto Sans JP"', '九'),
-    document.fonts.load('700 16px "Kuku Noto Sans JP"', '九'),
-  ]);
-  await document.fonts.ready;
+    if (document.readyState !== 'complete')
+        await new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
+    await Promise.all([
+        document.fonts.load('400 16px "Kuku Noto Sans JP"', '九'),
+        document.fonts.load('700 16px "Kuku Noto Sans JP"', '九'),
+    ]);
+    await document.fonts.ready;
 }
 
+/** @param {ServiceWorker | null | undefined} worker */
 function LetTakeOver(worker) {
-  if (worker && navigator.serviceWorker.controller) worker.postMessage('take-over');
+    if (worker && navigator.serviceWorker.controller) worker.postMessage('take-over');
 }
 
 async function KeepOffline() {
-  await WholeLoaded();
-  const registration = await navigator.serviceWorker.register('sw.js');
-  LetTakeOver(registration.waiting);
-  registration.addEventListener('updatefound', () => {
-    const worker = registration.installing;
-    worker?.addEventListener('statechange', () => {
-      if (worker.state === 'installed') LetTakeOver(worker);
+    await WholeLoaded();
+    const registration = await navigator.serviceWorker.register('sw.js');
+    LetTakeOver(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker?.addEventListener('statechange', () => {
+            if (worker.state === 'installed') LetTakeOver(worker);
+        });
     });
-  });
-  // A tab left open for days looks for a new version whenever the child comes back to it.
-  document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'visible') registration.update().catch(() => {});
-  });
+    // A tab left open for days looks for a new version whenever the child comes back to it.
+    document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible') registration.update().catch(() => {});
+    });
 }
 
 if ('serviceWorker' in navigator) KeepOffline().catch(() => {});

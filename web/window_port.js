@@ -3,161 +3,243 @@
 // handler for it. Controls behave as on the desktop: a box's write runs its change handler only
 // when the value changes; one radio button is always ticked; the list always has a selection.
 
-// The boxes with a change handler: the single rows, 0 to 9, and all rows 1 to 9.
-const BoxesWithHandler = new Set([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13]);
+/** @typedef {import('./kuku_core.js').BoxId} BoxId */
+/** @typedef {import('./kuku_core.js').OrderId} OrderId */
+/** @typedef {import('./kuku_core.js').LabelId} LabelId */
+/** @typedef {import('./kuku_core.js').WindowPort} WindowPort */
 
+/**
+ * The window's event handlers, each one call into the core (or, for Quit, the closing).
+ * @typedef {object} WindowHandlers
+ * @property {() => void} StartTimedDrill
+ * @property {() => void} Step
+ * @property {() => void} Quit
+ * @property {(box: BoxId) => void} BoxChanged
+ * @property {() => void} IntervalChanged
+ * @property {(due: number | null) => void} WakeTimerAt
+ */
+
+/** @type {Record<string, (index: number, count: number) => number>} */
 const ListMoves = {
-  ArrowUp: (index) => index - 1,
-  ArrowDown: (index) => index + 1,
-  Home: () => 0,
-  End: (index, count) => count - 1,
-  // The four items fill the list, so a page up or down reaches the end.
-  PageUp: () => 0,
-  PageDown: (index, count) => count - 1,
+    ArrowUp: (index) => index - 1,
+    ArrowDown: (index) => index + 1,
+    Home: () => 0,
+    End: (index, count) => count - 1,
+    // The four items fill the list, so a page up or down reaches the end.
+    PageUp: () => 0,
+    PageDown: (index, count) => count - 1,
 };
 
+/** @type {Record<string, number>} */
 const RadioMoves = { ArrowUp: -1, ArrowLeft: -1, ArrowDown: 1, ArrowRight: 1 };
 
-const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
+/** @type {BoxId[]} */
+const Rows = ['row-1', 'row-2', 'row-3', 'row-4', 'row-5', 'row-6', 'row-7', 'row-8', 'row-9'];
+/** @type {BoxId[]} */
+const Boxes = [...Rows, 'all-rows-with-zero', 'show-reading', 'times-zero', 'all-rows', 'reverse-quiz'];
+/** @type {OrderId[]} */
+const Orders = ['order-ascending', 'order-descending', 'order-shuffled'];
+/** @type {LabelId[]} */
+const Labels = ['question', 'equals', 'answer', 'reading'];
 
-export class Form4Controls {
-  // `handlers` holds the window's event handlers: Button1Click, Button2Click, Button3Click,
-  // CheckBoxChange(number), ListBox1Change and WakeTimerAt(due or null).
-  constructor(form, handlers) {
-    this.form = form;
-    this.handlers = handlers;
-    const control = (name) => form.querySelector(`#${name}`);
-    this.boxes = [null, ...range(1, 14).map((n) => control(`CheckBox${n}`).querySelector('input'))];
-    this.radios = [null, ...range(1, 3).map((n) => control(`RadioButton${n}`).querySelector('input'))];
-    this.labels = [null, ...range(1, 4).map((n) => control(`Label${n}`).firstElementChild)];
-    this.list = control('ListBox1');
-    this.items = [...this.list.children];
-    this.listIndex = this.items.findIndex((item) => item.getAttribute('aria-selected') === 'true');
+/**
+ * @template {Element} T
+ * @param {T | null | undefined} element
+ * @param {string} what
+ * @returns {T}
+ */
+function Found(element, what) {
+    if (!element) throw new Error(`the window has no ${what}`);
+    return element;
+}
 
-    // Tab and Shift+Tab visit these, hidden ones skipped.
-    this.tabOrder = [
-      control('Button1'), control('Button2'), ...this.boxes.slice(1, 11), ...this.radios.slice(1),
-      this.boxes[11], this.boxes[12], this.list, this.boxes[13], control('Button3'), this.boxes[14],
-    ];
+/** @implements {WindowPort} */
+export class WindowControls {
+    /**
+     * @param {HTMLElement} form the window, #main-window
+     * @param {WindowHandlers} handlers
+     * @param {BoxId[]} boxesWithHandler the boxes whose change the core handles
+     */
+    constructor(form, handlers, boxesWithHandler) {
+        this.form = form;
+        this.handlers = handlers;
+        this.boxesWithHandler = new Set(boxesWithHandler);
+        /** @param {string} id */
+        const control = (id) => Found(/** @type {HTMLElement | null} */ (form.querySelector(`#${id}`)), `#${id}`);
+        /** @param {string} id */
+        const input = (id) => Found(control(id).querySelector('input'), `input in #${id}`);
+        /** @type {Map<BoxId, HTMLInputElement>} */
+        this.boxes = new Map(Boxes.map((id) => [id, input(id)]));
+        this.radios = Orders.map(input);
+        /** @type {Map<LabelId, HTMLElement>} */
+        this.labels = new Map(Labels.map((id) => [id, Found(
+            /** @type {HTMLElement | null} */ (control(id).firstElementChild), `text of #${id}`)]));
+        this.list = control('interval-list');
+        this.items = /** @type {HTMLElement[]} */ ([...this.list.children]);
+        this.listIndex = this.items.findIndex((item) => item.getAttribute('aria-selected') === 'true');
 
-    for (const number of [1, 2, 3]) {
-      control(`Button${number}`).addEventListener('click', () => handlers[`Button${number}Click`]());
+        // Tab and Shift+Tab visit these, hidden ones skipped.
+        /** @param {BoxId} id */
+        const box = (id) => this.Box(id);
+        /** @type {HTMLElement[]} */
+        this.tabOrder = [
+            control('start-timed'), control('quit'), ...Rows.map(box), box('all-rows-with-zero'), ...this.radios,
+            box('show-reading'), box('times-zero'), this.list, box('all-rows'), control('step'), box('reverse-quiz'),
+        ];
+
+        control('start-timed').addEventListener('click', () => handlers.StartTimedDrill());
+        control('quit').addEventListener('click', () => handlers.Quit());
+        control('step').addEventListener('click', () => handlers.Step());
+        this.boxes.forEach((input, id) => {
+            input.addEventListener('change', () => this.BoxChanged(id));
+        });
+        this.radios.forEach((input, index) => {
+            input.addEventListener('change', () => this.RadioTicked(index));
+            input.addEventListener('keydown', (event) => this.RadioKey(event, index));
+        });
+        this.list.addEventListener('pointerdown', (event) => this.ListPress(event));
+        // The list takes the focus by hand, and a press must select no text.
+        this.list.addEventListener('mousedown', (event) => event.preventDefault());
+        this.list.addEventListener('keydown', (event) => this.ListKey(event));
+        form.addEventListener('contextmenu', (event) => event.preventDefault());
     }
-    this.boxes.forEach((input, number) => {
-      input?.addEventListener('change', () => this.BoxChanged(number));
-    });
-    this.radios.forEach((input, number) => {
-      input?.addEventListener('change', () => this.RadioTicked(number));
-      input?.addEventListener('keydown', (event) => this.RadioKey(event, number));
-    });
-    this.list.addEventListener('pointerdown', (event) => this.ListPress(event));
-    // The list takes the focus by hand, and a press must select no text.
-    this.list.addEventListener('mousedown', (event) => event.preventDefault());
-    this.list.addEventListener('keydown', (event) => this.ListKey(event));
-    form.addEventListener('contextmenu', (event) => event.preventDefault());
-  }
 
-  // The port (drill/window_port.h); controls are numbered as in their names.
+    // The port (drill/window_port.h); controls are named by their element ids.
 
-  IsChecked(box) {
-    return this.boxes[box].checked;
-  }
-
-  SetChecked(box, checked) {
-    const input = this.boxes[box];
-    if (input.checked === checked) return;
-    input.checked = checked;
-    this.BoxChanged(box);
-  }
-
-  SetVisible(box, visible) {
-    this.boxes[box].parentElement.hidden = !visible;
-  }
-
-  IsRadioChecked(button) {
-    return this.radios[button].checked;
-  }
-
-  ListIndex() {
-    return this.listIndex;
-  }
-
-  SetLabelText(label, text) {
-    this.labels[label].textContent = text;
-  }
-
-  WakeTimerAt(due) {
-    this.handlers.WakeTimerAt(due);
-  }
-
-  // Tab and Shift+Tab, wrapping around at both ends of the order.
-  MoveFocus(backward) {
-    const order = this.tabOrder;
-    const current = order.indexOf(document.activeElement);
-    const step = backward ? -1 : 1;
-    let index = current >= 0 ? current : backward ? order.length : -1;
-    for (let tries = 0; tries < order.length; ++tries) {
-      index = (index + step + order.length) % order.length;
-      const candidate = order[index];
-      if (!candidate.closest('[hidden]')) {
-        candidate.focus();
-        return;
-      }
+    /** @param {BoxId} box */
+    IsChecked(box) {
+        return this.Box(box).checked;
     }
-  }
 
-  // The page's event handlers.
-
-  BoxChanged(box) {
-    if (BoxesWithHandler.has(box)) this.handlers.CheckBoxChange(box);
-  }
-
-  // Each radio button is its own group for the browser, so that each one takes the focus by
-  // Tab; ticking one unticks the others here.
-  RadioTicked(button) {
-    if (!this.radios[button].checked) return;
-    this.radios.forEach((input, number) => {
-      if (input && number !== button) input.checked = false;
-    });
-  }
-
-  RadioKey(event, button) {
-    const step = RadioMoves[event.key];
-    if (step === undefined) return;
-    event.preventDefault();
-    const target = this.radios[button + step];
-    if (!target) return;
-    target.focus();
-    if (!target.checked) target.click();
-  }
-
-  SelectItem(index) {
-    if (index < 0 || index >= this.items.length || index === this.listIndex) return;
-    this.items[this.listIndex]?.setAttribute('aria-selected', 'false');
-    this.items[index].setAttribute('aria-selected', 'true');
-    // A screen reader follows the selection while the list has the focus.
-    this.list.setAttribute('aria-activedescendant', this.items[index].id);
-    this.listIndex = index;
-    this.handlers.ListBox1Change();
-  }
-
-  // A press on another item selects it; a press on the selected item or on empty space only
-  // focuses the list. Moving while pressed changes nothing.
-  ListPress(event) {
-    if (event.button !== 0) return;
-    this.list.focus({ preventScroll: true });
-    const item = event.target.closest('[role="option"]');
-    if (item) this.SelectItem(this.items.indexOf(item));
-  }
-
-  ListKey(event) {
-    const move = ListMoves[event.key];
-    if (move) {
-      event.preventDefault();
-      this.SelectItem(Math.max(0, Math.min(this.items.length - 1,
-                                           move(this.listIndex, this.items.length))));
-    } else if (event.key === ' ' || event.key === 'a' || event.key === 'Escape') {
-      event.preventDefault();
+    /**
+     * @param {BoxId} box
+     * @param {boolean} checked
+     */
+    SetChecked(box, checked) {
+        const input = this.Box(box);
+        if (input.checked === checked) return;
+        input.checked = checked;
+        this.BoxChanged(box);
     }
-  }
+
+    /**
+     * @param {BoxId} box
+     * @param {boolean} visible
+     */
+    SetVisible(box, visible) {
+        Found(this.Box(box).parentElement, `label of #${box}`).hidden = !visible;
+    }
+
+    /** @param {OrderId} order */
+    IsChosen(order) {
+        return this.radios[Orders.indexOf(order)].checked;
+    }
+
+    IntervalIndex() {
+        return this.listIndex;
+    }
+
+    /**
+     * @param {LabelId} label
+     * @param {string} text
+     */
+    SetLabelText(label, text) {
+        Found(this.labels.get(label), `#${label}`).textContent = text;
+    }
+
+    /** @param {number | null} due */
+    WakeTimerAt(due) {
+        this.handlers.WakeTimerAt(due);
+    }
+
+    /** @param {BoxId} id */
+    Box(id) {
+        return Found(this.boxes.get(id), `box #${id}`);
+    }
+
+    /**
+     * Tab and Shift+Tab, wrapping around at both ends of the order.
+     * @param {boolean} backward
+     */
+    MoveFocus(backward) {
+        const order = this.tabOrder;
+        const current = order.indexOf(/** @type {HTMLElement} */ (document.activeElement));
+        const step = backward ? -1 : 1;
+        let index = current >= 0 ? current : backward ? order.length : -1;
+        for (let tries = 0; tries < order.length; ++tries) {
+            index = (index + step + order.length) % order.length;
+            const candidate = order[index];
+            if (!candidate.closest('[hidden]')) {
+                candidate.focus();
+                return;
+            }
+        }
+    }
+
+    // The page's event handlers.
+
+    /** @param {BoxId} box */
+    BoxChanged(box) {
+        if (this.boxesWithHandler.has(box)) this.handlers.BoxChanged(box);
+    }
+
+    /**
+     * Each radio button is its own group for the browser, so that each one takes the focus by
+     * Tab; ticking one unticks the others here.
+     * @param {number} index
+     */
+    RadioTicked(index) {
+        if (!this.radios[index].checked) return;
+        this.radios.forEach((input, other) => {
+            if (other !== index) input.checked = false;
+        });
+    }
+
+    /**
+     * @param {KeyboardEvent} event
+     * @param {number} index
+     */
+    RadioKey(event, index) {
+        const step = RadioMoves[event.key];
+        if (step === undefined) return;
+        event.preventDefault();
+        const target = this.radios[index + step];
+        if (!target) return;
+        target.focus();
+        if (!target.checked) target.click();
+    }
+
+    /** @param {number} index */
+    SelectItem(index) {
+        if (index < 0 || index >= this.items.length || index === this.listIndex) return;
+        this.items[this.listIndex]?.setAttribute('aria-selected', 'false');
+        this.items[index].setAttribute('aria-selected', 'true');
+        // A screen reader follows the selection while the list has the focus.
+        this.list.setAttribute('aria-activedescendant', this.items[index].id);
+        this.listIndex = index;
+        this.handlers.IntervalChanged();
+    }
+
+    /**
+     * A press on another item selects it; a press on the selected item or on empty space only
+     * focuses the list. Moving while pressed changes nothing.
+     * @param {PointerEvent} event
+     */
+    ListPress(event) {
+        if (event.button !== 0) return;
+        this.list.focus({ preventScroll: true });
+        const item = /** @type {Element} */ (event.target).closest('[role="option"]');
+        if (item) this.SelectItem(this.items.indexOf(/** @type {HTMLElement} */ (item)));
+    }
+
+    /** @param {KeyboardEvent} event */
+    ListKey(event) {
+        const move = ListMoves[event.key];
+        if (move) {
+            event.preventDefault();
+            this.SelectItem(Math.max(0, Math.min(this.items.length - 1, move(this.listIndex, this.items.length))));
+        } else if (event.key === ' ' || event.key === 'a' || event.key === 'Escape') {
+            event.preventDefault();
+        }
+    }
 }

@@ -59,7 +59,7 @@ async function siteSize() {
 const WatchScript = `
     window.__bench = { operableAt: null };
     new MutationObserver(() => {
-        const reverse = document.getElementById('CheckBox14');
+        const reverse = document.getElementById('reverse-quiz');
         if (window.__bench.operableAt === null && reverse && reverse.getClientRects().length > 0)
             window.__bench.operableAt = performance.now();
     }).observe(document, { subtree: true, childList: true, attributes: true });
@@ -123,7 +123,7 @@ async function loadTimes(arms, loads) {
             let where = null;
             if (clicked) {
                 await waitReady(page);
-                const r = await windowRect(page, 'CheckBox3');
+                const r = await windowRect(page, 'row-3');
                 where = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
             }
             // A browser just started, or a page just loaded, is still busy for a while; a child
@@ -144,7 +144,7 @@ async function loadTimes(arms, loads) {
 async function rhythm(url, questions) {
     // Which boxes give that many questions, from the start state (ぜんぶのだん ticked).
     const choices = {
-        100: ['CheckBox10', 'CheckBox12'], 90: ['CheckBox10'], 81: [], 10: ['CheckBox3', 'CheckBox12'], 9: ['CheckBox3'],
+        100: ['all-rows-with-zero', 'times-zero'], 90: ['all-rows-with-zero'], 81: [], 10: ['row-3', 'times-zero'], 9: ['row-3'],
     }[questions];
     if (!choices) throw new Error(`--questions takes 100, 90, 81, 10 or 9, not ${questions}`);
     const browser = await launchBrowser();
@@ -155,14 +155,14 @@ async function rhythm(url, questions) {
     await page.evaluate(() => {
         window.__changes = [];
         const observer = new MutationObserver(() => window.__changes.push(performance.now()));
-        for (const n of [1, 3, 4])
-            observer.observe(document.getElementById(`Label${n}`), { childList: true, characterData: true, subtree: true });
+        for (const id of ['question', 'answer', 'reading'])
+            observer.observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
     });
     process.stdout.write(`rhythm: ${questions} questions at 1 s, about ${2 * questions} s `);
-    await clickControl(page, 'Button1');
+    await clickControl(page, 'start-timed');
     const steps = 2 * questions + 1;
     const progress = setInterval(() => process.stdout.write('.'), 10000);
-    await page.locator('#Label4').filter({ hasText: 'ぜんぶ　おしまいです' }).waitFor({ timeout: (steps + 30) * 1000 });
+    await page.locator('#reading').filter({ hasText: 'ぜんぶ　おしまいです' }).waitFor({ timeout: (steps + 30) * 1000 });
     clearInterval(progress);
     process.stdout.write('\n');
     const changes = await page.evaluate(() => window.__changes);

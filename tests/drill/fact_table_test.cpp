@@ -1,5 +1,5 @@
-#include "fact_table.h"
-#include "fake_window.h"
+#include "drill/fact_table.h"
+#include "tests/drill/fake_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "window_core.h"
-#include "window_port.h"
+#include "drill/window_core.h"
+#include "drill/window_port.h"
+#include "tests/support/hand_clock.h"
 
 #include <array>
 #include <functional>
@@ -34,69 +35,62 @@ namespace kuku::test_support {
 
 using namespace std::chrono_literals;
 
-// A clock that moves only when a test moves it.
-class VirtualClock : public Clock {
-public:
-    Time Now() const override { return now; }
-    Time now{};
-};
-
 // Controls as plain values. A box write that changes the value runs onChange inside the write, as
 // a real window runs the box's change handler.
 class FakeWindow : public WindowPort {
 public:
     FakeWindow() {
         visible_.fill(true);
-        checked_[13] = true; // ぜんぶのだん
-        radio_[1] = true;    // のぼり九九
+        checked_[Index(Box::AllRows)] = true;
+        radio_[static_cast<int>(Order::Ascending)] = true;
     }
 
-    std::function<void(CheckBoxId)> onChange;
+    std::function<void(Box)> onChange;
 
-    bool IsChecked(CheckBoxId box) const override { return checked_[Index(box)]; }
-    void SetChecked(CheckBoxId box, bool checked) override {
+    bool IsChecked(Box box) const override { return checked_[Index(box)]; }
+    void SetChecked(Box box, bool checked) override {
         if (checked_[Index(box)] == checked)
             return;
         checked_[Index(box)] = checked;
         if (onChange)
             onChange(box);
     }
-    void SetVisible(CheckBoxId box, bool visible) override { visible_[Index(box)] = visible; }
-    bool IsVisible(CheckBoxId box) const { return visible_[Index(box)]; }
+    void SetVisible(Box box, bool visible) override { visible_[Index(box)] = visible; }
+    bool IsVisible(Box box) const { return visible_[Index(box)]; }
 
-    bool IsChecked(RadioButtonId button) const override { return radio_[static_cast<int>(button)]; }
-    void SelectRadio(RadioButtonId button) {
+    bool IsChosen(Order order) const override { return radio_[static_cast<int>(order)]; }
+    void SelectRadio(Order order) {
         radio_.fill(false);
-        radio_[static_cast<int>(button)] = true;
+        radio_[static_cast<int>(order)] = true;
     }
 
-    int ListIndex() const override { return listIndex_; }
+    int IntervalIndex() const override { return listIndex_; }
     void SelectListIndex(int index) { listIndex_ = index; }
 
-    void SetLabelText(LabelId label, std::u16string_view text) override {
+    void SetLabelText(Label label, std::u16string_view text) override {
         labels_[static_cast<int>(label)] = std::u16string(text);
     }
-    const std::u16string& Label(LabelId label) const { return labels_[static_cast<int>(label)]; }
+    const std::u16string& Text(Label label) const { return labels_[static_cast<int>(label)]; }
 
     void WakeTimerAt(std::optional<Time> due) override { wakeUp = due; }
     // The wake-up the core asked for last.
     std::optional<Time> wakeUp;
 
 private:
-    static int Index(CheckBoxId box) { return static_cast<int>(box); }
+    static int Index(Box box) { return static_cast<int>(box); }
 
-    std::array<bool, 15> checked_{};
-    std::array<bool, 15> visible_{};
-    std::array<bool, 4> radio_{};
+    std::array<bool, AllBoxes.size() + 1> checked_{};
+    std::array<bool, AllBoxes.size() + 1> visible_{};
+    std::array<bool, AllOrders.size()> radio_{};
     int listIndex_ = 0;
-    std::array<std::u16string, 5> labels_;
+    std::array<std::u16string, AllLabels.size()> labels_;
 };
 
 // The fake window wired to a core as a front end wires it, on a virtual clock: each box's change
 // handler calls the core, and the clock moves only in RunFor(), which wakes the core when asked.
 struct FakeFrontEnd {
     FakeFrontEnd() {
-        window.onChange = [this](CheckBoxId box) { core.CheckBoxChange(box); };
+        window.onChange = [this](Box box) { core.BoxChanged(box); };
     }
 
     long long NowMs() const {
@@ -127,7 +121,7 @@ struct FakeFrontEnd {
     }
 
     FakeWindow window;
-    VirtualClock clock;
+    HandClock clock;
     WindowCore core{window, clock};
 };
 

@@ -1,5 +1,5 @@
-#include "drill.h"
-#include "fake_window.h"
+#include "drill/question_list.h"
+#include "tests/drill/fake_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace kuku {
 namespace {
 
 using test_support::FakeWindow;
-using test_support::VirtualClock;
+using test_support::HandClock;
 using namespace std::chrono_literals;
 
 std::u16string Expr(int row, int multiplier) {
@@ -45,31 +45,39 @@ std::vector<std::u16string> Concat(std::initializer_list<std::vector<std::u16str
 class QuestionListTest : public ::testing::Test {
 protected:
     // Starts from nothing ticked but the given boxes.
-    void Tick(std::initializer_list<CheckBoxId> boxes) {
-        window.SetChecked(CheckBoxId::CheckBox13, false);
-        for (CheckBoxId box : boxes)
+    void Tick(std::initializer_list<Box> boxes) {
+        window.SetChecked(Box::AllRows, false);
+        for (Box box : boxes)
             window.SetChecked(box, true);
     }
 
     std::vector<std::u16string> Expressions() const {
         std::vector<std::u16string> out;
-        for (int i = 1; i <= drill.QuestionCount(); ++i)
-            out.push_back(drill.Question(i).Expression);
+        for (int i = 1; i <= list.Count(); ++i)
+            out.push_back(list.At(i).Expression);
         return out;
     }
 
+    void Build() { list.Build(window, facts, clock.Now()); }
+
+    static FactTable Facts() {
+        FactTable table;
+        FillFactTable(table);
+        return table;
+    }
+
     FakeWindow window;
-    VirtualClock clock;
-    TimerSchedule timer;
-    Drill drill{window, timer, clock};
+    HandClock clock;
+    const FactTable facts = Facts();
+    QuestionList list;
 };
 
 TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
-    using enum CheckBoxId;
+    using enum Box;
     struct Case {
         const char* name;
-        std::initializer_list<CheckBoxId> ticked;
-        RadioButtonId order;
+        std::initializer_list<Box> ticked;
+        Order order;
         std::vector<std::u16string> expected;
     };
     std::vector<std::u16string> oneToNine;
@@ -82,37 +90,25 @@ TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
         zeroToNineWithZero = Concat({zeroToNineWithZero, Row(row, 0, 9)});
     }
     const Case cases[] = {
-        {"one row ascending", {CheckBox3}, RadioButtonId::RadioButton1, Row(3, 1, 9)},
+        {"one row ascending", {Row3}, Order::Ascending, Row(3, 1, 9)},
         {"two rows descending",
-         {CheckBox2, CheckBox5},
-         RadioButtonId::RadioButton2,
+         {Row2, Row5},
+         Order::Descending,
          Concat({Row(2, 9, 1), Row(5, 9, 1)})},
         {"rows keep increasing order",
-         {CheckBox9, CheckBox1},
-         RadioButtonId::RadioButton1,
+         {Row9, Row1},
+         Order::Ascending,
          Concat({Row(1, 1, 9), Row(9, 1, 9)})},
-        {"zero ascending", {CheckBox3, CheckBox12}, RadioButtonId::RadioButton1, Row(3, 0, 9)},
-        {"zero descending", {CheckBox3, CheckBox12}, RadioButtonId::RadioButton2, Row(3, 9, 0)},
-        {"all rows 1 to 9", {CheckBox13}, RadioButtonId::RadioButton1, oneToNine},
-        {"1 to 9 wins over 0 to 9",
-         {CheckBox13, CheckBox10},
-         RadioButtonId::RadioButton1,
-         oneToNine},
-        {"1 to 9 wins over single rows",
-         {CheckBox13, CheckBox4},
-         RadioButtonId::RadioButton1,
-         oneToNine},
-        {"0 to 9 without zero", {CheckBox10}, RadioButtonId::RadioButton1, zeroToNine},
-        {"0 to 9 wins over single rows",
-         {CheckBox10, CheckBox4},
-         RadioButtonId::RadioButton1,
-         zeroToNine},
-        {"0 to 9 with zero",
-         {CheckBox10, CheckBox12},
-         RadioButtonId::RadioButton1,
-         zeroToNineWithZero},
-        {"no row", {}, RadioButtonId::RadioButton1, {}},
-        {"zero alone chooses no row", {CheckBox12}, RadioButtonId::RadioButton2, {}},
+        {"zero ascending", {Row3, TimesZero}, Order::Ascending, Row(3, 0, 9)},
+        {"zero descending", {Row3, TimesZero}, Order::Descending, Row(3, 9, 0)},
+        {"all rows 1 to 9", {AllRows}, Order::Ascending, oneToNine},
+        {"1 to 9 wins over 0 to 9", {AllRows, AllRowsWithZero}, Order::Ascending, oneToNine},
+        {"1 to 9 wins over single rows", {AllRows, Row4}, Order::Ascending, oneToNine},
+        {"0 to 9 without zero", {AllRowsWithZero}, Order::Ascending, zeroToNine},
+        {"0 to 9 wins over single rows", {AllRowsWithZero, Row4}, Order::Ascending, zeroToNine},
+        {"0 to 9 with zero", {AllRowsWithZero, TimesZero}, Order::Ascending, zeroToNineWithZero},
+        {"no row", {}, Order::Ascending, {}},
+        {"zero alone chooses no row", {TimesZero}, Order::Descending, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,52 +116,50 @@ TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
         window = fresh;
         Tick(c.ticked);
         window.SelectRadio(c.order);
-        drill.BuildQuestionList();
-        EXPECT_EQ(drill.QuestionCount(), static_cast<int>(c.expected.size()));
+        Build();
+        EXPECT_EQ(list.Count(), static_cast<int>(c.expected.size()));
         EXPECT_EQ(Utf8(Expressions()), Utf8(c.expected));
-        EXPECT_EQ(drill.CurrentIndex(), 1);
     }
 }
 
 TEST_F(QuestionListTest, SlotsCarryTheWholeFactAndSlotsPastTheEndAreEmpty) {
-    Tick({CheckBoxId::CheckBox10, CheckBoxId::CheckBox12});
-    drill.BuildQuestionList();
-    ASSERT_EQ(drill.QuestionCount(), MaxQuestions);
+    Tick({Box::AllRowsWithZero, Box::TimesZero});
+    Build();
+    ASSERT_EQ(list.Count(), MaxQuestions);
 
     // A smaller list afterwards leaves nothing of the larger one behind.
-    window.SetChecked(CheckBoxId::CheckBox10, false);
-    window.SetChecked(CheckBoxId::CheckBox7, true);
-    window.SelectRadio(RadioButtonId::RadioButton2);
-    drill.BuildQuestionList();
-    ASSERT_EQ(drill.QuestionCount(), 10);
+    window.SetChecked(Box::AllRowsWithZero, false);
+    window.SetChecked(Box::Row7, true);
+    window.SelectRadio(Order::Descending);
+    Build();
+    ASSERT_EQ(list.Count(), 10);
     for (int i = 1; i <= 10; ++i)
-        EXPECT_EQ(drill.Question(i), drill.Facts()[7][10 - i]) << i;
+        EXPECT_EQ(list.At(i), facts[7][10 - i]) << i;
     for (int i = 11; i <= MaxQuestions; ++i)
-        EXPECT_EQ(drill.Question(i), Fact{}) << i;
+        EXPECT_EQ(list.At(i), Fact{}) << i;
 }
 
 TEST_F(QuestionListTest, EmptySelectionEmptiesEverySlot) {
-    drill.BuildQuestionList(); // all rows 1 to 9
+    Build(); // all rows 1 to 9
     Tick({});
-    drill.BuildQuestionList();
-    EXPECT_EQ(drill.QuestionCount(), 0);
-    EXPECT_EQ(drill.CurrentIndex(), 1);
+    Build();
+    EXPECT_EQ(list.Count(), 0);
     for (int i = 1; i <= MaxQuestions; ++i)
-        EXPECT_EQ(drill.Question(i), Fact{}) << i;
+        EXPECT_EQ(list.At(i), Fact{}) << i;
 }
 
 class ShuffleTest : public QuestionListTest {
 protected:
-    void SetUp() override { window.SelectRadio(RadioButtonId::RadioButton3); }
+    void SetUp() override { window.SelectRadio(Order::Shuffled); }
 
     // Every fact of the chosen rows exactly once, each slot holding all four texts of one fact.
     void ExpectEachFactOnce(const std::vector<int>& rows, int firstMultiplier) {
         std::map<std::string, int> seen;
-        for (int i = 1; i <= drill.QuestionCount(); ++i) {
-            const Fact& fact = drill.Question(i);
+        for (int i = 1; i <= list.Count(); ++i) {
+            const Fact& fact = list.At(i);
             const int row = fact.Expression[0] - u'０';
             const int multiplier = fact.Expression[2] - u'０';
-            EXPECT_EQ(fact, drill.Facts()[row][multiplier]) << i;
+            EXPECT_EQ(fact, facts[row][multiplier]) << i;
             ++seen[kuku::Utf8(fact.Expression)];
         }
         std::map<std::string, int> expected;
@@ -177,12 +171,12 @@ protected:
 };
 
 TEST_F(ShuffleTest, OneRowHoldsEachFactOnceInANewOrderEachBuild) {
-    Tick({CheckBoxId::CheckBox7});
+    Tick({Box::Row7});
     std::vector<std::vector<std::u16string>> orders;
     for (int build = 0; build < 20; ++build) {
         clock.now += 1ms;
-        drill.BuildQuestionList();
-        ASSERT_EQ(drill.QuestionCount(), 9);
+        Build();
+        ASSERT_EQ(list.Count(), 9);
         ExpectEachFactOnce({7}, 1);
         orders.push_back(Expressions());
     }
@@ -196,14 +190,14 @@ TEST_F(ShuffleTest, OneRowHoldsEachFactOnceInANewOrderEachBuild) {
 }
 
 TEST_F(ShuffleTest, AllHundredFactsOnceAndBuildsInQuickSuccessionDiffer) {
-    Tick({CheckBoxId::CheckBox10, CheckBoxId::CheckBox12});
-    drill.BuildQuestionList();
-    ASSERT_EQ(drill.QuestionCount(), 100);
+    Tick({Box::AllRowsWithZero, Box::TimesZero});
+    Build();
+    ASSERT_EQ(list.Count(), 100);
     std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     ExpectEachFactOnce(all, 0);
     const auto first = Expressions();
     clock.now += 1us;
-    drill.BuildQuestionList();
+    Build();
     ExpectEachFactOnce(all, 0);
     EXPECT_NE(Expressions(), first);
 }
@@ -212,29 +206,26 @@ TEST_F(ShuffleTest, AllHundredFactsOnceAndBuildsInQuickSuccessionDiffer) {
 // order, in this drill or a fresh one, and another moment another order. A generator seeded once,
 // or not from the clock, repeats its orders from one run of the program to the next.
 TEST_F(ShuffleTest, EachBuildReseedsFromTheClock) {
-    Tick({CheckBoxId::CheckBox10, CheckBoxId::CheckBox12});
+    Tick({Box::AllRowsWithZero, Box::TimesZero});
     clock.now = 5s;
-    drill.BuildQuestionList();
+    Build();
     const auto atFiveSeconds = Expressions();
     clock.now = 7s;
-    drill.BuildQuestionList();
+    Build();
     const auto atSevenSeconds = Expressions();
     EXPECT_NE(atSevenSeconds, atFiveSeconds);
     clock.now = 5s;
-    drill.BuildQuestionList();
+    Build();
     EXPECT_EQ(Utf8(Expressions()), Utf8(atFiveSeconds)) << "the same moment, the same order";
 
     // Two fresh runs of the program, started at different moments.
     for (Time start : {Time(3s), Time(4s)}) {
         SCOPED_TRACE(start.count());
-        VirtualClock otherClock;
-        otherClock.now = start;
-        TimerSchedule otherTimer;
-        Drill fresh(window, otherTimer, otherClock);
-        fresh.BuildQuestionList();
+        QuestionList fresh;
+        fresh.Build(window, facts, start);
         std::vector<std::u16string> freshOrder;
-        for (int i = 1; i <= fresh.QuestionCount(); ++i)
-            freshOrder.push_back(fresh.Question(i).Expression);
+        for (int i = 1; i <= fresh.Count(); ++i)
+            freshOrder.push_back(fresh.At(i).Expression);
         EXPECT_NE(freshOrder, atFiveSeconds);
         EXPECT_NE(freshOrder, atSevenSeconds);
     }
@@ -242,9 +233,9 @@ TEST_F(ShuffleTest, EachBuildReseedsFromTheClock) {
 
 TEST_F(ShuffleTest, EmptySelectionStaysEmpty) {
     Tick({});
-    drill.BuildQuestionList();
-    EXPECT_EQ(drill.QuestionCount(), 0);
-    EXPECT_EQ(drill.Question(1), Fact{});
+    Build();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.At(1), Fact{});
 }
 
 } // namespace

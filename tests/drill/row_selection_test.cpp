@@ -1,7 +1,7 @@
 // The row rules against the fake window, whose box writes run the change handlers inside the write
 // as the real window's do, so the rules' cascades run as they do on screen.
 
-#include "fake_window.h"
+#include "tests/drill/fake_window.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ namespace {
 using test_support::FakeFrontEnd;
 
 struct Step {
-    int toggle;           // the box the child clicks
-    std::set<int> ticked; // every ticked box among 1 to 14 afterwards
-    bool reverseShown;    // CheckBox14
+    Box toggle;           // the box the child clicks
+    std::set<Box> ticked; // every ticked box afterwards
+    bool reverseShown;    // whether しきは なに is offered
     int selectedRows;     // SelectedRowCount
 };
 
@@ -26,53 +26,66 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
-CheckBoxId Box(int number) {
-    return static_cast<CheckBoxId>(number);
-}
-
-std::set<int> TickedBoxes(const test_support::FakeWindow& window) {
-    std::set<int> ticked;
-    for (int number = 1; number <= 14; ++number)
-        if (window.IsChecked(Box(number)))
-            ticked.insert(number);
+std::set<Box> TickedBoxes(const test_support::FakeWindow& window) {
+    std::set<Box> ticked;
+    for (const Box box : AllBoxes)
+        if (window.IsChecked(box))
+            ticked.insert(box);
     return ticked;
 }
 
 TEST(RowSelectionTest, ClicksFollowTheRules) {
+    using enum Box;
     const Scenario scenarios[] = {
-        {"unticking all rows leaves none chosen and offers the reverse quiz", {{13, {}, true, 0}}},
+        {"unticking all rows leaves none chosen and offers the reverse quiz",
+         {{AllRows, {}, true, 0}}},
         {"one row offers the reverse quiz, a second withdraws it",
-         {{3, {3}, true, 1}, {5, {3, 5}, false, 2}}},
+         {{Row3, {Row3}, true, 1}, {Row5, {Row3, Row5}, false, 2}}},
         {"0-9 clears the row and the reverse quiz",
-         {{3, {3}, true, 1}, {14, {3, 14}, true, 1}, {10, {10}, false, 0}}},
-        {"1-9 clears 0-9", {{10, {10}, false, 0}, {13, {13}, false, 0}}},
+         {{Row3, {Row3}, true, 1},
+          {ReverseQuiz, {Row3, ReverseQuiz}, true, 1},
+          {AllRowsWithZero, {AllRowsWithZero}, false, 0}}},
+        {"1-9 clears 0-9",
+         {{AllRowsWithZero, {AllRowsWithZero}, false, 0}, {AllRows, {AllRows}, false, 0}}},
         {"0-9 clears 1-9 and the single rows",
-         {{10, {10}, false, 0}, {10, {}, true, 0}, {3, {3}, true, 1}, {10, {10}, false, 0}}},
+         {{AllRowsWithZero, {AllRowsWithZero}, false, 0},
+          {AllRowsWithZero, {}, true, 0},
+          {Row3, {Row3}, true, 1},
+          {AllRowsWithZero, {AllRowsWithZero}, false, 0}}},
         {"unticking the only row keeps the reverse tick",
-         {{3, {3}, true, 1}, {14, {3, 14}, true, 1}, {3, {14}, true, 0}}},
+         {{Row3, {Row3}, true, 1},
+          {ReverseQuiz, {Row3, ReverseQuiz}, true, 1},
+          {Row3, {ReverseQuiz}, true, 0}}},
         {"unticking one of two rows offers it again, unticked",
-         {{3, {3}, true, 1}, {14, {3, 14}, true, 1}, {5, {3, 5}, false, 2}, {5, {3}, true, 1}}},
+         {{Row3, {Row3}, true, 1},
+          {ReverseQuiz, {Row3, ReverseQuiz}, true, 1},
+          {Row5, {Row3, Row5}, false, 2},
+          {Row5, {Row3}, true, 1}}},
         {"1-9 over three rows",
-         {{2, {2}, true, 1},
-          {4, {2, 4}, false, 2},
-          {6, {2, 4, 6}, false, 3},
-          {13, {13}, false, 0}}},
-        {"a row clears 0-9", {{10, {10}, false, 0}, {7, {7}, true, 1}}},
-        {"ticking the reverse quiz runs no rule", {{13, {}, true, 0}, {14, {14}, true, 0}}},
+         {{Row2, {Row2}, true, 1},
+          {Row4, {Row2, Row4}, false, 2},
+          {Row6, {Row2, Row4, Row6}, false, 3},
+          {AllRows, {AllRows}, false, 0}}},
+        {"a row clears 0-9",
+         {{AllRowsWithZero, {AllRowsWithZero}, false, 0}, {Row7, {Row7}, true, 1}}},
+        {"ticking the reverse quiz runs no rule",
+         {{AllRows, {}, true, 0}, {ReverseQuiz, {ReverseQuiz}, true, 0}}},
         {"1-9 withdraws a ticked reverse quiz",
-         {{13, {}, true, 0}, {14, {14}, true, 0}, {13, {13}, false, 0}}},
+         {{AllRows, {}, true, 0},
+          {ReverseQuiz, {ReverseQuiz}, true, 0},
+          {AllRows, {AllRows}, false, 0}}},
     };
     for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
         FakeFrontEnd ui;
-        EXPECT_EQ(TickedBoxes(ui.window), std::set<int>{13});
-        EXPECT_FALSE(ui.window.IsVisible(CheckBoxId::CheckBox14)) << "hidden from the start";
+        EXPECT_EQ(TickedBoxes(ui.window), std::set<Box>{Box::AllRows});
+        EXPECT_FALSE(ui.window.IsVisible(Box::ReverseQuiz)) << "hidden from the start";
         for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
             SCOPED_TRACE(i);
             const Step& step = scenario.steps[i];
-            ui.window.SetChecked(Box(step.toggle), !ui.window.IsChecked(Box(step.toggle)));
+            ui.window.SetChecked(step.toggle, !ui.window.IsChecked(step.toggle));
             EXPECT_EQ(TickedBoxes(ui.window), step.ticked);
-            EXPECT_EQ(ui.window.IsVisible(CheckBoxId::CheckBox14), step.reverseShown);
+            EXPECT_EQ(ui.window.IsVisible(Box::ReverseQuiz), step.reverseShown);
             EXPECT_EQ(ui.core.RowRules().SelectedRowCount(), step.selectedRows);
         }
     }
@@ -82,38 +95,48 @@ TEST(RowSelectionTest, ClicksFollowTheRules) {
 // quiz is shown exactly when no all-rows box and at most one single row is ticked, and unticked
 // when hidden; an all-rows box never stands beside another row choice.
 TEST(RowSelectionTest, EveryClickFromEveryReachableStateKeepsTheRule) {
-    const int boxes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
+    // Every box with a rule, and the reverse quiz.
+    std::vector<Box> boxes;
+    for (const Box box : AllBoxes)
+        if (HasChangeHandler(box) || box == Box::ReverseQuiz)
+            boxes.push_back(box);
     // Breadth-first over the states reachable by clicks, each state replayed from the start.
-    std::vector<std::vector<int>> frontier = {{}};
-    std::set<std::set<int>> seen;
+    std::vector<std::vector<Box>> frontier = {{}};
+    std::set<std::set<Box>> seen;
     while (!frontier.empty()) {
-        std::vector<std::vector<int>> next;
+        std::vector<std::vector<Box>> next;
         for (const auto& path : frontier) {
-            for (int box : boxes) {
+            for (const Box box : boxes) {
                 FakeFrontEnd ui;
-                for (int click : path)
-                    ui.window.SetChecked(Box(click), !ui.window.IsChecked(Box(click)));
-                if (box == 14 && !ui.window.IsVisible(CheckBoxId::CheckBox14))
+                for (const Box click : path)
+                    ui.window.SetChecked(click, !ui.window.IsChecked(click));
+                if (box == Box::ReverseQuiz && !ui.window.IsVisible(Box::ReverseQuiz))
                     continue; // a hidden box takes no click
-                const bool wanted = !ui.window.IsChecked(Box(box));
-                ui.window.SetChecked(Box(box), wanted);
+                const bool wanted = !ui.window.IsChecked(box);
+                ui.window.SetChecked(box, wanted);
 
-                const std::set<int> ticked = TickedBoxes(ui.window);
+                const std::set<Box> ticked = TickedBoxes(ui.window);
                 int singles = 0;
                 for (int row = 1; row <= 9; ++row)
-                    singles += ticked.count(row) ? 1 : 0;
-                const bool allRows = ticked.count(10) || ticked.count(13);
-                SCOPED_TRACE(testing::PrintToString(path) + " then " + std::to_string(box));
+                    singles += ticked.count(RowBox(row)) ? 1 : 0;
+                const bool allRows =
+                    ticked.count(Box::AllRowsWithZero) || ticked.count(Box::AllRows);
+                std::string trace;
+                for (const Box click : path)
+                    trace += std::string(Name(click)) + " ";
+                SCOPED_TRACE(trace + "then " + std::string(Name(box)));
                 EXPECT_EQ(ticked.count(box) == 1, wanted) << "the clicked box keeps its new value";
-                EXPECT_EQ(ui.window.IsVisible(CheckBoxId::CheckBox14), !allRows && singles <= 1);
-                if (!ui.window.IsVisible(CheckBoxId::CheckBox14)) {
-                    EXPECT_FALSE(ticked.count(14));
+                EXPECT_EQ(ui.window.IsVisible(Box::ReverseQuiz), !allRows && singles <= 1);
+                if (!ui.window.IsVisible(Box::ReverseQuiz)) {
+                    EXPECT_FALSE(ticked.count(Box::ReverseQuiz));
                 }
                 if (allRows) {
-                    EXPECT_EQ(singles + ticked.count(10) + ticked.count(13), 1u);
+                    EXPECT_EQ(singles + ticked.count(Box::AllRowsWithZero) +
+                                  ticked.count(Box::AllRows),
+                              1u);
                 }
 
-                std::vector<int> longer = path;
+                std::vector<Box> longer = path;
                 longer.push_back(box);
                 if (seen.insert(ticked).second)
                     next.push_back(longer);

@@ -1,7 +1,7 @@
-// Timer1's rules and rhythm on a virtual clock: each case is a list of steps at given moments,
-// with the due time expected after each step.
+// The drill timer's rules and rhythm on a hand clock: each case is a list of steps at given
+// moments, with the due time expected after each step.
 
-#include "timer_schedule.h"
+#include "drill/timer_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rhythm of whole timed drills through the core, on a virtual clock, with the front end's
 // wake-ups delivered late as a busy or stalled program would deliver them.
 
-#include "fake_window.h"
+#include "tests/drill/fake_window.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ struct RhythmCase {
 
 // Runs rows 0 to 9 with ×0 (100 questions) at １びょうおき and returns when each step appeared.
 std::vector<Time> StepTimes(FakeFrontEnd& ui, const std::function<Time(int)>& lateness) {
-    ui.window.SetChecked(CheckBoxId::CheckBox10, true);
-    ui.window.SetChecked(CheckBoxId::CheckBox12, true);
+    ui.window.SetChecked(Box::AllRowsWithZero, true);
+    ui.window.SetChecked(Box::TimesZero, true);
     ui.clock.now = 10s;
     std::vector<Time> times = {ui.clock.now};
-    ui.core.Button1Click();
+    ui.core.StartTimedDrill();
     for (int step = 1; ui.window.wakeUp; ++step) {
         ui.Wake(*ui.window.wakeUp + lateness(step));
         times.push_back(ui.clock.now);
@@ -56,7 +56,7 @@ TEST(WindowCoreTest, NoStepIsCutShortAndTheRhythmHolds) {
         FakeFrontEnd ui;
         const std::vector<Time> times = StepTimes(ui, c.lateness);
         ASSERT_EQ(times.size(), 201u) << "100 questions, 100 answers and the goodbye";
-        EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label4)), Utf8(ClosingMessage));
+        EXPECT_EQ(Utf8(ui.window.Text(Label::Reading)), Utf8(ClosingMessage));
         EXPECT_EQ(ui.core.CurrentDrill().Phase(), DrillPhase::Idle);
 
         Time shortest = Time::max();
@@ -87,51 +87,51 @@ TEST(WindowCoreTest, SmallDelaysDoNotDrift) {
 
 TEST(WindowCoreTest, AStallGivesOneLateStepNotABurst) {
     FakeFrontEnd ui;
-    ui.window.SetChecked(CheckBoxId::CheckBox3, true);
-    ui.core.Button1Click(); // ３×１ at 0
-    ui.RunToNextTick();     // its answer at 1 s
-    ASSERT_EQ(Utf8(ui.window.Label(LabelId::Label3)), Utf8(u"３"));
+    ui.window.SetChecked(Box::Row3, true);
+    ui.core.StartTimedDrill(); // ３×１ at 0
+    ui.RunToNextTick();        // its answer at 1 s
+    ASSERT_EQ(Utf8(ui.window.Text(Label::Answer)), Utf8(u"３"));
     // The program is held up for five intervals; then the wake-up comes, once.
     ui.Wake(*ui.window.wakeUp + 4s);
-    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label1)), Utf8(u"３×２"));
-    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label3)), Utf8(u""));
+    EXPECT_EQ(Utf8(ui.window.Text(Label::Question)), Utf8(u"３×２"));
+    EXPECT_EQ(Utf8(ui.window.Text(Label::Answer)), Utf8(u""));
     const Time shown = ui.clock.now;
     // More wake-ups right away (a queue of stale events) take no step.
     ui.core.TimerWakeUp();
     ui.core.TimerWakeUp();
-    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label3)), Utf8(u""));
+    EXPECT_EQ(Utf8(ui.window.Text(Label::Answer)), Utf8(u""));
     ASSERT_TRUE(ui.window.wakeUp);
     EXPECT_EQ(*ui.window.wakeUp, shown + 1s) << "the question stays one full interval";
 }
 
 TEST(WindowCoreTest, WakeUpsOnlyWhileADrillRuns) {
     FakeFrontEnd ui;
-    EXPECT_TRUE(ui.core.Timer1().Running());
-    EXPECT_FALSE(ui.window.wakeUp) << "idle: Timer1 runs but nothing needs waking";
+    EXPECT_TRUE(ui.core.Timer().Running());
+    EXPECT_FALSE(ui.window.wakeUp) << "idle: the drill's timer runs but nothing needs waking";
 
-    ui.window.SetChecked(CheckBoxId::CheckBox3, true);
-    ui.core.Button3Click();
+    ui.window.SetChecked(Box::Row3, true);
+    ui.core.Step();
     EXPECT_FALSE(ui.window.wakeUp) << "a step drill never uses the timer";
 
-    ui.core.Button1Click();
+    ui.core.StartTimedDrill();
     ASSERT_TRUE(ui.window.wakeUp);
     EXPECT_EQ(*ui.window.wakeUp, ui.clock.now + 1s);
     ui.RunFor(18'000);
-    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label4)), Utf8(ClosingMessage));
+    EXPECT_EQ(Utf8(ui.window.Text(Label::Reading)), Utf8(ClosingMessage));
     EXPECT_FALSE(ui.window.wakeUp) << "the drill has ended";
 }
 
 TEST(WindowCoreTest, NothingAfterClose) {
     FakeFrontEnd ui;
-    ui.window.SetChecked(CheckBoxId::CheckBox3, true);
-    ui.core.Button1Click();
+    ui.window.SetChecked(Box::Row3, true);
+    ui.core.StartTimedDrill();
     ui.RunToNextTick();
-    ui.core.FormClose();
+    ui.core.Close();
     EXPECT_FALSE(ui.window.wakeUp);
     ui.clock.now += 10s;
     ui.core.TimerWakeUp(); // a wake-up already on its way when the window closed
-    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label1)), Utf8(u"３×１"));
-    EXPECT_EQ(Utf8(ui.window.Label(LabelId::Label3)), Utf8(u"３"));
+    EXPECT_EQ(Utf8(ui.window.Text(Label::Question)), Utf8(u"３×１"));
+    EXPECT_EQ(Utf8(ui.window.Text(Label::Answer)), Utf8(u"３"));
     EXPECT_FALSE(ui.window.wakeUp);
 }
 

@@ -1,6 +1,6 @@
 // The control kinds, driven by mouse and keyboard: what a click, a key or a write from code does.
 
-#include "ui_test_support.h"
+#include "tests/ui/ui_test_support.h"
 
 #include <QSignalSpy>
 
@@ -15,9 +15,9 @@ private slots:
     void initTestCase() { ApplyAppearance(); }
 
     void scaledCheckBoxTogglesFromAnywhereInItsScaledRectangle() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        QCheckBox* box = CheckBox(form, 1); // 73 × 19 at 1.5
+        QCheckBox* box = RowOf(form, 1); // 73 × 19 at 1.5
         QSignalSpy changes(box, &QCheckBox::toggled);
         const QPoint points[] = {
             {2, 2},                                // the indicator's corner
@@ -37,9 +37,9 @@ private slots:
     }
 
     void spaceTogglesAndAWriteRunsTheHandlerOnlyOnChange() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        QCheckBox* box = CheckBox(form, 11);
+        QCheckBox* box = BoxOf(form, Box::ShowReading);
         QSignalSpy changes(box, &QCheckBox::toggled);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Space);
@@ -52,10 +52,10 @@ private slots:
     }
 
     void hiddenBoxCannotBeClickedAndKeepsItsTick() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        Click(CheckBox(form, 13)); // shows the reverse-quiz box
-        QCheckBox* reverse = CheckBox(form, 14);
+        Click(BoxOf(form, Box::AllRows)); // shows the reverse-quiz box
+        QCheckBox* reverse = BoxOf(form, Box::ReverseQuiz);
         QVERIFY(reverse->isVisible());
         Click(reverse);
         QVERIFY(reverse->isChecked());
@@ -68,11 +68,11 @@ private slots:
     }
 
     void exactlyOneOrderIsAlwaysTicked() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
         std::mt19937 random(7);
         for (int step = 0; step < 300; ++step) {
-            QRadioButton* radio = RadioButton(form, 1 + int(random() % 3));
+            QRadioButton* radio = OrderOf(form, AllOrders[random() % AllOrders.size()]);
             switch (random() % 4) {
             case 0:
                 Click(radio);
@@ -90,43 +90,52 @@ private slots:
                 break;
             }
             int ticked = 0;
-            for (int number = 1; number <= 3; ++number)
-                ticked += RadioButton(form, number)->isChecked() ? 1 : 0;
+            for (Order order : AllOrders)
+                ticked += OrderOf(form, order)->isChecked() ? 1 : 0;
             QCOMPARE(ticked, 1);
         }
         // A click on the ticked one leaves it ticked.
-        Click(RadioButton(form, 2));
-        Click(RadioButton(form, 2));
-        QVERIFY(RadioButton(form, 2)->isChecked());
-        QVERIFY(!RadioButton(form, 1)->isChecked());
+        Click(OrderOf(form, Order::Descending));
+        Click(OrderOf(form, Order::Descending));
+        QVERIFY(OrderOf(form, Order::Descending)->isChecked());
+        QVERIFY(!OrderOf(form, Order::Ascending)->isChecked());
     }
 
     void arrowsMoveTheOrderChoiceToTheNeighbour() {
         struct Case {
-            int from;
+            Order from;
             Qt::Key key;
-            int expected;
+            Order expected;
         };
-        const Case cases[] = {{1, Qt::Key_Down, 2},  {2, Qt::Key_Down, 3}, {3, Qt::Key_Down, 3},
-                              {3, Qt::Key_Up, 2},    {2, Qt::Key_Up, 1},   {1, Qt::Key_Up, 1},
-                              {1, Qt::Key_Right, 2}, {3, Qt::Key_Left, 2}, {1, Qt::Key_Left, 1},
-                              {3, Qt::Key_Right, 3}};
-        TForm4 form;
+        // The choices stand top to bottom: ascending, descending, shuffled.
+        const Case cases[] = {
+            {Order::Ascending, Qt::Key_Down, Order::Descending},
+            {Order::Descending, Qt::Key_Down, Order::Shuffled},
+            {Order::Shuffled, Qt::Key_Down, Order::Shuffled},
+            {Order::Shuffled, Qt::Key_Up, Order::Descending},
+            {Order::Descending, Qt::Key_Up, Order::Ascending},
+            {Order::Ascending, Qt::Key_Up, Order::Ascending},
+            {Order::Ascending, Qt::Key_Right, Order::Descending},
+            {Order::Shuffled, Qt::Key_Left, Order::Descending},
+            {Order::Ascending, Qt::Key_Left, Order::Ascending},
+            {Order::Shuffled, Qt::Key_Right, Order::Shuffled},
+        };
+        MainWindow form;
         ShowActive(form);
         for (const Case& c : cases) {
-            QRadioButton* from = RadioButton(form, c.from);
+            QRadioButton* from = OrderOf(form, c.from);
             Click(from);
             from->setFocus();
             QTest::keyClick(from, c.key);
-            QVERIFY(RadioButton(form, c.expected)->isChecked());
-            QCOMPARE(QApplication::focusWidget(), RadioButton(form, c.expected));
+            QVERIFY(OrderOf(form, c.expected)->isChecked());
+            QCOMPARE(QApplication::focusWidget(), OrderOf(form, c.expected));
         }
     }
 
     void listSelectsByClickAndKeyRunningTheHandlerOnEveryChange() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        IntervalList* list = ListBox(form);
+        IntervalList* list = IntervalListOf(form);
         QSignalSpy changes(list, &IntervalList::ItemIndexChanged);
         auto itemCentre = [list](int row) {
             return list->visualItemRect(list->item(row)).center();
@@ -174,9 +183,9 @@ private slots:
     }
     void listSelectionCannotBeCleared() {
         QFETCH(int, action);
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        IntervalList* list = ListBox(form);
+        IntervalList* list = IntervalListOf(form);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->ItemIndex(), 1);
@@ -218,9 +227,9 @@ private slots:
     }
 
     void listHasExactlyOneSelectionUnderRandomMouseAndKeys() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        IntervalList* list = ListBox(form);
+        IntervalList* list = IntervalListOf(form);
         QSignalSpy changes(list, &IntervalList::ItemIndexChanged);
         const Qt::Key keys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Home,  Qt::Key_End,
                                 Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_A};
@@ -251,10 +260,10 @@ private slots:
     }
 
     void labelsTakeNoMouseInput() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        for (int number = 1; number <= 4; ++number) {
-            QLabel* label = Label(form, number);
+        for (Label which : AllLabels) {
+            QLabel* label = LabelOf(form, which);
             QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
             const QPoint centre = label->mapTo(&form, label->rect().center());
             QCOMPARE(form.childAt(centre), nullptr);

@@ -1,8 +1,10 @@
 // The wake-up on real time: it comes at the moment asked for, never early, and not at all once
-// cancelled or replaced. Timer1's rules and rhythm themselves are the core's, tested on a virtual
-// clock.
+// cancelled or replaced. The drill timer's rules and rhythm themselves are the core's, tested on a
+// virtual clock. Also the hand-delivered wake-up that tests, benchmarks and tools drive the window
+// with: it never comes by itself.
 
-#include "drill_timer.h"
+#include "tests/support/manual_wake_up.h"
+#include "ui/drill_timer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -67,14 +69,16 @@ private slots:
 
     void manualWakeUpsComeOnlyWhenDelivered() {
         SteadyClock clock;
-        DrillTimer timer;
-        QSignalSpy wakeUps(&timer, &DrillTimer::WokeUp);
-        timer.SetManualWakeUps(true);
-        timer.WakeAt(clock.Now() + 10ms);
-        QTest::qWait(60);
+        test_support::ManualWakeUp wakeUp;
+        QSignalSpy wakeUps(&wakeUp, &WakeUpSource::WokeUp);
+        const Time due = clock.Now() + 10ms;
+        wakeUp.WakeAt(due);
+        QTest::qWait(60); // well past the moment asked for
         QCOMPARE(wakeUps.count(), 0);
-        timer.WakeNow();
+        QCOMPARE(wakeUp.WakeUpTime(), std::optional<Time>(due));
+        wakeUp.WakeNow();
         QCOMPARE(wakeUps.count(), 1);
+        QVERIFY(!wakeUp.WakeUpTime()); // delivered, so spent
     }
 };
 

@@ -1,6 +1,6 @@
 // Whole drills on the real window, started and stepped by clicks.
 
-#include "ui_test_support.h"
+#include "tests/ui/ui_test_support.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -11,10 +11,6 @@ using namespace kuku;
 using namespace kuku::test_support;
 
 namespace {
-
-struct Screen {
-    QString label1, label3, label4;
-};
 
 QString Expression(int row, int multiplier) {
     return QString(QChar(u'０' + row)) + QChar(u'×') + QChar(u'０' + multiplier);
@@ -30,132 +26,131 @@ private slots:
     void initTestCase() { ApplyAppearance(); }
 
     void timedDrillRunsFromTheFirstQuestionToTheGoodbye() {
-        HandClock clock;
-        TForm4 form(clock);
-        Timer(form)->SetManualWakeUps(true); // every step below is one this test delivers
+        HandDrivenWindow window; // every step below is one this test delivers
+        MainWindow& form = window.form;
         ShowActive(form);
-        Click(CheckBox(form, 3));
-        Click(CheckBox(form, 11)); // reading line
-        IntervalList* list = ListBox(form);
+        Click(RowOf(form, 3));
+        Click(BoxOf(form, Box::ShowReading)); // reading line
+        IntervalList* list = IntervalListOf(form);
         ClickAt(list->viewport(), list->visualItemRect(list->item(1)).center()); // ２びょうおき
-        Click(Button(form, 1));
+        Click(StartTimedButton(form));
 
-        const TimerSchedule& timer = form.Core().Timer1();
+        const TimerSchedule& timer = form.Core().Timer();
         QCOMPARE(timer.Interval(), 2000);
         QVERIFY(timer.Running());
         QCOMPARE(form.Core().NextWakeUp(),
-                 std::optional<Time>(clock.now + std::chrono::seconds(2)));
+                 std::optional<Time>(window.clock.now + std::chrono::seconds(2)));
         const Fact* facts = form.CurrentDrill().Facts()[3].data();
         for (int k = 1; k <= 9; ++k) {
             const QString expression = Expression(3, k);
             const QString reading = QString::fromStdU16String(facts[k].ExpressionReading);
             const QString product = QString::fromStdU16String(facts[k].Product);
             if (k > 1)
-                QVERIFY(StepTimer(form, clock));
-            QCOMPARE(Label(form, 1)->text(), expression);
-            QCOMPARE(Label(form, 3)->text(), QString());
-            QCOMPARE(Label(form, 4)->text(), reading);
-            QVERIFY(StepTimer(form, clock));
-            QCOMPARE(Label(form, 3)->text(), product);
-            QCOMPARE(Label(form, 4)->text(),
+                QVERIFY(window.StepTimer());
+            QCOMPARE(LabelOf(form, Label::Question)->text(), expression);
+            QCOMPARE(LabelOf(form, Label::Answer)->text(), QString());
+            QCOMPARE(LabelOf(form, Label::Reading)->text(), reading);
+            QVERIFY(window.StepTimer());
+            QCOMPARE(LabelOf(form, Label::Answer)->text(), product);
+            QCOMPARE(LabelOf(form, Label::Reading)->text(),
                      reading + QChar(u'\u3000') +
                          QString::fromStdU16String(facts[k].ProductReading));
         }
-        QVERIFY(StepTimer(form, clock));
-        QCOMPARE(Label(form, 4)->text(), Goodbye);
-        QCOMPARE(Label(form, 1)->text(), Expression(3, 9));
+        QVERIFY(window.StepTimer());
+        QCOMPARE(LabelOf(form, Label::Reading)->text(), Goodbye);
+        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(3, 9));
         QVERIFY(!timer.Running());
         QVERIFY(!form.Core().NextWakeUp()); // no drill, so nothing to wake up for
     }
 
     void firstAnswerComesOneIntervalAfterTheClick() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        QVERIFY(!Timer(form)->WakeUpTime()); // idle: the running Timer1 does not wake the program
+        // Idle: the drill's running timer does not wake the program.
+        QVERIFY(!WakeUpOf(form)->WakeUpTime());
         QElapsedTimer clock;
         clock.start();
-        Click(Button(form, 1));
-        QCOMPARE(Label(form, 1)->text(), Expression(1, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(Label(form, 3)->text(), QStringLiteral("１"), 3000);
+        Click(StartTimedButton(form));
+        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(1, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(LabelOf(form, Label::Answer)->text(), QStringLiteral("１"), 3000);
         QVERIFY2(clock.elapsed() >= 1000 && clock.elapsed() < 1100,
                  qPrintable(QString::number(clock.elapsed())));
     }
 
     void stepDrillTakesOneClickPerStepAndStartsAgain() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        Click(CheckBox(form, 9));
-        Click(RadioButton(form, 2)); // くだり九九
-        Click(Button(form, 3));
-        QVERIFY(!form.Core().Timer1().Running());
+        Click(RowOf(form, 9));
+        Click(OrderOf(form, Order::Descending)); // くだり九九
+        Click(StepButton(form));
+        QVERIFY(!form.Core().Timer().Running());
         for (int k = 9; k >= 1; --k) {
             if (k < 9)
-                Click(Button(form, 3));
-            QCOMPARE(Label(form, 1)->text(), Expression(9, k));
-            QCOMPARE(Label(form, 3)->text(), QString());
-            Click(Button(form, 3));
-            QCOMPARE(Label(form, 3)->text(),
+                Click(StepButton(form));
+            QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(9, k));
+            QCOMPARE(LabelOf(form, Label::Answer)->text(), QString());
+            Click(StepButton(form));
+            QCOMPARE(LabelOf(form, Label::Answer)->text(),
                      QString::fromStdU16String(form.CurrentDrill().Facts()[9][k].Product));
         }
-        Click(Button(form, 3));
-        QCOMPARE(Label(form, 4)->text(), Goodbye);
-        QCOMPARE(Label(form, 3)->text(), QStringLiteral("９"));
-        Click(Button(form, 3));
-        QCOMPARE(Label(form, 1)->text(), Expression(9, 9));
-        QCOMPARE(Label(form, 4)->text(), QString());
-        QVERIFY(!form.Core().Timer1().Running());
+        Click(StepButton(form));
+        QCOMPARE(LabelOf(form, Label::Reading)->text(), Goodbye);
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QStringLiteral("９"));
+        Click(StepButton(form));
+        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(9, 9));
+        QCOMPARE(LabelOf(form, Label::Reading)->text(), QString());
+        QVERIFY(!form.Core().Timer().Running());
     }
 
     void reverseQuizStepDrillRunsToItsEnd() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        Click(CheckBox(form, 3));
-        Click(CheckBox(form, 14)); // しきは なに
-        QVERIFY(CheckBox(form, 14)->isChecked());
-        Click(Button(form, 3));
+        Click(RowOf(form, 3));
+        Click(BoxOf(form, Box::ReverseQuiz)); // しきは なに
+        QVERIFY(BoxOf(form, Box::ReverseQuiz)->isChecked());
+        Click(StepButton(form));
         for (int k = 1; k <= 9; ++k) {
             if (k > 1)
-                Click(Button(form, 3));
+                Click(StepButton(form));
             const Fact& fact = form.CurrentDrill().Facts()[3][k];
-            QCOMPARE(Label(form, 1)->text(), QString());
-            QCOMPARE(Label(form, 3)->text(), QString::fromStdU16String(fact.Product));
-            Click(Button(form, 3));
+            QCOMPARE(LabelOf(form, Label::Question)->text(), QString());
+            QCOMPARE(LabelOf(form, Label::Answer)->text(), QString::fromStdU16String(fact.Product));
+            Click(StepButton(form));
             // The expression appears with the answer, even with the reading line off.
-            QCOMPARE(Label(form, 1)->text(), Expression(3, k));
-            QCOMPARE(Label(form, 4)->text(), QString());
+            QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(3, k));
+            QCOMPARE(LabelOf(form, Label::Reading)->text(), QString());
         }
-        Click(Button(form, 3));
-        QCOMPARE(Label(form, 4)->text(), Goodbye);
+        Click(StepButton(form));
+        QCOMPARE(LabelOf(form, Label::Reading)->text(), Goodbye);
     }
 
     void eachButtonRestartsTheOtherKindOfDrill() {
-        HandClock clock;
-        TForm4 form(clock);
-        Timer(form)->SetManualWakeUps(true);
+        HandDrivenWindow window;
+        MainWindow& form = window.form;
         ShowActive(form);
-        Click(Button(form, 1));
-        QVERIFY(StepTimer(form, clock));
-        QVERIFY(StepTimer(form, clock)); // question 2 of the timed drill
-        Click(Button(form, 3));
-        QVERIFY(!form.Core().Timer1().Running());
+        Click(StartTimedButton(form));
+        QVERIFY(window.StepTimer());
+        QVERIFY(window.StepTimer()); // question 2 of the timed drill
+        Click(StepButton(form));
+        QVERIFY(!form.Core().Timer().Running());
         QVERIFY(form.CurrentDrill().StepMode());
-        QCOMPARE(Label(form, 1)->text(), Expression(1, 1));
+        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(1, 1));
 
-        Click(Button(form, 3)); // answer 1 of the step drill
-        Click(Button(form, 1));
-        QVERIFY(form.Core().Timer1().Running());
+        Click(StepButton(form)); // answer 1 of the step drill
+        Click(StartTimedButton(form));
+        QVERIFY(form.Core().Timer().Running());
         QVERIFY(!form.CurrentDrill().StepMode());
-        QCOMPARE(Label(form, 1)->text(), Expression(1, 1));
-        QCOMPARE(Label(form, 3)->text(), QString());
+        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(1, 1));
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QString());
     }
 
     // The event loop is held up for 800 ms from 100 ms before the tick of question 3 is due. The
     // question then comes late, but it and every later step still stay a full interval on screen,
     // and the drill runs to its end with all its questions.
     void aStallCutsNoStepShort() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        Click(CheckBox(form, 3)); // ３のだん, １びょうおき
+        Click(RowOf(form, 3)); // ３のだん, １びょうおき
         SteadyClock clock;
         std::vector<Time> steps;
         QStringList questions;
@@ -169,17 +164,17 @@ private slots:
             }
         });
         // Connected after the window's own handler, so each step is on screen when it is timed.
-        connect(Timer(form), &DrillTimer::WokeUp, &form, [&] {
+        connect(WakeUpOf(form), &WakeUpSource::WokeUp, &form, [&] {
             steps.push_back(clock.Now());
-            if (Label(form, 3)->text().isEmpty())
-                questions.append(Label(form, 1)->text());
+            if (LabelOf(form, Label::Answer)->text().isEmpty())
+                questions.append(LabelOf(form, Label::Question)->text());
             if (steps.size() == 4) // the answer to ３×２: question 3 is due in one second
                 stall.start(900);
         });
         steps.push_back(clock.Now());
-        Click(Button(form, 1));
-        questions.append(Label(form, 1)->text());
-        QTRY_COMPARE_WITH_TIMEOUT(Label(form, 4)->text(), Goodbye, 30000);
+        Click(StartTimedButton(form));
+        questions.append(LabelOf(form, Label::Question)->text());
+        QTRY_COMPARE_WITH_TIMEOUT(LabelOf(form, Label::Reading)->text(), Goodbye, 30000);
 
         QCOMPARE(steps.size(), std::size_t(19)); // 9 questions, 9 answers and the goodbye
         QStringList expected;

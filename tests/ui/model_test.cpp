@@ -1,18 +1,21 @@
 // A reference model of everything the window shows, written independently from the program's
 // rules for the drill, its options and the row boxes, and checked against the real window after
 // every one of a long random sequence of events. The model shares nothing with the program but the
-// fact table's data, which has its own test.
+// fact table's data, which has its own test, and the names of the controls.
 //
 // KUKU_SEED replays a seed; KUKU_MODEL_EVENTS sets how many events run (default 100,000).
 
-#include "ui_test_support.h"
+#include "tests/ui/ui_test_support.h"
 
+#include <QKeySequence>
 #include <QProcessEnvironment>
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 using namespace kuku;
@@ -35,34 +38,64 @@ enum class Kind {
 
 struct Event {
     Kind kind;
-    int arg = 0; // which control
-    int key = 0; // which key, for ArrowRadio
+    Box box = Box::Row1;            // for ClickBox and SpaceBox
+    Order order = Order::Ascending; // for ClickRadio, SpaceRadio and ArrowRadio
+    int item = 0;                   // the list's item, for ClickItem
+    Qt::Key key = Qt::Key_unknown;  // for ArrowRadio and ListKey
 };
 
 const Qt::Key RadioKeys[] = {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right};
+const Qt::Key ListKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
 
-QString Describe(const Event& e) {
-    static const char* names[] = {"click CheckBox",    "space CheckBox",
-                                  "click RadioButton", "space RadioButton",
-                                  "arrow RadioButton", "click item",
-                                  "list key",          "click タイマーで",
-                                  "click ひとつずつ",  "tick"};
-    static_assert(std::size(names) == std::size_t(Kind::Tick) + 1);
-    QString text = QString::fromUtf8(names[int(e.kind)]);
-    if (e.kind <= Kind::ListKey)
-        text += QStringLiteral(" %1").arg(e.arg);
-    return text;
+// The order choices as they stand, top to bottom.
+const Order OrdersTopToBottom[] = {Order::Ascending, Order::Descending, Order::Shuffled};
+
+template <class Control> QString NameOf(Control control) {
+    const std::string_view name = Name(control);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-const Qt::Key ListKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
+QString Describe(const Event& e) {
+    const QString key = QKeySequence(e.key).toString();
+    switch (e.kind) {
+    case Kind::ClickBox:
+        return QStringLiteral("click ") + NameOf(e.box);
+    case Kind::SpaceBox:
+        return QStringLiteral("space ") + NameOf(e.box);
+    case Kind::ClickRadio:
+        return QStringLiteral("click ") + NameOf(e.order);
+    case Kind::SpaceRadio:
+        return QStringLiteral("space ") + NameOf(e.order);
+    case Kind::ArrowRadio:
+        return QStringLiteral("%1 on ").arg(key) + NameOf(e.order);
+    case Kind::ClickItem:
+        return QStringLiteral("click item %1").arg(e.item);
+    case Kind::ListKey:
+        return QStringLiteral("list key %1").arg(key);
+    case Kind::Timed:
+        return QStringLiteral("click タイマーで");
+    case Kind::Step:
+        return QStringLiteral("click ひとつずつ");
+    case Kind::Tick:
+        return QStringLiteral("tick");
+    }
+    return {};
+}
+
+bool IsSingleRow(Box box) {
+    for (int row = 1; row <= 9; ++row)
+        if (box == RowBox(row))
+            return true;
+    return false;
+}
 
 // What the window should show.
 struct Model {
-    std::array<bool, 15> checked{};
+    std::map<Box, bool> checked;
     bool reverseShown = false;
-    int radio = 1;
+    Order order = Order::Ascending;
     int listIndex = 0;
-    QString label1, label3, label4;
+    QString question, answer, reading; // the labels' texts
     bool timerEnabled = true;
     int timerInterval = 1000;
 
@@ -76,45 +109,54 @@ struct Model {
 
     const FactTable* facts = nullptr;
 
-    Model() { checked[13] = true; }
+    Model() {
+        for (Box box : AllBoxes)
+            checked[box] = false;
+        checked[Box::AllRows] = true;
+    }
 
     int SingleRows() const {
-        return int(std::count(checked.begin() + 1, checked.begin() + 10, true));
+        int ticked = 0;
+        for (int row = 1; row <= 9; ++row)
+            ticked += checked.at(RowBox(row)) ? 1 : 0;
+        return ticked;
     }
 
     // The end state after the child changed `box`.
-    void ChildToggled(int box) {
+    void ChildToggled(Box box) {
         checked[box] = !checked[box];
-        if (checked[box] && box <= 9)
-            checked[10] = checked[13] = false;
-        if (checked[box] && (box == 10 || box == 13)) {
-            std::fill(checked.begin() + 1, checked.begin() + 10, false);
-            checked[box == 10 ? 13 : 10] = false;
+        if (checked[box] && IsSingleRow(box))
+            checked[Box::AllRowsWithZero] = checked[Box::AllRows] = false;
+        if (checked[box] && (box == Box::AllRowsWithZero || box == Box::AllRows)) {
+            for (int row = 1; row <= 9; ++row)
+                checked[RowBox(row)] = false;
+            checked[box == Box::AllRowsWithZero ? Box::AllRows : Box::AllRowsWithZero] = false;
         }
-        if (box == 11 || box == 12 || box == 14)
+        if (box == Box::ShowReading || box == Box::TimesZero || box == Box::ReverseQuiz)
             return; // no rules run for these
-        reverseShown = !checked[10] && !checked[13] && SingleRows() <= 1;
+        reverseShown =
+            !checked[Box::AllRowsWithZero] && !checked[Box::AllRows] && SingleRows() <= 1;
         if (!reverseShown)
-            checked[14] = false;
+            checked[Box::ReverseQuiz] = false;
     }
 
     // Without the shuffle, which the caller takes from the window.
     std::vector<std::pair<int, int>> ChosenFacts() const {
         std::vector<int> rows;
-        if (checked[13]) {
+        if (checked.at(Box::AllRows)) {
             rows = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-        } else if (checked[10]) {
+        } else if (checked.at(Box::AllRowsWithZero)) {
             rows = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         } else {
             for (int row = 1; row <= 9; ++row)
-                if (checked[row])
+                if (checked.at(RowBox(row)))
                     rows.push_back(row);
         }
-        const int first = checked[12] ? 0 : 1;
+        const int first = checked.at(Box::TimesZero) ? 0 : 1;
         std::vector<std::pair<int, int>> list;
         for (int row : rows)
             for (int m = first; m <= 9; ++m)
-                list.emplace_back(row, radio == 1 ? m : 9 - (m - first));
+                list.emplace_back(row, order == Order::Ascending ? m : 9 - (m - first));
         return list;
     }
 
@@ -125,17 +167,18 @@ struct Model {
 
     void ShowQuestion() {
         const Fact fact = Current();
-        const bool reading = checked[11];
-        if (!checked[14]) {
-            label1 = Q(fact.Expression);
-            label3.clear();
-            label4 = reading ? Q(fact.ExpressionReading) : QString();
+        const bool withReading = checked.at(Box::ShowReading);
+        if (!checked.at(Box::ReverseQuiz)) {
+            question = Q(fact.Expression);
+            answer.clear();
+            reading = withReading ? Q(fact.ExpressionReading) : QString();
         } else {
-            label1.clear();
-            label3 = Q(fact.Product);
-            label4 = reading ? QString(qsizetype(fact.ExpressionReading.size()), QChar(0x3000)) +
-                                   Q(fact.ProductReading)
-                             : QString();
+            question.clear();
+            answer = Q(fact.Product);
+            reading = withReading
+                          ? QString(qsizetype(fact.ExpressionReading.size()), QChar(0x3000)) +
+                                Q(fact.ProductReading)
+                          : QString();
         }
         timerEnabled = !stepMode;
         if (!stepMode)
@@ -146,10 +189,10 @@ struct Model {
     void Advance(bool tick) {
         if (stage == Stage::Question && position < questions.size()) {
             const Fact fact = Current();
-            label1 = Q(fact.Expression);
-            label3 = Q(fact.Product);
-            if (checked[11])
-                label4 = Q(fact.ExpressionReading) + QChar(0x3000) + Q(fact.ProductReading);
+            question = Q(fact.Expression);
+            answer = Q(fact.Product);
+            if (checked.at(Box::ShowReading))
+                reading = Q(fact.ExpressionReading) + QChar(0x3000) + Q(fact.ProductReading);
             if (position + 1 == questions.size()) {
                 timerInterval = intervalSeconds * 1000;
                 stage = Stage::PastEnd;
@@ -158,14 +201,14 @@ struct Model {
                 stage = Stage::Answer;
             }
         } else if (stage == Stage::Question || stage == Stage::PastEnd) {
-            label4 = QStringLiteral("ぜんぶ　おしまいです");
+            reading = QStringLiteral("ぜんぶ　おしまいです");
             stage = Stage::Idle;
             if (tick)
                 timerEnabled = false;
             else
                 stepMode = false;
         } else if (stage == Stage::Answer) {
-            label4.clear();
+            reading.clear();
             ShowQuestion();
         }
     }
@@ -173,11 +216,10 @@ struct Model {
 
 class Run {
 public:
-    Run(TForm4& form, HandClock& clock)
-        : form_(form)
-        , clock_(clock) {
-        model_.facts = &form.CurrentDrill().Facts();
-        Timer(form)->SetManualWakeUps(true);
+    explicit Run(HandDrivenWindow& window)
+        : window_(window)
+        , form_(window.form) {
+        model_.facts = &form_.CurrentDrill().Facts();
     }
 
     // Applies one event to the window and the model; an empty result means they agree.
@@ -185,8 +227,8 @@ public:
         switch (e.kind) {
         case Kind::ClickBox:
         case Kind::SpaceBox: {
-            QCheckBox* box = CheckBox(form_, e.arg);
-            const bool reachable = e.arg != 14 || model_.reverseShown;
+            QCheckBox* box = BoxOf(form_, e.box);
+            const bool reachable = e.box != Box::ReverseQuiz || model_.reverseShown;
             if (e.kind == Kind::SpaceBox && reachable) {
                 box->setFocus();
                 QTest::keyClick(box, Qt::Key_Space);
@@ -194,44 +236,61 @@ public:
                 Click(box);
             }
             if (reachable)
-                model_.ChildToggled(e.arg);
+                model_.ChildToggled(e.box);
             break;
         }
         case Kind::ClickRadio:
         case Kind::SpaceRadio: {
-            QRadioButton* radio = RadioButton(form_, e.arg);
+            QRadioButton* radio = OrderOf(form_, e.order);
             if (e.kind == Kind::ClickRadio) {
                 Click(radio);
             } else {
                 radio->setFocus();
                 QTest::keyClick(radio, Qt::Key_Space);
             }
-            model_.radio = e.arg;
+            model_.order = e.order;
             break;
         }
         case Kind::ArrowRadio: {
-            QRadioButton* radio = RadioButton(form_, e.arg);
+            QRadioButton* radio = OrderOf(form_, e.order);
             radio->setFocus();
-            QTest::keyClick(radio, RadioKeys[e.key]);
+            QTest::keyClick(radio, e.key);
             // Up and Left tick the previous order, Down and Right the next; past either end the
             // key does nothing, even when the focused button is not the ticked one.
-            const int target = e.arg + (e.key < 2 ? -1 : 1);
-            if (target >= 1 && target <= 3)
-                model_.radio = target;
+            const auto from =
+                std::find(std::begin(OrdersTopToBottom), std::end(OrdersTopToBottom), e.order) -
+                std::begin(OrdersTopToBottom);
+            const auto target = from + (e.key == Qt::Key_Up || e.key == Qt::Key_Left ? -1 : 1);
+            if (target >= 0 && target < std::ssize(OrdersTopToBottom))
+                model_.order = OrdersTopToBottom[target];
             break;
         }
         case Kind::ClickItem:
         case Kind::ListKey: {
-            IntervalList* list = ListBox(form_);
+            IntervalList* list = IntervalListOf(form_);
             int index = model_.listIndex;
             if (e.kind == Kind::ClickItem) {
-                ClickAt(list->viewport(), list->visualItemRect(list->item(e.arg)).center());
-                index = e.arg;
+                ClickAt(list->viewport(), list->visualItemRect(list->item(e.item)).center());
+                index = e.item;
             } else {
                 list->setFocus();
-                QTest::keyClick(list, ListKeys[e.arg]);
-                const int moved[] = {std::max(0, index - 1), std::min(3, index + 1), 0, 3};
-                index = moved[e.arg];
+                QTest::keyClick(list, e.key);
+                switch (e.key) {
+                case Qt::Key_Up:
+                    index = std::max(0, index - 1);
+                    break;
+                case Qt::Key_Down:
+                    index = std::min(3, index + 1);
+                    break;
+                case Qt::Key_Home:
+                    index = 0;
+                    break;
+                case Qt::Key_End:
+                    index = 3;
+                    break;
+                default:
+                    break;
+                }
             }
             if (index != model_.listIndex)
                 model_.intervalSeconds = index + 1;
@@ -239,7 +298,7 @@ public:
             break;
         }
         case Kind::Timed:
-            Click(Button(form_, 1));
+            Click(StartTimedButton(form_));
             model_.intervalSeconds = model_.listIndex + 1;
             model_.stepMode = false;
             if (QString error = Build(); !error.isEmpty())
@@ -247,7 +306,7 @@ public:
             model_.ShowQuestion();
             break;
         case Kind::Step:
-            Click(Button(form_, 3));
+            Click(StepButton(form_));
             if (model_.stepMode) {
                 model_.Advance(false);
             } else {
@@ -258,7 +317,7 @@ public:
             }
             break;
         case Kind::Tick:
-            StepTimer(form_, clock_);
+            window_.StepTimer();
             if (model_.timerEnabled && model_.timerInterval > 0)
                 model_.Advance(true);
             break;
@@ -272,7 +331,7 @@ private:
     QString Build() {
         std::vector<std::pair<int, int>> expected = model_.ChosenFacts();
         model_.position = 0;
-        if (model_.radio == 3) {
+        if (model_.order == Order::Shuffled) {
             const Drill& drill = form_.CurrentDrill();
             std::vector<std::pair<int, int>> shown;
             for (int i = 1; i <= drill.QuestionCount(); ++i) {
@@ -298,37 +357,39 @@ private:
             QDebug(&out) << what << "is" << actual << "expected" << expected;
             return out;
         };
-        for (int number = 1; number <= 14; ++number)
-            if (CheckBox(form_, number)->isChecked() != model_.checked[number])
-                return differs(QStringLiteral("CheckBox%1 ticked").arg(number),
-                               CheckBox(form_, number)->isChecked(), model_.checked[number]);
-        if (CheckBox(form_, 14)->isVisible() != model_.reverseShown)
-            return differs(QStringLiteral("CheckBox14 visible"), CheckBox(form_, 14)->isVisible(),
-                           model_.reverseShown);
-        for (int number = 1; number <= 3; ++number)
-            if (RadioButton(form_, number)->isChecked() != (model_.radio == number))
-                return differs(QStringLiteral("RadioButton%1").arg(number),
-                               RadioButton(form_, number)->isChecked(), model_.radio == number);
-        if (ListBox(form_)->ItemIndex() != model_.listIndex)
-            return differs(QStringLiteral("ListBox1"), ListBox(form_)->ItemIndex(),
-                           model_.listIndex);
-        const std::pair<int, const QString*> labels[] = {
-            {1, &model_.label1}, {3, &model_.label3}, {4, &model_.label4}};
-        for (const auto& [number, expected] : labels)
-            if (Label(form_, number)->text() != *expected)
-                return differs(QStringLiteral("Label%1").arg(number), Label(form_, number)->text(),
-                               *expected);
-        const TimerSchedule& timer = form_.Core().Timer1();
+        for (Box box : AllBoxes)
+            if (BoxOf(form_, box)->isChecked() != model_.checked.at(box))
+                return differs(NameOf(box) + QStringLiteral(" ticked"),
+                               BoxOf(form_, box)->isChecked(), model_.checked.at(box));
+        if (BoxOf(form_, Box::ReverseQuiz)->isVisible() != model_.reverseShown)
+            return differs(NameOf(Box::ReverseQuiz) + QStringLiteral(" visible"),
+                           BoxOf(form_, Box::ReverseQuiz)->isVisible(), model_.reverseShown);
+        for (Order order : AllOrders)
+            if (OrderOf(form_, order)->isChecked() != (model_.order == order))
+                return differs(NameOf(order) + QStringLiteral(" ticked"),
+                               OrderOf(form_, order)->isChecked(), model_.order == order);
+        if (IntervalListOf(form_)->ItemIndex() != model_.listIndex)
+            return differs(
+                QString::fromLatin1(IntervalListName.data(), qsizetype(IntervalListName.size())),
+                IntervalListOf(form_)->ItemIndex(), model_.listIndex);
+        const std::pair<Label, const QString*> labels[] = {{Label::Question, &model_.question},
+                                                           {Label::Answer, &model_.answer},
+                                                           {Label::Reading, &model_.reading}};
+        for (const auto& [label, expected] : labels)
+            if (LabelOf(form_, label)->text() != *expected)
+                return differs(NameOf(label), LabelOf(form_, label)->text(), *expected);
+        const TimerSchedule& timer = form_.Core().Timer();
         if (timer.Enabled() != model_.timerEnabled)
-            return differs(QStringLiteral("Timer1 enabled"), timer.Enabled(), model_.timerEnabled);
+            return differs(QStringLiteral("drill timer enabled"), timer.Enabled(),
+                           model_.timerEnabled);
         if (timer.Interval() != model_.timerInterval)
-            return differs(QStringLiteral("Timer1 interval"), timer.Interval(),
+            return differs(QStringLiteral("drill timer interval"), timer.Interval(),
                            model_.timerInterval);
         return {};
     }
 
-    TForm4& form_;
-    HandClock& clock_;
+    HandDrivenWindow& window_;
+    MainWindow& form_;
     Model model_;
 };
 
@@ -337,33 +398,35 @@ Event RandomEvent(std::mt19937& random) {
     auto pick = [&random](int from, int to) {
         return from + int(random() % unsigned(to - from + 1));
     };
+    auto any = [&pick](const auto& choices) {
+        return choices[pick(0, int(std::size(choices)) - 1)];
+    };
     if (roll < 30)
-        return {Kind::Tick};
+        return {.kind = Kind::Tick};
     if (roll < 45)
-        return {Kind::Step};
+        return {.kind = Kind::Step};
     if (roll < 50)
-        return {Kind::Timed};
+        return {.kind = Kind::Timed};
     if (roll < 70)
-        return {Kind::ClickBox, pick(1, 14)};
+        return {.kind = Kind::ClickBox, .box = any(AllBoxes)};
     if (roll < 78)
-        return {Kind::SpaceBox, pick(1, 14)};
+        return {.kind = Kind::SpaceBox, .box = any(AllBoxes)};
     if (roll < 82)
-        return {Kind::ClickRadio, pick(1, 3)};
+        return {.kind = Kind::ClickRadio, .order = any(AllOrders)};
     if (roll < 85)
-        return {Kind::SpaceRadio, pick(1, 3)};
+        return {.kind = Kind::SpaceRadio, .order = any(AllOrders)};
     if (roll < 87)
-        return {Kind::ArrowRadio, pick(1, 3), pick(0, 3)};
+        return {.kind = Kind::ArrowRadio, .order = any(AllOrders), .key = any(RadioKeys)};
     if (roll < 93)
-        return {Kind::ClickItem, pick(0, 3)};
-    return {Kind::ListKey, pick(0, 3)};
+        return {.kind = Kind::ClickItem, .item = pick(0, 3)};
+    return {.kind = Kind::ListKey, .key = any(ListKeys)};
 }
 
 // The first disagreement of a sequence played on a fresh window, if any.
 std::optional<std::pair<std::size_t, QString>> Play(const std::vector<Event>& events) {
-    HandClock clock;
-    TForm4 form(clock);
-    ShowActive(form);
-    Run run(form, clock);
+    HandDrivenWindow window;
+    ShowActive(window.form);
+    Run run(window);
     for (std::size_t i = 0; i < events.size(); ++i)
         if (QString error = run.Apply(events[i]); !error.isEmpty())
             return std::make_pair(i, error);

@@ -2,7 +2,7 @@
 // control's clicks (its whole geometry) stay apart, and the reverse-quiz box still shows its
 // text whole beside the interval list.
 
-#include "ui_test_support.h"
+#include "tests/ui/ui_test_support.h"
 
 using namespace kuku;
 using namespace kuku::test_support;
@@ -13,25 +13,27 @@ private slots:
     void initTestCase() { ApplyAppearance(); }
 
     void noTwoControlsShareAPixel_data() {
-        QTest::addColumn<QList<int>>("clicks"); // check boxes clicked, in order
+        QTest::addColumn<QList<Box>>("clicks"); // check boxes clicked, in order
         QTest::addColumn<bool>("reverseShown");
-        QTest::newRow("at start") << QList<int>{} << false;
-        QTest::newRow("all rows unticked") << QList<int>{13} << true;
-        QTest::newRow("one row, reverse quiz ticked") << QList<int>{3, 14} << true;
-        QTest::newRow("two rows") << QList<int>{3, 4} << false;
-        QTest::newRow("rows 0 to 9") << QList<int>{10} << false;
-        QTest::newRow("every option ticked") << QList<int>{9, 14, 11, 12} << true;
+        QTest::newRow("at start") << QList<Box>{} << false;
+        QTest::newRow("all rows unticked") << QList<Box>{Box::AllRows} << true;
+        QTest::newRow("one row, reverse quiz ticked")
+            << QList<Box>{Box::Row3, Box::ReverseQuiz} << true;
+        QTest::newRow("two rows") << QList<Box>{Box::Row3, Box::Row4} << false;
+        QTest::newRow("rows 0 to 9") << QList<Box>{Box::AllRowsWithZero} << false;
+        QTest::newRow("every option ticked")
+            << QList<Box>{Box::Row9, Box::ReverseQuiz, Box::ShowReading, Box::TimesZero} << true;
     }
 
     void noTwoControlsShareAPixel() {
-        QFETCH(QList<int>, clicks);
+        QFETCH(QList<Box>, clicks);
         QFETCH(bool, reverseShown);
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        for (int number : clicks)
-            Click(CheckBox(form, number));
-        QCOMPARE(CheckBox(form, 14)->isVisible(), reverseShown);
-        Click(Button(form, 3)); // a step drill fills the labels too
+        for (Box box : clicks)
+            Click(BoxOf(form, box));
+        QCOMPARE(BoxOf(form, Box::ReverseQuiz)->isVisible(), reverseShown);
+        Click(StepButton(form)); // a step drill fills the labels too
 
         QList<QWidget*> shown;
         for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -51,12 +53,12 @@ private slots:
 
     // Where the two meet, a click goes to the interval list, not to the reverse-quiz box.
     void aClickBesideTheReverseQuizBoxMissesIt() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        QCheckBox* reverse = CheckBox(form, 14);
-        Click(CheckBox(form, 13));
+        QCheckBox* reverse = BoxOf(form, Box::ReverseQuiz);
+        Click(BoxOf(form, Box::AllRows));
         QVERIFY(reverse->isVisible());
-        IntervalList* list = ListBox(form);
+        IntervalList* list = IntervalListOf(form);
         for (int y = reverse->y(); y <= reverse->geometry().bottom(); ++y)
             ClickAt(list, QPoint(0, y - list->y()));
         QVERIFY(!reverse->isChecked());
@@ -67,11 +69,11 @@ private slots:
     // The box fits its text: given room to spare, the text draws no further than it does in
     // place, and it keeps clear of the box's last column.
     void theReverseQuizTextIsWhole() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        Click(CheckBox(form, 13));
-        QCheckBox* reverse = CheckBox(form, 14);
-        QVERIFY(reverse->geometry().right() < ListBox(form)->x());
+        Click(BoxOf(form, Box::AllRows));
+        QCheckBox* reverse = BoxOf(form, Box::ReverseQuiz);
+        QVERIFY(reverse->geometry().right() < IntervalListOf(form)->x());
         QVERIFY(NaturalSize(reverse, false).width() <= reverse->width());
 
         const QRectF inPlace = InkRect(reverse);

@@ -1,12 +1,14 @@
 // The row boxes and the reverse-quiz box, driven by clicks and Space on the real window: the wiring
 // of the boxes to the row rules, whose cases the core's own tests cover in full.
 
-#include "ui_test_support.h"
+#include "tests/ui/ui_test_support.h"
 
 #include <QProcessEnvironment>
 
 #include <random>
 #include <set>
+#include <string_view>
+#include <vector>
 
 using namespace kuku;
 using namespace kuku::test_support;
@@ -14,9 +16,9 @@ using namespace kuku::test_support;
 namespace {
 
 struct Step {
-    int click;            // the box clicked
-    std::set<int> ticked; // every ticked box among 1 to 14 afterwards
-    bool reverseShown;    // CheckBox14
+    Box click;            // the box clicked
+    std::set<Box> ticked; // every ticked box afterwards
+    bool reverseShown;    // the reverse-quiz box
 };
 
 struct Scenario {
@@ -24,18 +26,20 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
-std::set<int> TickedBoxes(const QWidget& form) {
-    std::set<int> ticked;
-    for (int number = 1; number <= 14; ++number)
-        if (CheckBox(form, number)->isChecked())
-            ticked.insert(number);
+std::set<Box> TickedBoxes(const QWidget& form) {
+    std::set<Box> ticked;
+    for (Box box : AllBoxes)
+        if (BoxOf(form, box)->isChecked())
+            ticked.insert(box);
     return ticked;
 }
 
-QString Describe(const std::set<int>& boxes) {
+QString Describe(const std::set<Box>& boxes) {
     QStringList names;
-    for (int number : boxes)
-        names.append(QString::number(number));
+    for (Box box : boxes) {
+        const std::string_view name = Name(box);
+        names.append(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
     return names.join(QLatin1Char(','));
 }
 
@@ -45,10 +49,10 @@ QString Describe(const std::set<int>& boxes) {
 QString BrokenRule(const QWidget& form) {
     int singles = 0;
     for (int row = 1; row <= 9; ++row)
-        singles += CheckBox(form, row)->isChecked() ? 1 : 0;
-    const bool zeroToNine = CheckBox(form, 10)->isChecked();
-    const bool oneToNine = CheckBox(form, 13)->isChecked();
-    const QCheckBox* reverse = CheckBox(form, 14);
+        singles += RowOf(form, row)->isChecked() ? 1 : 0;
+    const bool zeroToNine = BoxOf(form, Box::AllRowsWithZero)->isChecked();
+    const bool oneToNine = BoxOf(form, Box::AllRows)->isChecked();
+    const QCheckBox* reverse = BoxOf(form, Box::ReverseQuiz);
     const bool shouldShow = !zeroToNine && !oneToNine && singles <= 1;
     if (reverse->isVisible() != shouldShow)
         return QStringLiteral("reverse box visible=%1").arg(reverse->isVisible());
@@ -69,22 +73,25 @@ private slots:
     void clicksReachTheRules() {
         const Scenario scenarios[] = {
             {"one row offers the reverse quiz; 0-9 clears the row and withdraws it",
-             {{3, {3}, true}, {14, {3, 14}, true}, {10, {10}, false}}},
-            {"a hidden reverse box takes no click", {{14, {13}, false}}},
+             {{Box::Row3, {Box::Row3}, true},
+              {Box::ReverseQuiz, {Box::Row3, Box::ReverseQuiz}, true},
+              {Box::AllRowsWithZero, {Box::AllRowsWithZero}, false}}},
+            {"a hidden reverse box takes no click", {{Box::ReverseQuiz, {Box::AllRows}, false}}},
         };
         for (const Scenario& scenario : scenarios) {
-            TForm4 form;
+            MainWindow form;
             ShowActive(form);
             int number = 0;
             for (const Step& step : scenario.steps) {
                 ++number;
                 const QString where =
                     QStringLiteral("%1, step %2").arg(QString::fromUtf8(scenario.name)).arg(number);
-                Click(CheckBox(form, step.click));
+                Click(BoxOf(form, step.click));
                 QVERIFY2(
                     TickedBoxes(form) == step.ticked,
                     qPrintable(where + QStringLiteral(": ticked ") + Describe(TickedBoxes(form))));
-                QVERIFY2(CheckBox(form, 14)->isVisible() == step.reverseShown, qPrintable(where));
+                QVERIFY2(BoxOf(form, Box::ReverseQuiz)->isVisible() == step.reverseShown,
+                         qPrintable(where));
                 QVERIFY2(BrokenRule(form).isEmpty(), qPrintable(where + BrokenRule(form)));
             }
         }
@@ -100,12 +107,15 @@ private slots:
             environment.value(QStringLiteral("KUKU_STEPS"), QStringLiteral("4000")).toInt();
         qInfo("seed %u, %d steps (KUKU_SEED and KUKU_STEPS to change)", seed, steps);
         std::mt19937 random(seed);
-        const int boxes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
+        std::vector<Box> boxes;
+        for (int row = 1; row <= 9; ++row)
+            boxes.push_back(RowBox(row));
+        boxes.insert(boxes.end(), {Box::AllRowsWithZero, Box::AllRows, Box::ReverseQuiz});
 
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
         for (int step = 1; step <= steps; ++step) {
-            QCheckBox* box = CheckBox(form, boxes[random() % std::size(boxes)]);
+            QCheckBox* box = BoxOf(form, boxes[random() % boxes.size()]);
             const bool wasChecked = box->isChecked();
             const bool reachable = box->isVisible();
             const bool bySpace = random() % 2 == 0;

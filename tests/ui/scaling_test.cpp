@@ -1,7 +1,7 @@
 // The window at the screen's scale factor (run with QT_SCALE_FACTOR 1, 1.5 and 2): every text
 // fits its control, and no text reaches into another control.
 
-#include "ui_test_support.h"
+#include "tests/ui/ui_test_support.h"
 
 using namespace kuku;
 using namespace kuku::test_support;
@@ -15,9 +15,9 @@ private slots:
     }
 
     void optionTextsStayInsideTheirControlsAndOffOthers() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        Click(CheckBox(form, 13)); // shows しきは なに too
+        Click(BoxOf(form, Box::AllRows)); // shows しきは なに too
         QList<QWidget*> controls;
         for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isVisible())
@@ -41,35 +41,36 @@ private slots:
     }
 
     void buttonCaptionsFitTheirButtons() {
-        TForm4 form;
-        for (int number = 1; number <= 3; ++number) {
-            QPushButton* button = Button(form, number);
-            QVERIFY(QFontMetricsF(button->font()).horizontalAdvance(button->text()) <=
-                    button->width());
+        MainWindow form;
+        for (QPushButton* button : {StartTimedButton(form), StepButton(form), QuitButton(form)}) {
+            QVERIFY2(QFontMetricsF(button->font()).horizontalAdvance(button->text()) <=
+                         button->width(),
+                     qPrintable(button->objectName()));
         }
     }
 
     // Every text a drill can put in a label shows whole, on one line.
     void everyDrillTextFitsItsLabel() {
-        TForm4 form;
+        MainWindow form;
         const Drill& drill = form.CurrentDrill();
-        auto fits = [&form](int number, const QString& text) {
-            QLabel* label = Label(form, number);
+        auto fits = [&form](Label which, const QString& text) {
+            QLabel* label = LabelOf(form, which);
             const QSizeF box = QSizeF(label->size()) / 2; // labels are drawn at twice their size
             return FitLabelLines(text, label->font(), box) == QStringList{text};
         };
         const QChar space(0x3000);
-        QVERIFY(fits(4, QStringLiteral("ぜんぶ　おしまいです")));
+        QVERIFY(fits(Label::Reading, QStringLiteral("ぜんぶ　おしまいです")));
         for (const auto& row : drill.Facts()) {
             for (const Fact& fact : row) {
                 const QString expression = QString::fromStdU16String(fact.Expression);
                 const QString product = QString::fromStdU16String(fact.Product);
                 const QString reading = QString::fromStdU16String(fact.ExpressionReading);
                 const QString productReading = QString::fromStdU16String(fact.ProductReading);
-                QVERIFY2(fits(1, expression), qPrintable(expression));
-                QVERIFY2(fits(3, product), qPrintable(product));
-                QVERIFY2(fits(4, reading + space + productReading), qPrintable(expression));
-                QVERIFY2(fits(4, QString(reading.size(), space) + productReading),
+                QVERIFY2(fits(Label::Question, expression), qPrintable(expression));
+                QVERIFY2(fits(Label::Answer, product), qPrintable(product));
+                QVERIFY2(fits(Label::Reading, reading + space + productReading),
+                         qPrintable(expression));
+                QVERIFY2(fits(Label::Reading, QString(reading.size(), space) + productReading),
                          qPrintable(expression));
             }
         }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "appearance.h"
-#include "scaled_button.h"
-#include "scaled_label.h"
-#include "window_driver.h"
+#include "tests/support/window_driver.h"
+#include "ui/appearance.h"
+#include "ui/scaled_button.h"
+#include "ui/scaled_label.h"
 
 #include <QApplication>
 #include <QTest>

@@ -5,14 +5,15 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
     startSession, openPage, windowRect, toPage, clickWindowAt, clickControl, windowState, focusedControl,
-    checkbox, radio, option, TabOrder, Controls, Intervals,
+    checkbox, radio, option, ticked, TabOrder, Controls, Rows, BoxIds, OrderIds, LabelIds, IntervalTexts, StartLabels,
 } from './support.mjs';
 
 let session;
 before(async () => { session = await startSession(); });
 after(async () => { await session?.close(); });
 
-const Boxes = Array.from({ length: 13 }, (_, i) => i + 1);
+// Ticking one of these hides しきは なに.
+const HidesReverse = [...Rows, 'all-rows-with-zero', 'all-rows'];
 
 // Tab from wherever the focus is until `id` has it (at most once round).
 async function tabTo(page, id) {
@@ -26,16 +27,16 @@ async function tabTo(page, id) {
 test('a click at the far corner of a box, where its text ends, toggles it', async () => {
     for (const viewport of [{ width: 393, height: 635 }, { width: 820, height: 1180 }]) {
         const page = await openPage(session, { viewport });
-        await clickControl(page, 'CheckBox13'); // shows しきは なに
-        for (const n of [...Boxes, 14]) {
-            const before = await checkbox(page, n).isChecked();
-            const r = await windowRect(page, `CheckBox${n}`);
-            const frame = await page.evaluate(() => document.getElementById('Form4').getBoundingClientRect().width / 393);
+        await clickControl(page, 'all-rows'); // shows しきは なに
+        for (const id of BoxIds) {
+            const before = await checkbox(page, id).isChecked();
+            const r = await windowRect(page, id);
+            const frame = await page.evaluate(() => document.getElementById('main-window').getBoundingClientRect().width / 393);
             const inset = 1 / frame; // one page pixel inside the rectangle
             await clickWindowAt(page, r.x + r.w - inset, r.y + r.h - inset);
-            assert.equal(await checkbox(page, n).isChecked(), !before, `CheckBox${n} at ${viewport.width}`);
+            assert.equal(await checkbox(page, id).isChecked(), !before, `${id} at ${viewport.width}`);
             // Ticking a row hides しきは なに again: untick rows as soon as they are ticked.
-            if ((n <= 10 || n === 13) && !before) await clickWindowAt(page, r.x + 1, r.y + 1);
+            if (HidesReverse.includes(id) && !before) await clickWindowAt(page, r.x + 1, r.y + 1);
         }
         await page.context().close();
     }
@@ -48,20 +49,20 @@ test('a tap toggles a box once and acts on buttons, radio buttons and the list',
         const p = await toPage(page, r.x + r.w * fx, r.y + r.h * fy);
         await page.touchscreen.tap(p.x, p.y);
     };
-    await tap('CheckBox3', 0.95, 0.9);
-    assert.deepEqual((await windowState(page)).checked.flatMap((c, i) => (c ? [i + 1] : [])), [3]);
-    await tap('CheckBox3', 0.05, 0.1);
-    assert.equal(await checkbox(page, 3).isChecked(), false);
-    await tap('CheckBox11');
-    assert.equal(await checkbox(page, 11).isChecked(), true);
-    await tap('RadioButton3');
-    assert.deepEqual((await windowState(page)).radio, [3]);
-    const item = await option(page, 2).boundingBox();
+    await tap('row-3', 0.95, 0.9);
+    assert.deepEqual(ticked(await windowState(page)), ['row-3']);
+    await tap('row-3', 0.05, 0.1);
+    assert.equal(await checkbox(page, 'row-3').isChecked(), false);
+    await tap('show-reading');
+    assert.equal(await checkbox(page, 'show-reading').isChecked(), true);
+    await tap('order-shuffled');
+    assert.deepEqual((await windowState(page)).radio, ['order-shuffled']);
+    const item = await option(page, 'interval-list-3').boundingBox();
     await page.touchscreen.tap(item.x + item.width / 2, item.y + item.height / 2);
-    assert.deepEqual((await windowState(page)).selected, [2]);
-    await tap('CheckBox5');
-    await tap('Button3');
-    assert.match((await windowState(page)).label1, /^５×[１-９]$/);
+    assert.deepEqual((await windowState(page)).selected, ['interval-list-3']);
+    await tap('row-5');
+    await tap('step');
+    assert.match((await windowState(page)).labels.question, /^５×[１-９]$/);
     const noSelection = await page.evaluate(() => String(getSelection()));
     assert.equal(noSelection, '', 'a tap selects no text');
     // A tap acts at once (no double-tap zoom), and a long press selects no text and opens no menu.
@@ -82,7 +83,7 @@ test('a tap toggles a box once and acts on buttons, radio buttons and the list',
     await page.evaluate(() => {
         window.addEventListener('contextmenu', (e) => { window.__menuRefused = e.defaultPrevented; });
     });
-    const r = await windowRect(page, 'CheckBox4');
+    const r = await windowRect(page, 'row-4');
     const p = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
     await page.mouse.click(p.x, p.y, { button: 'right' });
     assert.equal(await page.evaluate(() => window.__menuRefused), true, 'the context menu opens');
@@ -91,13 +92,13 @@ test('a tap toggles a box once and acts on buttons, radio buttons and the list',
 
 test('Space toggles the focused box', async () => {
     const page = await openPage(session);
-    await clickControl(page, 'CheckBox13'); // unticks it, shows しきは なに
-    for (const n of [...Boxes, 14]) {
-        await tabTo(page, `CheckBox${n}`);
-        const before = await checkbox(page, n).isChecked();
+    await clickControl(page, 'all-rows'); // unticks it, shows しきは なに
+    for (const id of BoxIds) {
+        await tabTo(page, id);
+        const before = await checkbox(page, id).isChecked();
         await page.keyboard.press('Space');
-        assert.equal(await checkbox(page, n).isChecked(), !before, `CheckBox${n}`);
-        if ((n <= 10 || n === 13) && !before) await page.keyboard.press('Space');
+        assert.equal(await checkbox(page, id).isChecked(), !before, id);
+        if (HidesReverse.includes(id) && !before) await page.keyboard.press('Space');
     }
     await page.context().close();
 });
@@ -105,64 +106,64 @@ test('Space toggles the focused box', async () => {
 test('the hidden しきは なに takes no click and keeps its state', async () => {
     const page = await openPage(session);
     // Shown and ticked with one row chosen...
-    await clickControl(page, 'CheckBox3');
-    await clickControl(page, 'CheckBox14');
-    assert.equal(await checkbox(page, 14).isChecked(), true);
-    const r = await windowRect(page, 'CheckBox14');
+    await clickControl(page, 'row-3');
+    await clickControl(page, 'reverse-quiz');
+    assert.equal(await checkbox(page, 'reverse-quiz').isChecked(), true);
+    const r = await windowRect(page, 'reverse-quiz');
     // ...hidden by a second row, which unticks it; a click where it was reaches nothing.
-    await clickControl(page, 'CheckBox5');
-    assert.equal(await page.locator('#CheckBox14').isVisible(), false);
+    await clickControl(page, 'row-5');
+    assert.equal(await page.locator('#reverse-quiz').isVisible(), false);
     await clickWindowAt(page, r.x + r.w / 2, r.y + r.h / 2);
     await clickWindowAt(page, r.x + 2, r.y + 2);
     let state = await windowState(page);
-    assert.equal(state.checked[13], false);
-    assert.deepEqual(state.checked.flatMap((c, i) => (c ? [i + 1] : [])), [3, 5]);
+    assert.equal(state.checked['reverse-quiz'], false);
+    assert.deepEqual(ticked(state), ['row-3', 'row-5']);
     // Shown again by unticking a row: still unticked, and clickable again.
-    await clickControl(page, 'CheckBox5');
+    await clickControl(page, 'row-5');
     state = await windowState(page);
     assert.equal(state.reverseShown, true);
-    assert.equal(state.checked[13], false);
+    assert.equal(state.checked['reverse-quiz'], false);
     await clickWindowAt(page, r.x + r.w / 2, r.y + r.h / 2);
-    assert.equal(await checkbox(page, 14).isChecked(), true);
+    assert.equal(await checkbox(page, 'reverse-quiz').isChecked(), true);
     // Space cannot reach it while hidden: it leaves the Tab order.
-    await clickControl(page, 'CheckBox13');
-    assert.equal(await page.locator('#CheckBox14').isVisible(), false);
-    await tabTo(page, 'Button3');
+    await clickControl(page, 'all-rows');
+    assert.equal(await page.locator('#reverse-quiz').isVisible(), false);
+    await tabTo(page, 'step');
     await page.keyboard.press('Tab');
-    assert.equal(await focusedControl(page), 'Button1');
+    assert.equal(await focusedControl(page), 'start-timed');
     await page.context().close();
 });
 
 test('exactly one order is ticked: clicks, Space and arrows', async () => {
     const page = await openPage(session);
-    const ticked = async () => (await windowState(page)).radio;
+    const tickedOrders = async () => (await windowState(page)).radio;
     const cases = [
         // action, the radio button it acts on, what it does, the ticked one afterwards
-        ['click', 1, null, [1]],
-        ['click', 3, null, [3]],
-        ['click', 3, null, [3]],
-        ['click', 2, null, [2]],
-        ['key', 2, 'ArrowDown', [3]],
-        ['key', 3, 'ArrowDown', [3]],
-        ['key', 3, 'ArrowRight', [3]],
-        ['key', 3, 'ArrowUp', [2]],
-        ['key', 2, 'ArrowLeft', [1]],
-        ['key', 1, 'ArrowUp', [1]],
-        ['key', 1, 'ArrowLeft', [1]],
-        ['key', 1, 'ArrowRight', [2]],
-        ['key', 3, 'Space', [3]],
-        ['key', 1, 'Space', [1]],
+        ['click', 'order-ascending', null, ['order-ascending']],
+        ['click', 'order-shuffled', null, ['order-shuffled']],
+        ['click', 'order-shuffled', null, ['order-shuffled']],
+        ['click', 'order-descending', null, ['order-descending']],
+        ['key', 'order-descending', 'ArrowDown', ['order-shuffled']],
+        ['key', 'order-shuffled', 'ArrowDown', ['order-shuffled']],
+        ['key', 'order-shuffled', 'ArrowRight', ['order-shuffled']],
+        ['key', 'order-shuffled', 'ArrowUp', ['order-descending']],
+        ['key', 'order-descending', 'ArrowLeft', ['order-ascending']],
+        ['key', 'order-ascending', 'ArrowUp', ['order-ascending']],
+        ['key', 'order-ascending', 'ArrowLeft', ['order-ascending']],
+        ['key', 'order-ascending', 'ArrowRight', ['order-descending']],
+        ['key', 'order-shuffled', 'Space', ['order-shuffled']],
+        ['key', 'order-ascending', 'Space', ['order-ascending']],
     ];
-    for (const [action, n, key, expected] of cases) {
+    for (const [action, id, key, expected] of cases) {
         if (action === 'click') {
-            await clickControl(page, `RadioButton${n}`);
+            await clickControl(page, id);
         } else {
-            await tabTo(page, `RadioButton${n}`);
+            await tabTo(page, id);
             await page.keyboard.press(key);
         }
-        assert.deepEqual(await ticked(), expected, `${action} ${key ?? ''} on RadioButton${n}`);
-        for (const m of [1, 2, 3])
-            assert.equal(await radio(page, m).isChecked(), expected.includes(m), `RadioButton${m} checked state`);
+        assert.deepEqual(await tickedOrders(), expected, `${action} ${key ?? ''} on ${id}`);
+        for (const order of OrderIds)
+            assert.equal(await radio(page, order).isChecked(), expected.includes(order), `${order} checked state`);
     }
     await page.context().close();
 });
@@ -170,21 +171,23 @@ test('exactly one order is ticked: clicks, Space and arrows', async () => {
 test('a click on another item selects it; keys move the selection', async () => {
     const page = await openPage(session);
     const selected = async () => (await windowState(page)).selected;
-    for (const i of [2, 3, 0, 1]) {
-        const box = await option(page, i).boundingBox();
+    for (const id of ['interval-list-3', 'interval-list-4', 'interval-list-1', 'interval-list-2']) {
+        const box = await option(page, id).boundingBox();
         await page.mouse.click(box.x + box.width * 0.9, box.y + box.height / 2);
-        assert.deepEqual(await selected(), [i], `click on ${Intervals[i]}`);
-        assert.equal(await option(page, i).getAttribute('aria-selected'), 'true');
+        assert.deepEqual(await selected(), [id], `click on ${IntervalTexts[id]}`);
+        assert.equal(await option(page, id).getAttribute('aria-selected'), 'true');
     }
-    await tabTo(page, 'ListBox1');
+    await tabTo(page, 'interval-list');
     const keys = [
-        ['ArrowDown', 2], ['ArrowDown', 3], ['ArrowDown', 3], ['ArrowUp', 2], ['Home', 0], ['ArrowUp', 0],
-        ['End', 3], ['PageUp', 0], ['PageDown', 3], ['ArrowUp', 2],
+        ['ArrowDown', 'interval-list-3'], ['ArrowDown', 'interval-list-4'], ['ArrowDown', 'interval-list-4'],
+        ['ArrowUp', 'interval-list-3'], ['Home', 'interval-list-1'], ['ArrowUp', 'interval-list-1'],
+        ['End', 'interval-list-4'], ['PageUp', 'interval-list-1'], ['PageDown', 'interval-list-4'],
+        ['ArrowUp', 'interval-list-3'],
     ];
     for (const [key, expected] of keys) {
         await page.keyboard.press(key);
         assert.deepEqual(await selected(), [expected], key);
-        assert.equal(await focusedControl(page), 'ListBox1', `focus stays on the list after ${key}`);
+        assert.equal(await focusedControl(page), 'interval-list', `focus stays on the list after ${key}`);
     }
     await page.context().close();
 });
@@ -192,59 +195,61 @@ test('a click on another item selects it; keys move the selection', async () => 
 test('nothing leaves the list with no selection or two', async () => {
     const page = await openPage(session);
     const selected = async () => (await windowState(page)).selected;
-    const centre = async (i) => {
-        const box = await option(page, i).boundingBox();
+    // Each case starts with this item selected.
+    const startItem = 'interval-list-2';
+    const centre = async (id) => {
+        const box = await option(page, id).boundingBox();
         return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     };
     // A point inside the list that no item covers, if the items leave one.
     const empty = await page.evaluate(() => {
-        const list = document.getElementById('ListBox1').getBoundingClientRect();
+        const list = document.getElementById('interval-list').getBoundingClientRect();
         for (let y = list.bottom - 2; y > list.top; y -= 1) {
             const x = list.left + list.width / 2;
             const hit = document.elementFromPoint(x, y);
-            if (hit && !hit.closest('[role=option]') && hit.closest('#ListBox1')) return { x, y };
+            if (hit && !hit.closest('[role=option]') && hit.closest('#interval-list')) return { x, y };
         }
         return null;
     });
     const modifiers = process.platform === 'darwin' ? ['Meta', 'Shift'] : ['Control', 'Meta', 'Shift', 'Alt'];
     const cases = [
-        ['a click on the selected item', async () => { const p = await centre(1); await page.mouse.click(p.x, p.y); }, [1]],
+        ['a click on the selected item', async () => { const p = await centre(startItem); await page.mouse.click(p.x, p.y); }, [startItem]],
         ['a click on empty space', async () => {
             assert.ok(empty, 'the four items leave no empty space in the list');
             await page.mouse.click(empty.x, empty.y);
-        }, [1]],
+        }, [startItem]],
         ...modifiers.flatMap((m) => [
             [`${m}+click on the selected item`, async () => {
-                const p = await centre(1);
+                const p = await centre(startItem);
                 await page.keyboard.down(m);
                 await page.mouse.click(p.x, p.y);
                 await page.keyboard.up(m);
-            }, [1]],
+            }, [startItem]],
             [`${m}+click on another item`, async () => {
-                const p = await centre(3);
+                const p = await centre('interval-list-4');
                 await page.keyboard.down(m);
                 await page.mouse.click(p.x, p.y);
                 await page.keyboard.up(m);
             }, null],
         ]),
-        ['Ctrl+Space', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Control+Space'); }, [1]],
-        ['Space', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Space'); }, [1]],
-        ['Ctrl+A', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Control+a'); }, [1]],
-        ['Shift+End', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Shift+End'); }, null],
-        ['Escape', async () => { await tabTo(page, 'ListBox1'); await page.keyboard.press('Escape'); }, [1]],
+        ['Ctrl+Space', async () => { await tabTo(page, 'interval-list'); await page.keyboard.press('Control+Space'); }, [startItem]],
+        ['Space', async () => { await tabTo(page, 'interval-list'); await page.keyboard.press('Space'); }, [startItem]],
+        ['Ctrl+A', async () => { await tabTo(page, 'interval-list'); await page.keyboard.press('Control+a'); }, [startItem]],
+        ['Shift+End', async () => { await tabTo(page, 'interval-list'); await page.keyboard.press('Shift+End'); }, null],
+        ['Escape', async () => { await tabTo(page, 'interval-list'); await page.keyboard.press('Escape'); }, [startItem]],
         ['a drag across the items released outside', async () => {
-            const from = await centre(0);
+            const from = await centre('interval-list-1');
             await page.mouse.move(from.x, from.y);
             await page.mouse.down();
-            for (const i of [1, 2, 3]) {
-                const p = await centre(i);
+            for (const id of ['interval-list-2', 'interval-list-3', 'interval-list-4']) {
+                const p = await centre(id);
                 await page.mouse.move(p.x, p.y, { steps: 3 });
             }
             await page.mouse.move(from.x + 300, from.y + 60, { steps: 3 });
             await page.mouse.up();
         }, null],
         ['a drag from outside into the list', async () => {
-            const to = await centre(2);
+            const to = await centre('interval-list-3');
             await page.mouse.move(to.x - 150, to.y);
             await page.mouse.down();
             await page.mouse.move(to.x, to.y, { steps: 4 });
@@ -252,15 +257,14 @@ test('nothing leaves the list with no selection or two', async () => {
         }, null],
     ];
     for (const [name, act, expected] of cases) {
-        // Each case starts from item 1 selected.
-        const p = await centre(1);
+        const p = await centre(startItem);
         await page.mouse.click(p.x, p.y);
-        assert.deepEqual(await selected(), [1], `before ${name}`);
+        assert.deepEqual(await selected(), [startItem], `before ${name}`);
         await act();
         const now = await selected();
         assert.equal(now.length, 1, `${name} leaves ${now.length} items selected`);
         if (expected) assert.deepEqual(now, expected, name);
-        const ariaSelected = await page.locator('#ListBox1 [role=option][aria-selected=true]').count();
+        const ariaSelected = await page.locator('#interval-list [role=option][aria-selected=true]').count();
         assert.equal(ariaSelected, 1, `${name}: aria-selected on ${ariaSelected} options`);
     }
     await page.context().close();
@@ -270,11 +274,11 @@ for (const reverseShown of [false, true]) {
     test(`Tab and Shift+Tab visit every control in order and wrap around, しきは なに ${reverseShown ? 'shown' : 'hidden'}`, async () => {
         const page = await openPage(session);
         if (reverseShown) {
-            await clickControl(page, 'CheckBox13');
+            await clickControl(page, 'all-rows');
         }
-        const order = TabOrder.filter((id) => reverseShown || id !== 'CheckBox14');
-        // The click above, or nothing, holds the focus: go to Button1 first.
-        await tabTo(page, 'Button1');
+        const order = TabOrder.filter((id) => reverseShown || id !== 'reverse-quiz');
+        // The click above, or nothing, holds the focus: go to start-timed first.
+        await tabTo(page, 'start-timed');
         const strict = () => page.evaluate(() => document.activeElement?.closest('[id]')?.id ?? null);
         for (const round of [1, 2]) {
             for (let i = 1; i <= order.length; ++i) {
@@ -292,9 +296,8 @@ for (const reverseShown of [false, true]) {
 
 test('labels take no click and no focus', async () => {
     const page = await openPage(session);
-    await tabTo(page, 'Button2');
-    for (const n of [1, 2, 3, 4]) {
-        const id = `Label${n}`;
+    await tabTo(page, 'quit');
+    for (const id of LabelIds) {
         const r = await windowRect(page, id);
         const p = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
         const hit = await page.evaluate(([x, y, id]) => {
@@ -315,13 +318,13 @@ test('labels take no click and no focus', async () => {
     }
     assert.equal(await page.evaluate(() => String(getSelection())), '', 'clicks selected text');
     const state = await windowState(page);
-    assert.deepEqual([state.label1, state.label2, state.label3, state.label4], ['', '＝', '', '']);
+    assert.deepEqual(state.labels, StartLabels);
     await page.context().close();
 });
 
 test('every control the child can use is one element with its role', async () => {
     const page = await openPage(session);
-    await clickControl(page, 'CheckBox13');
+    await clickControl(page, 'all-rows');
     const roles = { button: 'button', checkbox: 'checkbox', radio: 'radio', listbox: 'listbox' };
     for (const c of Controls.filter((c) => roles[c.kind])) {
         const name = c.kind === 'listbox' ? undefined : c.text;

@@ -5,8 +5,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-    startSession, openPage, windowRect, formFrame, windowState, Controls, Intervals, Title,
-    ReverseTooltip, WindowWidth, WindowHeight, toPage, clickControl,
+    startSession, openPage, windowRect, formFrame, windowState, ticked, Controls, OrderIds, IntervalTexts,
+    StartLabels, Title, ReverseTooltip, WindowWidth, WindowHeight, toPage, clickControl,
 } from './support.mjs';
 
 let session;
@@ -16,10 +16,10 @@ after(async () => { await session?.close(); });
 const near = (actual, expected, what, tolerance = 1) =>
     assert.ok(Math.abs(actual - expected) <= tolerance, `${what} is ${actual}, expected ${expected} ± ${tolerance}`);
 
-// CheckBox14 shows once "ぜんぶのだん" is unticked.
+// reverse-quiz shows once "ぜんぶのだん" is unticked.
 async function showReverseBox(page) {
-    await clickControl(page, 'CheckBox13');
-    await page.locator('#CheckBox14').waitFor({ state: 'visible' });
+    await clickControl(page, 'all-rows');
+    await page.locator('#reverse-quiz').waitFor({ state: 'visible' });
 }
 
 for (const viewport of [{ width: 393, height: 635 }, { width: 786, height: 1270 }, { width: 600, height: 700 }]) {
@@ -38,11 +38,11 @@ for (const viewport of [{ width: 393, height: 635 }, { width: 786, height: 1270 
                 assert.ok(r.w >= 40 && r.h >= 12 * c.scale && r.h <= 40 * c.scale, `${c.id} natural size ${r.w}×${r.h}`);
             }
         }
-        const reverse = await windowRect(page, 'CheckBox14');
-        assert.ok(reverse.x + reverse.w <= 128 + 0.01, `CheckBox14 ends at ${reverse.x + reverse.w}, past ListBox1 at 128`);
-        for (const n of [1, 2, 3]) {
-            const r = await windowRect(page, `RadioButton${n}`);
-            assert.ok(r.x + r.w <= 128 + 0.01, `RadioButton${n} ends at ${r.x + r.w}, past ListBox1 at 128`);
+        const reverse = await windowRect(page, 'reverse-quiz');
+        assert.ok(reverse.x + reverse.w <= 128 + 0.01, `reverse-quiz ends at ${reverse.x + reverse.w}, past interval-list at 128`);
+        for (const id of OrderIds) {
+            const r = await windowRect(page, id);
+            assert.ok(r.x + r.w <= 128 + 0.01, `${id} ends at ${r.x + r.w}, past interval-list at 128`);
         }
         await page.context().close();
     });
@@ -52,7 +52,7 @@ test('no control overlaps another, with or without しきは なに', async () =
     const page = await openPage(session);
     for (const reverseShown of [false, true]) {
         if (reverseShown) await showReverseBox(page);
-        const shown = Controls.filter((c) => reverseShown || c.id !== 'CheckBox14');
+        const shown = Controls.filter((c) => reverseShown || c.id !== 'reverse-quiz');
         const rects = [];
         for (const c of shown) rects.push({ id: c.id, ...(await windowRect(page, c.id)) });
         for (let i = 0; i < rects.length; ++i)
@@ -75,7 +75,7 @@ test('the title, the texts and the start state', async () => {
             await assert.doesNotReject(page.getByRole('button', { name: c.text, exact: true }).waitFor(), c.id);
             assert.equal(await page.getByRole('button', { name: c.text, exact: true }).getAttribute('id'), c.id);
         }
-        if (c.kind === 'checkbox' && c.id !== 'CheckBox14')
+        if (c.kind === 'checkbox' && c.id !== 'reverse-quiz')
             assert.equal(await page.getByRole('checkbox', { name: c.text, exact: true }).count(), 1, c.id);
         if (c.kind === 'radio')
             assert.equal(await page.getByRole('radio', { name: c.text, exact: true }).count(), 1, c.id);
@@ -83,15 +83,15 @@ test('the title, the texts and the start state', async () => {
     assert.equal(await page.getByRole('radiogroup').locator('[role=radio], input[type=radio]').count(), 3,
         'the three radio buttons form one radiogroup');
     const options = page.getByRole('listbox').getByRole('option');
-    assert.deepEqual(await options.allTextContents(), Intervals);
-    assert.equal(await page.getByRole('listbox').getAttribute('id'), 'ListBox1');
+    assert.deepEqual(await options.allTextContents(), Object.values(IntervalTexts));
+    assert.equal(await page.getByRole('listbox').getAttribute('id'), 'interval-list');
 
     const state = await windowState(page);
-    assert.deepEqual(state.checked.flatMap((c, i) => (c ? [i + 1] : [])), [13], 'only ぜんぶのだん ticked');
+    assert.deepEqual(ticked(state), ['all-rows'], 'only ぜんぶのだん ticked');
     assert.equal(state.reverseShown, false, 'しきは なに hidden');
-    assert.deepEqual(state.radio, [1], 'のぼり九九 ticked');
-    assert.deepEqual(state.selected, [0], '１びょうおき selected');
-    assert.deepEqual([state.label1, state.label2, state.label3, state.label4], ['', '＝', '', '']);
+    assert.deepEqual(state.radio, ['order-ascending'], 'のぼり九九 ticked');
+    assert.deepEqual(state.selected, ['interval-list-1'], '１びょうおき selected');
+    assert.deepEqual(state.labels, StartLabels);
     assert.equal(await page.getByRole('checkbox', { name: 'ぜんぶのだん', exact: true }).isChecked(), true);
     assert.equal(await page.getByRole('radio', { name: 'のぼり九九', exact: true }).isChecked(), true);
     assert.equal(await page.getByRole('option', { name: '１びょうおき' }).getAttribute('aria-selected'), 'true');
@@ -110,7 +110,7 @@ function textStyle(page, id, text) {
         if (!node) return null;
         const element = node.parentElement;
         const style = getComputedStyle(element);
-        const form = document.getElementById('Form4');
+        const form = document.getElementById('main-window');
         const formScale = form.getBoundingClientRect().width / form.offsetWidth;
         // The element's own scale: its drawn width over its layout width.
         const drawn = element.getBoundingClientRect().width / element.offsetWidth / formScale;
@@ -125,22 +125,22 @@ test('font sizes, weights and colours of every text', async () => {
     const page = await openPage(session);
     await showReverseBox(page);
     // The result labels show text only during a drill: start a step drill of １のだん.
-    await clickControl(page, 'CheckBox1');
-    await clickControl(page, 'Button3');
-    await page.locator('#Label1').filter({ hasText: '１×１' }).waitFor();
+    await clickControl(page, 'row-1');
+    await clickControl(page, 'step');
+    await page.locator('#question').filter({ hasText: '１×１' }).waitFor();
     for (const c of Controls) {
         // A list item not selected: the selected one is drawn in the selection's colours.
-        const text = c.kind === 'listbox' ? Intervals[1] : c.id === 'Label1' ? '１×１' : c.text;
-        if (c.id === 'Label3' || c.id === 'Label4') continue; // empty until the answer
+        const text = c.kind === 'listbox' ? IntervalTexts['interval-list-2'] : c.id === 'question' ? '１×１' : c.text;
+        if (c.id === 'answer' || c.id === 'reading') continue; // empty until the answer
         const style = await textStyle(page, c.id, text);
         assert.ok(style, `${c.id} shows ${text}`);
         near(style.fontSize, c.font * c.scale, `${c.id} drawn font size`, 0.25);
         assert.equal(style.fontWeight >= 600, Boolean(c.bold), `${c.id} weight ${style.fontWeight}`);
         assert.equal(style.color, c.color, `${c.id} colour`);
     }
-    await clickControl(page, 'CheckBox11'); // となえかたをだす for Label4
-    await clickControl(page, 'Button3');
-    for (const id of ['Label3', 'Label4']) {
+    await clickControl(page, 'show-reading'); // となえかたをだす for reading
+    await clickControl(page, 'step');
+    for (const id of ['answer', 'reading']) {
         const style = await textStyle(page, id, null);
         assert.ok(style, `${id} shows the answer`);
         near(style.fontSize, 24, `${id} drawn font size`, 0.25);
@@ -169,7 +169,7 @@ test('controls are drawn in the order the window creates them', async () => {
 test('しきは なに has its tooltip', async () => {
     const page = await openPage(session);
     await showReverseBox(page);
-    const r = await windowRect(page, 'CheckBox14');
+    const r = await windowRect(page, 'reverse-quiz');
     const p = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
     await page.mouse.move(p.x, p.y);
     const titled = await page.evaluate(([x, y, text]) => {
@@ -179,7 +179,7 @@ test('しきは なに has its tooltip', async () => {
     }, [p.x, p.y, ReverseTooltip]);
     const tooltip = page.getByRole('tooltip').filter({ hasText: ReverseTooltip });
     if (titled === null) await tooltip.waitFor({ state: 'visible' });
-    else assert.equal(titled, 'CheckBox14');
+    else assert.equal(titled, 'reverse-quiz');
     await page.context().close();
 });
 
@@ -220,10 +220,10 @@ test('resizing and rotating the screen rescales the window', async () => {
         await page.setViewportSize({ width, height });
         const expected = Math.min(width / WindowWidth, height / WindowHeight);
         await page.waitForFunction((expected) =>
-            Math.abs(document.getElementById('Form4').getBoundingClientRect().width / 393 - expected) < 0.002, expected);
-        const r = await windowRect(page, 'ListBox1');
-        near(r.x, 128, `ListBox1 left at ${width}×${height}`);
-        near(r.w, 73 * 1.5, `ListBox1 width at ${width}×${height}`);
+            Math.abs(document.getElementById('main-window').getBoundingClientRect().width / 393 - expected) < 0.002, expected);
+        const r = await windowRect(page, 'interval-list');
+        near(r.x, 128, `interval-list left at ${width}×${height}`);
+        near(r.w, 73 * 1.5, `interval-list width at ${width}×${height}`);
     }
     await page.context().close();
 });

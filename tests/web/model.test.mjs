@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-    startSession, openPage, windowState, toPage, focusedControl, TabOrder,
+    startSession, openPage, windowState, toPage, focusedControl, TabOrder, BoxIds, OrderIds, IntervalItems,
 } from './support.mjs';
 import { WindowModel } from './window_model.mjs';
 
@@ -51,12 +51,13 @@ function nextEvent(next, pick) {
     if (roll < 28) return { kind: 'tick', how: pick(0, 9), amount: next() };
     if (roll < 43) return { kind: 'step' };
     if (roll < 48) return { kind: 'timed' };
-    if (roll < 68) return { kind: 'clickBox', n: pick(1, 14), where };
-    if (roll < 75) return { kind: 'spaceBox', n: pick(1, 14) };
-    if (roll < 79) return { kind: 'clickRadio', n: pick(1, 3), where };
-    if (roll < 82) return { kind: 'spaceRadio', n: pick(1, 3) };
-    if (roll < 85) return { kind: 'arrowRadio', n: pick(1, 3), key: RadioKeys[pick(0, 3)] };
-    if (roll < 92) return { kind: 'clickItem', n: pick(0, 3), where };
+    const anyOf = (ids) => ids[pick(0, ids.length - 1)];
+    if (roll < 68) return { kind: 'clickBox', id: anyOf(BoxIds), where };
+    if (roll < 75) return { kind: 'spaceBox', id: anyOf(BoxIds) };
+    if (roll < 79) return { kind: 'clickRadio', id: anyOf(OrderIds), where };
+    if (roll < 82) return { kind: 'spaceRadio', id: anyOf(OrderIds) };
+    if (roll < 85) return { kind: 'arrowRadio', id: anyOf(OrderIds), key: anyOf(RadioKeys) };
+    if (roll < 92) return { kind: 'clickItem', id: anyOf(IntervalItems), where };
     return { kind: 'listKey', key: ListKeys[pick(0, 5)] };
 }
 
@@ -65,13 +66,13 @@ function describe(e) {
     case 'tick': return `clock (${e.how}, ${e.amount.toFixed(3)})`;
     case 'step': return 'click ひとつずつ';
     case 'timed': return 'click タイマーで';
-    case 'clickBox': return `click CheckBox${e.n}`;
-    case 'spaceBox': return `Space on CheckBox${e.n}`;
-    case 'clickRadio': return `click RadioButton${e.n}`;
-    case 'spaceRadio': return `Space on RadioButton${e.n}`;
-    case 'arrowRadio': return `${e.key} on RadioButton${e.n}`;
-    case 'clickItem': return `click item ${e.n}`;
-    case 'listKey': return `${e.key} on ListBox1`;
+    case 'clickBox': return `click ${e.id}`;
+    case 'spaceBox': return `Space on ${e.id}`;
+    case 'clickRadio': return `click ${e.id}`;
+    case 'spaceRadio': return `Space on ${e.id}`;
+    case 'arrowRadio': return `${e.key} on ${e.id}`;
+    case 'clickItem': return `click ${e.id}`;
+    case 'listKey': return `${e.key} on interval-list`;
     }
     return e.kind;
 }
@@ -82,28 +83,25 @@ class Run {
         this.model = model;
     }
 
-    // A control's or a list item's rectangle in page coordinates; the layout never moves, so
-    // each is read once.
-    async rect(key) {
+    // A control's or a list item's rectangle in page coordinates, by its id; the layout never
+    // moves, so each is read once.
+    async rect(id) {
         if (!this.rects) this.rects = new Map();
-        if (!this.rects.has(key)) {
-            const element = typeof key === 'number'
-                ? this.page.locator('#ListBox1 [role=option]').nth(key) : this.page.locator(`#${key}`);
-            this.rects.set(key, await element.boundingBox());
-        }
-        return this.rects.get(key);
+        if (!this.rects.has(id))
+            this.rects.set(id, await this.page.locator(`#${id}`).boundingBox());
+        return this.rects.get(id);
     }
 
     // Clicks a point of a rectangle, 1 px in from its edges.
-    async clickInside(key, where) {
-        const r = await this.rect(key);
+    async clickInside(id, where) {
+        const r = await this.rect(id);
         await this.page.mouse.click(r.x + 1 + where[0] * Math.max(0, r.width - 2),
             r.y + 1 + where[1] * Math.max(0, r.height - 2));
     }
 
     // Moves the keyboard focus to a control with Tab or Shift+Tab, the shorter way round.
     async focus(id) {
-        const order = TabOrder.filter((c) => c !== 'CheckBox14' || this.model.reverseShown);
+        const order = TabOrder.filter((c) => c !== 'reverse-quiz' || this.model.reverseShown);
         let current = await focusedControl(this.page);
         if (!order.includes(current)) {
             await this.page.keyboard.press('Tab');
@@ -125,8 +123,8 @@ class Run {
         switch (e.kind) {
         case 'clickBox':
         case 'spaceBox': {
-            const id = `CheckBox${e.n}`;
-            const reachable = e.n !== 14 || model.reverseShown;
+            const { id } = e;
+            const reachable = id !== 'reverse-quiz' || model.reverseShown;
             if (e.kind === 'spaceBox' && reachable) {
                 const error = await this.focus(id);
                 if (error) return error;
@@ -138,50 +136,56 @@ class Run {
                 const p = await toPage(page, 8 + 60 * (e.where ?? [0.5])[0], 592 + 20 * (e.where ?? [0, 0.5])[1]);
                 await page.mouse.click(p.x, p.y);
             }
-            if (reachable) model.toggleBox(e.n);
+            if (reachable) model.toggleBox(id);
             break;
         }
         case 'clickRadio':
-            await this.clickInside(`RadioButton${e.n}`, e.where);
-            model.radio = e.n;
+            await this.clickInside(e.id, e.where);
+            model.radio = e.id;
             break;
         case 'spaceRadio': {
-            const error = await this.focus(`RadioButton${e.n}`);
+            const error = await this.focus(e.id);
             if (error) return error;
             await page.keyboard.press('Space');
-            model.radio = e.n;
+            model.radio = e.id;
             break;
         }
         case 'arrowRadio': {
-            const error = await this.focus(`RadioButton${e.n}`);
+            const error = await this.focus(e.id);
             if (error) return error;
             await page.keyboard.press(e.key);
             // Up and Left tick the previous order, Down and Right the next; at either end the key
             // does nothing, even when the focused button is not the ticked one.
-            const target = e.n + (e.key === 'ArrowUp' || e.key === 'ArrowLeft' ? -1 : 1);
-            if (target >= 1 && target <= 3) model.radio = target;
+            const step = e.key === 'ArrowUp' || e.key === 'ArrowLeft' ? -1 : 1;
+            const target = OrderIds[OrderIds.indexOf(e.id) + step];
+            if (target) model.radio = target;
             break;
         }
         case 'clickItem': {
-            await this.clickInside(e.n, e.where);
-            model.selectItem(e.n);
+            await this.clickInside(e.id, e.where);
+            model.selectItem(e.id);
             break;
         }
         case 'listKey': {
-            const error = await this.focus('ListBox1');
+            const error = await this.focus('interval-list');
             if (error) return error;
             await page.keyboard.press(e.key);
-            const i = model.listIndex;
-            const moved = { ArrowUp: Math.max(0, i - 1), ArrowDown: Math.min(3, i + 1), Home: 0, End: 3, PageUp: 0, PageDown: 3 };
+            // Up and Down move one item, stopping at either end; the others go to the first or last.
+            const items = IntervalItems;
+            const i = items.indexOf(model.selected);
+            const moved = {
+                ArrowUp: items[Math.max(0, i - 1)], ArrowDown: items[Math.min(items.length - 1, i + 1)],
+                Home: items[0], End: items.at(-1), PageUp: items[0], PageDown: items.at(-1),
+            };
             model.selectItem(moved[e.key]);
             break;
         }
         case 'timed':
-            await this.clickInside('Button1', [0.5, 0.5]);
+            await this.clickInside('start-timed', [0.5, 0.5]);
             model.startTimed();
             break;
         case 'step':
-            await this.clickInside('Button3', [0.5, 0.5]);
+            await this.clickInside('step', [0.5, 0.5]);
             model.pressStep();
             break;
         case 'tick':

@@ -18,16 +18,16 @@ test('offline: load, let the service worker take over, go offline, reload, run a
         await waitReady(page);
         assert.equal(await page.title(), 'ソルビク４');
 
-        await clickControl(page, 'CheckBox7');
+        await clickControl(page, 'row-7');
         const row7 = [1, 2, 3, 4, 5, 6, 7, 8, 9].map((m) => fact(7, m));
         for (const f of row7) {
-            await clickControl(page, 'Button3');
-            assert.deepEqual(await labels(page), [f.expression, '＝', '', '']);
-            await clickControl(page, 'Button3');
-            assert.deepEqual(await labels(page), [f.expression, '＝', f.product, '']);
+            await clickControl(page, 'step');
+            assert.deepEqual(await labels(page), { question: f.expression, equals: '＝', answer: '', reading: '' });
+            await clickControl(page, 'step');
+            assert.deepEqual(await labels(page), { question: f.expression, equals: '＝', answer: f.product, reading: '' });
         }
-        await clickControl(page, 'Button3');
-        assert.deepEqual(await labels(page), ['７×９', '＝', '６３', Finished]);
+        await clickControl(page, 'step');
+        assert.deepEqual(await labels(page), { question: '７×９', equals: '＝', answer: '６３', reading: Finished });
         // The fonts came from the cache too.
         const fonts = await page.evaluate(async () => {
             await document.fonts.ready;
@@ -78,13 +78,13 @@ function updateAndSwitch(page) {
 
 // A short step drill on the ２のだん from the start state: the page and its core work.
 async function drillTwo(page) {
-    await clickControl(page, 'CheckBox2');
-    await clickControl(page, 'Button3');
-    assert.deepEqual(await labels(page), ['２×１', '＝', '', '']);
-    await clickControl(page, 'Button3');
-    assert.deepEqual(await labels(page), ['２×１', '＝', '２', '']);
-    await clickControl(page, 'Button3');
-    assert.deepEqual(await labels(page), ['２×２', '＝', '', '']);
+    await clickControl(page, 'row-2');
+    await clickControl(page, 'step');
+    assert.deepEqual(await labels(page), { question: '２×１', equals: '＝', answer: '', reading: '' });
+    await clickControl(page, 'step');
+    assert.deepEqual(await labels(page), { question: '２×１', equals: '＝', answer: '２', reading: '' });
+    await clickControl(page, 'step');
+    assert.deepEqual(await labels(page), { question: '２×２', equals: '＝', answer: '', reading: '' });
 }
 
 // Runs `body` on a copy of the site served on its own, in a page the site's worker controls; the

@@ -11,21 +11,21 @@ after(async () => { await session?.close(); });
 
 // A whole step drill of ３のだん with the reading line, ending in the closing message.
 async function stepDrill(page) {
-    await clickControl(page, 'CheckBox3');
-    await clickControl(page, 'CheckBox11');
-    for (let i = 0; i < 19; ++i) await clickControl(page, 'Button3');
-    assert.equal((await labels(page))[3], Finished);
+    await clickControl(page, 'row-3');
+    await clickControl(page, 'show-reading');
+    for (let i = 0; i < 19; ++i) await clickControl(page, 'step');
+    assert.equal((await labels(page)).reading, Finished);
 }
 
 test('parameters and a fragment in the address change nothing', async () => {
     const plain = await openPage(session);
     const start = await windowState(plain);
-    const startHtml = await plain.evaluate(() => document.getElementById('Form4').outerHTML);
+    const startHtml = await plain.evaluate(() => document.getElementById('main-window').outerHTML);
     await plain.context().close();
-    for (const suffix of ['?x=1', '?rows=3&interval=4&reverse=1#CheckBox14', '#Button2', '?debug=1&test=1#x=1']) {
+    for (const suffix of ['?x=1', '?rows=3&interval=4&reverse=1#reverse-quiz', '#quit', '?debug=1&test=1#x=1']) {
         const page = await openPage(session, { url: session.url + suffix });
         assert.deepEqual(await windowState(page), start, suffix);
-        assert.equal(await page.evaluate(() => document.getElementById('Form4').outerHTML), startHtml, suffix);
+        assert.equal(await page.evaluate(() => document.getElementById('main-window').outerHTML), startHtml, suffix);
         assert.equal(await page.title(), 'ソルビク４');
         await page.context().close();
     }
@@ -38,10 +38,10 @@ test('after a drill nothing is stored and only the site\'s own files were fetche
     page.context().on('request', (r) => requests.push({ method: r.method(), url: r.url() }));
     await page.reload();
     await stepDrill(page);
-    await clickControl(page, 'Button1');
-    await page.locator('#Label3').filter({ hasText: '３' }).waitFor();
-    await clickControl(page, 'Button2');
-    await page.locator('#CheckBox13 input, #CheckBox13').first().waitFor();
+    await clickControl(page, 'start-timed');
+    await page.locator('#answer').filter({ hasText: '３' }).waitFor();
+    await clickControl(page, 'quit');
+    await page.locator('#all-rows input, #all-rows').first().waitFor();
 
     const stored = await page.evaluate(async () => ({
         local: localStorage.length,

@@ -11,23 +11,24 @@ after(async () => { await session?.close(); });
 
 test('a timed drill of ３のだん every second on the real clock', async () => {
     const page = await openPage(session);
-    await clickControl(page, 'CheckBox3');
+    await clickControl(page, 'row-3');
     // The page's own clock stamps every change of the labels; the test only watches.
     await page.evaluate(() => {
         window.__labelChanges = [];
         const observer = new MutationObserver(() => {
-            window.__labelChanges.push({ at: performance.now(), text: [1, 3, 4].map((n) => document.getElementById(`Label${n}`).textContent).join('|') });
+            const text = ['question', 'answer', 'reading'].map((id) => document.getElementById(id).textContent).join('|');
+            window.__labelChanges.push({ at: performance.now(), text });
         });
-        for (const n of [1, 3, 4])
-            observer.observe(document.getElementById(`Label${n}`), { childList: true, characterData: true, subtree: true });
+        for (const id of ['question', 'answer', 'reading'])
+            observer.observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
         // Tasks of 50 ms or more: the machine held the page up in the middle of one.
         window.__longTasks = [];
         new PerformanceObserver((list) => {
             for (const e of list.getEntries()) window.__longTasks.push({ start: e.startTime, end: e.startTime + e.duration });
         }).observe({ type: 'longtask' });
     });
-    await clickControl(page, 'Button1');
-    await page.locator('#Label4').filter({ hasText: Finished }).waitFor({ timeout: 30000 });
+    await clickControl(page, 'start-timed');
+    await page.locator('#reading').filter({ hasText: Finished }).waitFor({ timeout: 30000 });
     const changes = await page.evaluate(() => window.__labelChanges);
     // One step may write several labels: a step is the first change after a quiet moment.
     const steps = [];
@@ -50,6 +51,6 @@ test('a timed drill of ３のだん every second on the real clock', async () =>
         assert.ok(gap >= 980, `step ${i + 2} came ${gap.toFixed(1)} ms after the one before`);
     }
     console.log(`18 intervals took ${(steps.at(-1).at - steps[0].at).toFixed(1)} ms`);
-    assert.deepEqual(await labels(page), ['３×９', '＝', '２７', Finished]);
+    assert.deepEqual(await labels(page), { question: '３×９', equals: '＝', answer: '２７', reading: Finished });
     await page.context().close();
 });

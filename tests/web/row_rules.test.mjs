@@ -3,38 +3,88 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, openPage, clickControl, windowState, toPage } from './support.mjs';
+import { startSession, openPage, clickControl, windowState, ticked, toPage } from './support.mjs';
 
 let session;
 before(async () => { session = await startSession(); });
 after(async () => { await session?.close(); });
 
-// Each step: the box clicked, every ticked box among 1 to 14 afterwards, whether しきは なに shows.
+// Each step: the box clicked, every box ticked afterwards (in the order of BoxIds), whether しきは なに
+// shows.
 const Scenarios = [
-    ['unticking ぜんぶのだん leaves no row and offers the reverse quiz', [[13, [], true]]],
-    ['one row offers the reverse quiz, a second withdraws it', [[3, [3], true], [5, [3, 5], false]]],
-    ['０～９のぜんぶのだん clears the row and the reverse quiz', [[3, [3], true], [14, [3, 14], true], [10, [10], false]]],
-    ['ぜんぶのだん clears ０～９のぜんぶのだん', [[10, [10], false], [13, [13], false]]],
-    ['０～９のぜんぶのだん clears ぜんぶのだん and the single rows',
-        [[10, [10], false], [10, [], true], [3, [3], true], [10, [10], false]]],
-    ['unticking the only row keeps the reverse tick', [[3, [3], true], [14, [3, 14], true], [3, [14], true]]],
-    ['unticking one of two rows offers it again, unticked',
-        [[3, [3], true], [14, [3, 14], true], [5, [3, 5], false], [5, [3], true]]],
-    ['ぜんぶのだん over two rows', [[3, [3], true], [5, [3, 5], false], [13, [13], false]]],
-    ['a row clears ０～９のぜんぶのだん', [[10, [10], false], [7, [7], true]]],
-    ['a row clears ぜんぶのだん with しきは なに ticked', [[13, [], true], [14, [14], true], [9, [9, 14], true], [13, [13], false]]],
-    ['every row one after another', [[1, [1], true], [2, [1, 2], false], [4, [1, 2, 4], false], [6, [1, 2, 4, 6], false],
-        [8, [1, 2, 4, 6, 8], false], [9, [1, 2, 4, 6, 8, 9], false], [1, [2, 4, 6, 8, 9], false], [13, [13], false]]],
-    ['the options are no rows', [[11, [11, 13], false], [12, [11, 12, 13], false], [13, [11, 12], true], [12, [11], true]]],
+    ['unticking ぜんぶのだん leaves no row and offers the reverse quiz', [
+        ['all-rows', [], true],
+    ]],
+    ['one row offers the reverse quiz, a second withdraws it', [
+        ['row-3', ['row-3'], true],
+        ['row-5', ['row-3', 'row-5'], false],
+    ]],
+    ['０～９のぜんぶのだん clears the row and the reverse quiz', [
+        ['row-3', ['row-3'], true],
+        ['reverse-quiz', ['row-3', 'reverse-quiz'], true],
+        ['all-rows-with-zero', ['all-rows-with-zero'], false],
+    ]],
+    ['ぜんぶのだん clears ０～９のぜんぶのだん', [
+        ['all-rows-with-zero', ['all-rows-with-zero'], false],
+        ['all-rows', ['all-rows'], false],
+    ]],
+    ['０～９のぜんぶのだん clears ぜんぶのだん and the single rows', [
+        ['all-rows-with-zero', ['all-rows-with-zero'], false],
+        ['all-rows-with-zero', [], true],
+        ['row-3', ['row-3'], true],
+        ['all-rows-with-zero', ['all-rows-with-zero'], false],
+    ]],
+    ['unticking the only row keeps the reverse tick', [
+        ['row-3', ['row-3'], true],
+        ['reverse-quiz', ['row-3', 'reverse-quiz'], true],
+        ['row-3', ['reverse-quiz'], true],
+    ]],
+    ['unticking one of two rows offers it again, unticked', [
+        ['row-3', ['row-3'], true],
+        ['reverse-quiz', ['row-3', 'reverse-quiz'], true],
+        ['row-5', ['row-3', 'row-5'], false],
+        ['row-5', ['row-3'], true],
+    ]],
+    ['ぜんぶのだん over two rows', [
+        ['row-3', ['row-3'], true],
+        ['row-5', ['row-3', 'row-5'], false],
+        ['all-rows', ['all-rows'], false],
+    ]],
+    ['a row clears ０～９のぜんぶのだん', [
+        ['all-rows-with-zero', ['all-rows-with-zero'], false],
+        ['row-7', ['row-7'], true],
+    ]],
+    ['a row clears ぜんぶのだん with しきは なに ticked', [
+        ['all-rows', [], true],
+        ['reverse-quiz', ['reverse-quiz'], true],
+        ['row-9', ['row-9', 'reverse-quiz'], true],
+        ['all-rows', ['all-rows'], false],
+    ]],
+    ['every row one after another', [
+        ['row-1', ['row-1'], true],
+        ['row-2', ['row-1', 'row-2'], false],
+        ['row-4', ['row-1', 'row-2', 'row-4'], false],
+        ['row-6', ['row-1', 'row-2', 'row-4', 'row-6'], false],
+        ['row-8', ['row-1', 'row-2', 'row-4', 'row-6', 'row-8'], false],
+        ['row-9', ['row-1', 'row-2', 'row-4', 'row-6', 'row-8', 'row-9'], false],
+        ['row-1', ['row-2', 'row-4', 'row-6', 'row-8', 'row-9'], false],
+        ['all-rows', ['all-rows'], false],
+    ]],
+    ['the options are no rows', [
+        ['show-reading', ['show-reading', 'all-rows'], false],
+        ['times-zero', ['show-reading', 'times-zero', 'all-rows'], false],
+        ['all-rows', ['show-reading', 'times-zero'], true],
+        ['times-zero', ['show-reading'], true],
+    ]],
 ];
 
 // Clicks where the hidden しきは なに would be: nothing there takes it.
-async function clickBox(page, n, state) {
-    if (n === 14 && !state.reverseShown) {
+async function clickBox(page, id, state) {
+    if (id === 'reverse-quiz' && !state.reverseShown) {
         const p = await toPage(page, 30, 600);
         await page.mouse.click(p.x, p.y);
     } else {
-        await clickControl(page, `CheckBox${n}`);
+        await clickControl(page, id);
     }
 }
 
@@ -42,11 +92,11 @@ for (const [name, steps] of Scenarios) {
     test(name, async () => {
         const page = await openPage(session);
         let state = await windowState(page);
-        for (const [i, [box, ticked, reverseShown]] of steps.entries()) {
+        for (const [i, [box, tickedAfter, reverseShown]] of steps.entries()) {
             await clickBox(page, box, state);
             state = await windowState(page);
-            const where = `step ${i + 1}, click on CheckBox${box}`;
-            assert.deepEqual(state.checked.flatMap((c, k) => (c ? [k + 1] : [])), ticked, `${where}: ticked boxes`);
+            const where = `step ${i + 1}, click on ${box}`;
+            assert.deepEqual(ticked(state), tickedAfter, `${where}: ticked boxes`);
             assert.equal(state.reverseShown, reverseShown, `${where}: しきは なに shown`);
         }
         await page.context().close();
@@ -56,7 +106,7 @@ for (const [name, steps] of Scenarios) {
 test('a click on the hidden しきは なに changes nothing', async () => {
     const page = await openPage(session);
     const state = await windowState(page);
-    await clickBox(page, 14, state);
+    await clickBox(page, 'reverse-quiz', state);
     assert.deepEqual(await windowState(page), state);
     await page.context().close();
 });

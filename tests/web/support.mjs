@@ -31,42 +31,53 @@ export const Title = 'ソルビク４';
 export const Finished = 'ぜんぶ　おしまいです';
 export const ReverseTooltip = 'こたえになる　しきは？';
 
+// The boxes: the nine rows, then the rest as the window lists them.
+export const Rows = ['row-1', 'row-2', 'row-3', 'row-4', 'row-5', 'row-6', 'row-7', 'row-8', 'row-9'];
+export const BoxIds = [...Rows, 'all-rows-with-zero', 'show-reading', 'times-zero', 'all-rows', 'reverse-quiz'];
+export const OrderIds = ['order-ascending', 'order-descending', 'order-shuffled'];
+export const LabelIds = ['question', 'equals', 'answer', 'reading'];
+// The interval list's items and their texts, top to bottom.
+export const IntervalTexts = {
+    'interval-list-1': '１びょうおき', 'interval-list-2': '２びょうおき',
+    'interval-list-3': '３びょうおき', 'interval-list-4': '４びょうおき',
+};
+export const IntervalItems = Object.keys(IntervalTexts);
+// The labels of a window that runs no drill.
+export const StartLabels = { question: '', equals: '＝', answer: '', reading: '' };
+
 // Every control as the window creates it (later ones are drawn above earlier ones): position and
-// size before scaling, the scale, the text and its size and colour. Radio buttons and CheckBox14
+// size before scaling, the scale, the text and its size and colour. Radio buttons and reverse-quiz
 // take their natural size, so they have no size here.
 const black = 'rgb(0, 0, 0)';
 export const Controls = [
-    { id: 'Button1', kind: 'button', x: 255, y: 479, w: 80, h: 57, scale: 1, text: 'タイマーで', font: 16, color: black },
-    { id: 'Button2', kind: 'button', x: 255, y: 368, w: 80, h: 49, scale: 1, text: 'おわる', font: 16, color: 'rgb(255, 0, 255)' },
-    ...['１', '２', '３', '４', '５', '６', '７', '８', '９'].map((digit, i) => ({
-        id: `CheckBox${i + 1}`, kind: 'checkbox', x: i % 2 ? 176 : 24, y: 136 + 48 * Math.floor(i / 2),
-        w: i % 2 ? 80 : 73, h: 19, scale: 1.5, text: `${digit}のだん`, font: 12, color: black,
+    { id: 'start-timed', kind: 'button', x: 255, y: 479, w: 80, h: 57, scale: 1, text: 'タイマーで', font: 16, color: black },
+    { id: 'quit', kind: 'button', x: 255, y: 368, w: 80, h: 49, scale: 1, text: 'おわる', font: 16, color: 'rgb(255, 0, 255)' },
+    ...Rows.map((id, i) => ({
+        id, kind: 'checkbox', x: i % 2 ? 176 : 24, y: 136 + 48 * Math.floor(i / 2),
+        w: i % 2 ? 80 : 73, h: 19, scale: 1.5, text: `${'１２３４５６７８９'[i]}のだん`, font: 12, color: black,
     })),
-    { id: 'CheckBox10', kind: 'checkbox', x: 24, y: 376, w: 137, h: 19, scale: 1.5, text: '０～９のぜんぶのだん', font: 12, color: black },
-    { id: 'RadioButton1', kind: 'radio', x: 8, y: 484, scale: 1.5, text: 'のぼり九九', font: 12, color: black },
-    { id: 'RadioButton2', kind: 'radio', x: 8, y: 517, scale: 1.5, text: 'くだり九九', font: 12, color: black },
-    { id: 'RadioButton3', kind: 'radio', x: 8, y: 552, scale: 1.5, text: 'バラ九九', font: 12, color: black },
-    { id: 'Label2', kind: 'label', x: 111, y: 32, w: 17, h: 19, scale: 2, text: '＝', font: 14, bold: true, color: black },
-    { id: 'Label1', kind: 'label', x: 8, y: 32, w: 49, h: 17, scale: 2, text: '', font: 12, color: black },
-    { id: 'Label3', kind: 'label', x: 160, y: 32, w: 57, h: 17, scale: 2, text: '', font: 12, color: black },
-    { id: 'Label4', kind: 'label', x: 8, y: 81, w: 161, h: 17, scale: 2, text: '', font: 12, color: black },
-    { id: 'CheckBox11', kind: 'checkbox', x: 176, y: 432, w: 120, h: 19, scale: 1.5, text: 'となえかたをだす', font: 12, color: 'rgb(210, 105, 30)' },
-    { id: 'CheckBox12', kind: 'checkbox', x: 24, y: 432, w: 81, h: 19, scale: 1.5, text: '×０もあり', font: 12, color: 'rgb(138, 43, 226)' },
-    { id: 'ListBox1', kind: 'listbox', x: 128, y: 484, w: 73, h: 84, scale: 1.5, text: null, font: 12, color: black },
-    { id: 'CheckBox13', kind: 'checkbox', x: 176, y: 328, w: 96, h: 19, scale: 1.5, text: 'ぜんぶのだん', font: 12, color: black },
-    { id: 'Button3', kind: 'button', x: 255, y: 552, w: 80, h: 57, scale: 1, text: 'ひとつずつ', font: 16, color: black },
-    { id: 'CheckBox14', kind: 'checkbox', x: 8, y: 590, scale: 1, text: 'しきは なに', font: 20, color: black },
+    { id: 'all-rows-with-zero', kind: 'checkbox', x: 24, y: 376, w: 137, h: 19, scale: 1.5, text: '０～９のぜんぶのだん', font: 12, color: black },
+    { id: 'order-ascending', kind: 'radio', x: 8, y: 484, scale: 1.5, text: 'のぼり九九', font: 12, color: black },
+    { id: 'order-descending', kind: 'radio', x: 8, y: 517, scale: 1.5, text: 'くだり九九', font: 12, color: black },
+    { id: 'order-shuffled', kind: 'radio', x: 8, y: 552, scale: 1.5, text: 'バラ九九', font: 12, color: black },
+    { id: 'equals', kind: 'label', x: 111, y: 32, w: 17, h: 19, scale: 2, text: '＝', font: 14, bold: true, color: black },
+    { id: 'question', kind: 'label', x: 8, y: 32, w: 49, h: 17, scale: 2, text: '', font: 12, color: black },
+    { id: 'answer', kind: 'label', x: 160, y: 32, w: 57, h: 17, scale: 2, text: '', font: 12, color: black },
+    { id: 'reading', kind: 'label', x: 8, y: 81, w: 161, h: 17, scale: 2, text: '', font: 12, color: black },
+    { id: 'show-reading', kind: 'checkbox', x: 176, y: 432, w: 120, h: 19, scale: 1.5, text: 'となえかたをだす', font: 12, color: 'rgb(210, 105, 30)' },
+    { id: 'times-zero', kind: 'checkbox', x: 24, y: 432, w: 81, h: 19, scale: 1.5, text: '×０もあり', font: 12, color: 'rgb(138, 43, 226)' },
+    { id: 'interval-list', kind: 'listbox', x: 128, y: 484, w: 73, h: 84, scale: 1.5, text: null, font: 12, color: black },
+    { id: 'all-rows', kind: 'checkbox', x: 176, y: 328, w: 96, h: 19, scale: 1.5, text: 'ぜんぶのだん', font: 12, color: black },
+    { id: 'step', kind: 'button', x: 255, y: 552, w: 80, h: 57, scale: 1, text: 'ひとつずつ', font: 16, color: black },
+    { id: 'reverse-quiz', kind: 'checkbox', x: 8, y: 590, scale: 1, text: 'しきは なに', font: 20, color: black },
 ];
 export const control = (id) => Controls.find((c) => c.id === id);
-export const boxText = (n) => control(`CheckBox${n}`).text;
-export const radioText = (n) => control(`RadioButton${n}`).text;
-export const Intervals = ['１びょうおき', '２びょうおき', '３びょうおき', '４びょうおき'];
 
-// Tab and Shift+Tab visit these, wrapping around; CheckBox14 only while it shows.
+// Tab and Shift+Tab visit these, wrapping around; reverse-quiz only while it shows.
 export const TabOrder = [
-    'Button1', 'Button2', ...Array.from({ length: 10 }, (_, i) => `CheckBox${i + 1}`),
-    'RadioButton1', 'RadioButton2', 'RadioButton3', 'CheckBox11', 'CheckBox12', 'ListBox1',
-    'CheckBox13', 'Button3', 'CheckBox14',
+    'start-timed', 'quit', ...Rows, 'all-rows-with-zero',
+    ...OrderIds, 'show-reading', 'times-zero', 'interval-list',
+    'all-rows', 'step', 'reverse-quiz',
 ];
 
 export const ChromiumArgs = [
@@ -151,25 +162,25 @@ export async function openPage(session, { viewport = { width: WindowWidth, heigh
     return page;
 }
 
-// The window is up once #Form4 and its last control exist and the core has hidden CheckBox14.
+// The window is up once #main-window and its last control exist and the core has hidden reverse-quiz.
 export async function waitReady(page) {
-    await page.locator('#Form4').waitFor({ state: 'visible' });
-    await page.locator('#Button3').waitFor({ state: 'visible' });
-    await page.locator('#CheckBox14').waitFor({ state: 'hidden' });
+    await page.locator('#main-window').waitFor({ state: 'visible' });
+    await page.locator('#step').waitFor({ state: 'visible' });
+    await page.locator('#reverse-quiz').waitFor({ state: 'hidden' });
 }
 
-// #Form4's origin and scale in page coordinates.
+// #main-window's origin and scale in page coordinates.
 export function formFrame(page) {
     return page.evaluate(() => {
-        const r = document.getElementById('Form4').getBoundingClientRect();
+        const r = document.getElementById('main-window').getBoundingClientRect();
         return { left: r.left, top: r.top, scale: r.width / 393, width: r.width, height: r.height };
     });
 }
 
-// A control's rectangle in window coordinates (bounding rect less #Form4's origin, over the scale).
+// A control's rectangle in window coordinates (bounding rect less #main-window's origin, over the scale).
 export async function windowRect(page, id) {
     return page.evaluate((id) => {
-        const form = document.getElementById('Form4').getBoundingClientRect();
+        const form = document.getElementById('main-window').getBoundingClientRect();
         const scale = form.width / 393;
         const r = document.getElementById(id).getBoundingClientRect();
         return { x: (r.left - form.left) / scale, y: (r.top - form.top) / scale, w: r.width / scale, h: r.height / scale };
@@ -194,13 +205,15 @@ export async function clickControl(page, id, options) {
     await clickWindowAt(page, r.x + r.w / 2, r.y + r.h / 2, options);
 }
 
-export const checkbox = (page, n) => page.getByRole('checkbox', { name: boxText(n), exact: true });
-export const radio = (page, n) => page.getByRole('radio', { name: radioText(n), exact: true });
-export const option = (page, i) => page.getByRole('option', { name: Intervals[i], exact: true });
+// A box, a radio button or an item of the interval list by its id, found by its role and text.
+export const checkbox = (page, id) => page.getByRole('checkbox', { name: control(id).text, exact: true });
+export const radio = (page, id) => page.getByRole('radio', { name: control(id).text, exact: true });
+export const option = (page, id) => page.getByRole('option', { name: IntervalTexts[id], exact: true });
 
-// Everything the child can see change, read from the page in one go.
+// Everything the child can see change, read from the page in one go: `checked` by box id, the
+// ticked orders' ids, the selected items' ids and the labels' texts by label id.
 export function windowState(page) {
-    return page.evaluate(() => {
+    return page.evaluate(({ boxIds, orderIds, labelIds }) => {
         const byId = (id) => document.getElementById(id);
         const input = (id) => {
             const el = byId(id);
@@ -217,20 +230,15 @@ export function windowState(page) {
             const style = getComputedStyle(el);
             return el.getClientRects().length > 0 && style.visibility !== 'hidden';
         };
-        const checked = [];
-        for (let n = 1; n <= 14; ++n) checked.push(isChecked(`CheckBox${n}`));
-        const options = [...byId('ListBox1').querySelectorAll('[role=option]')];
+        const options = [...byId('interval-list').querySelectorAll('[role=option]')];
         return {
-            checked,
-            reverseShown: isShown('CheckBox14'),
-            radio: [1, 2, 3].filter((n) => isChecked(`RadioButton${n}`)),
-            selected: options.map((o, i) => (o.getAttribute('aria-selected') === 'true' ? i : -1)).filter((i) => i >= 0),
-            label1: byId('Label1').textContent,
-            label2: byId('Label2').textContent,
-            label3: byId('Label3').textContent,
-            label4: byId('Label4').textContent,
+            checked: Object.fromEntries(boxIds.map((id) => [id, isChecked(id)])),
+            reverseShown: isShown('reverse-quiz'),
+            radio: orderIds.filter(isChecked),
+            selected: options.filter((o) => o.getAttribute('aria-selected') === 'true').map((o) => o.id),
+            labels: Object.fromEntries(labelIds.map((id) => [id, byId(id).textContent])),
         };
-    });
+    }, { boxIds: BoxIds, orderIds: OrderIds, labelIds: LabelIds });
 }
 
 // The control that has the keyboard focus, by id.
@@ -238,12 +246,16 @@ export function focusedControl(page) {
     return page.evaluate(() => document.activeElement?.closest('[id]')?.id ?? null);
 }
 
+// The labels' texts by label id.
 export function labels(page) {
-    return page.evaluate(() => [1, 2, 3, 4].map((n) => document.getElementById(`Label${n}`).textContent));
+    return page.evaluate((ids) => Object.fromEntries(ids.map((id) => [id, document.getElementById(id).textContent])),
+        LabelIds);
 }
 
-// Ticked check boxes, as a sorted list of numbers.
+// The ids of the boxes ticked in a windowState, in the order of BoxIds.
+export const ticked = (state) => BoxIds.filter((id) => state.checked[id]);
+
+// The ids of the ticked boxes, in the order of BoxIds.
 export async function tickedBoxes(page) {
-    const state = await windowState(page);
-    return state.checked.flatMap((c, i) => (c ? [i + 1] : []));
+    return ticked(await windowState(page));
 }

@@ -1,7 +1,7 @@
 // The window as laid out: controls, texts, geometry, start state, tab order, accessibility and
 // closing.
 
-#include "ui_test_support.h"
+#include "tests/ui/ui_test_support.h"
 
 #include <algorithm>
 
@@ -25,35 +25,35 @@ struct Layout {
 
 // Controls whose size the layout fixes, in creation order.
 const Layout FixedLayout[] = {
-    {"Button1", {255, 479, 80, 57}, 1, "タイマーで"},
-    {"Button2", {255, 368, 80, 49}, 1, "おわる"},
-    {"CheckBox1", {24, 136, 73, 19}, 1.5, "１のだん"},
-    {"CheckBox2", {176, 136, 80, 19}, 1.5, "２のだん"},
-    {"CheckBox3", {24, 184, 73, 19}, 1.5, "３のだん"},
-    {"CheckBox4", {176, 184, 80, 19}, 1.5, "４のだん"},
-    {"CheckBox5", {24, 232, 73, 19}, 1.5, "５のだん"},
-    {"CheckBox6", {176, 232, 80, 19}, 1.5, "６のだん"},
-    {"CheckBox7", {24, 280, 73, 19}, 1.5, "７のだん"},
-    {"CheckBox8", {176, 280, 80, 19}, 1.5, "８のだん"},
-    {"CheckBox9", {24, 328, 73, 19}, 1.5, "９のだん"},
-    {"CheckBox10", {24, 376, 137, 19}, 1.5, "０～９のぜんぶのだん"},
-    {"Label2", {111, 32, 17, 19}, 2, "＝"},
-    {"Label1", {8, 32, 49, 17}, 2, ""},
-    {"Label3", {160, 32, 57, 17}, 2, ""},
-    {"Label4", {8, 81, 161, 17}, 2, ""},
-    {"CheckBox11", {176, 432, 120, 19}, 1.5, "となえかたをだす"},
-    {"CheckBox12", {24, 432, 81, 19}, 1.5, "×０もあり"},
-    {"ListBox1", {128, 484, 73, 84}, 1.5, ""},
-    {"CheckBox13", {176, 328, 96, 19}, 1.5, "ぜんぶのだん"},
-    {"Button3", {255, 552, 80, 57}, 1, "ひとつずつ"},
+    {"start-timed", {255, 479, 80, 57}, 1, "タイマーで"},
+    {"quit", {255, 368, 80, 49}, 1, "おわる"},
+    {"row-1", {24, 136, 73, 19}, 1.5, "１のだん"},
+    {"row-2", {176, 136, 80, 19}, 1.5, "２のだん"},
+    {"row-3", {24, 184, 73, 19}, 1.5, "３のだん"},
+    {"row-4", {176, 184, 80, 19}, 1.5, "４のだん"},
+    {"row-5", {24, 232, 73, 19}, 1.5, "５のだん"},
+    {"row-6", {176, 232, 80, 19}, 1.5, "６のだん"},
+    {"row-7", {24, 280, 73, 19}, 1.5, "７のだん"},
+    {"row-8", {176, 280, 80, 19}, 1.5, "８のだん"},
+    {"row-9", {24, 328, 73, 19}, 1.5, "９のだん"},
+    {"all-rows-with-zero", {24, 376, 137, 19}, 1.5, "０～９のぜんぶのだん"},
+    {"equals", {111, 32, 17, 19}, 2, "＝"},
+    {"question", {8, 32, 49, 17}, 2, ""},
+    {"answer", {160, 32, 57, 17}, 2, ""},
+    {"reading", {8, 81, 161, 17}, 2, ""},
+    {"show-reading", {176, 432, 120, 19}, 1.5, "となえかたをだす"},
+    {"times-zero", {24, 432, 81, 19}, 1.5, "×０もあり"},
+    {"interval-list", {128, 484, 73, 84}, 1.5, ""},
+    {"all-rows", {176, 328, 96, 19}, 1.5, "ぜんぶのだん"},
+    {"step", {255, 552, 80, 57}, 1, "ひとつずつ"},
 };
 
 // Controls that take the natural size of their text, at their place.
 const Layout NaturalLayout[] = {
-    {"RadioButton1", {8, 484, 0, 0}, 1.5, "のぼり九九"},
-    {"RadioButton2", {8, 517, 0, 0}, 1.5, "くだり九九"},
-    {"RadioButton3", {8, 552, 0, 0}, 1.5, "バラ九九"},
-    {"CheckBox14", {8, 590, 0, 0}, 1, "しきは なに"},
+    {"order-ascending", {8, 484, 0, 0}, 1.5, "のぼり九九"},
+    {"order-descending", {8, 517, 0, 0}, 1.5, "くだり九九"},
+    {"order-shuffled", {8, 552, 0, 0}, 1.5, "バラ九九"},
+    {"reverse-quiz", {8, 590, 0, 0}, 1, "しきは なに"},
 };
 
 QString Text(const QWidget* widget) {
@@ -71,14 +71,14 @@ QString AccessibleText(QObject* object, QAccessible::Text kind) {
 
 } // namespace
 
-class Form4Test : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { ApplyAppearance(); }
 
     void windowHasItsCaptionSizeAndIcon() {
-        TForm4 form;
-        QCOMPARE(form.objectName(), QStringLiteral("Form4"));
+        MainWindow form;
+        QCOMPARE(form.objectName(), QStringLiteral("main-window"));
         QCOMPARE(form.windowTitle(), QStringLiteral("ソルビク４"));
         QCOMPARE(form.size(), QSize(393, 635));
         QVERIFY(!form.windowIcon().isNull());
@@ -88,83 +88,93 @@ private slots:
     }
 
     void controlsSitWhereTheLayoutPutsThem() {
-        TForm4 form;
+        MainWindow form;
         for (const Layout& control : FixedLayout) {
-            auto* widget = FindControl<QWidget>(form, QLatin1String(control.name));
+            auto* widget = FindControl<QWidget>(form, control.name);
             const QRectF scaled(control.base.topLeft(), control.base.size() * control.scale);
             QCOMPARE(widget->geometry(), scaled.toAlignedRect());
             QCOMPARE(Text(widget), QString::fromUtf8(control.text));
         }
         for (const Layout& control : NaturalLayout) {
-            auto* widget = FindControl<QWidget>(form, QLatin1String(control.name));
+            auto* widget = FindControl<QWidget>(form, control.name);
             QCOMPARE(widget->pos(), control.base.topLeft().toPoint());
             QCOMPARE(Text(widget), QString::fromUtf8(control.text));
             const qreal textWidth = QFontMetricsF(widget->font()).horizontalAdvance(Text(widget));
             QVERIFY2(widget->width() > textWidth * control.scale, control.name);
         }
         // The order buttons end before the interval list, which would otherwise cover them.
-        for (int number = 1; number <= 3; ++number)
-            QVERIFY(RadioButton(form, number)->geometry().right() < ListBox(form)->x());
+        for (const Order order : AllOrders)
+            QVERIFY(OrderOf(form, order)->geometry().right() < IntervalListOf(form)->x());
     }
 
     void controlsAreCreatedInLayoutOrder() {
-        TForm4 form;
+        MainWindow form;
         QStringList order;
         for (QObject* child : form.children())
             if (child->isWidgetType())
                 order.append(child->objectName());
-        const QStringList expected = {
-            "Button1",    "Button2",    "CheckBox1",    "CheckBox2",    "CheckBox3",
-            "CheckBox4",  "CheckBox5",  "CheckBox6",    "CheckBox7",    "CheckBox8",
-            "CheckBox9",  "CheckBox10", "RadioButton1", "RadioButton2", "RadioButton3",
-            "Label2",     "Label1",     "Label3",       "Label4",       "CheckBox11",
-            "CheckBox12", "ListBox1",   "CheckBox13",   "Button3",      "CheckBox14"};
+        const QStringList expected = {"start-timed",     "quit",
+                                      "row-1",           "row-2",
+                                      "row-3",           "row-4",
+                                      "row-5",           "row-6",
+                                      "row-7",           "row-8",
+                                      "row-9",           "all-rows-with-zero",
+                                      "order-ascending", "order-descending",
+                                      "order-shuffled",  "equals",
+                                      "question",        "answer",
+                                      "reading",         "show-reading",
+                                      "times-zero",      "interval-list",
+                                      "all-rows",        "step",
+                                      "reverse-quiz"};
         QCOMPARE(order, expected);
     }
 
     void fontsAndColoursFollowTheLayout() {
-        TForm4 form;
+        MainWindow form;
         struct Case {
             const char* name;
             int pixelSize;
             bool bold;
         };
-        const Case fonts[] = {{"Button1", 16, false},   {"Button2", 16, false},
-                              {"Button3", 16, false},   {"Label2", 14, true},
-                              {"Label1", 12, false},    {"CheckBox3", 12, false},
-                              {"CheckBox14", 20, false}};
+        const Case fonts[] = {{"start-timed", 16, false}, {"quit", 16, false},
+                              {"step", 16, false},        {"equals", 14, true},
+                              {"question", 12, false},    {"row-3", 12, false},
+                              {"reverse-quiz", 20, false}};
         for (const Case& c : fonts) {
-            const QFont font = FindControl<QWidget>(form, QLatin1String(c.name))->font();
+            const QFont font = FindControl<QWidget>(form, c.name)->font();
             QCOMPARE(font.pixelSize(), c.pixelSize);
             QCOMPARE(font.bold(), c.bold);
         }
-        QCOMPARE(Button(form, 2)->palette().color(QPalette::ButtonText), QColor("#FF00FF"));
-        QCOMPARE(CheckBox(form, 11)->palette().color(QPalette::WindowText), QColor("#D2691E"));
-        QCOMPARE(CheckBox(form, 12)->palette().color(QPalette::WindowText), QColor("#8A2BE2"));
-        QCOMPARE(CheckBox(form, 14)->toolTip(), QStringLiteral("こたえになる　しきは？"));
+        QCOMPARE(QuitButton(form)->palette().color(QPalette::ButtonText), QColor("#FF00FF"));
+        QCOMPARE(BoxOf(form, Box::ShowReading)->palette().color(QPalette::WindowText),
+                 QColor("#D2691E"));
+        QCOMPARE(BoxOf(form, Box::TimesZero)->palette().color(QPalette::WindowText),
+                 QColor("#8A2BE2"));
+        QCOMPARE(BoxOf(form, Box::ReverseQuiz)->toolTip(),
+                 QStringLiteral("こたえになる　しきは？"));
 
         const QStringList items = {"１びょうおき", "２びょうおき", "３びょうおき", "４びょうおき"};
-        QCOMPARE(ListBox(form)->count(), items.size());
+        QCOMPARE(IntervalListOf(form)->count(), items.size());
         for (int row = 0; row < items.size(); ++row)
-            QCOMPARE(ListBox(form)->item(row)->text(), items[row]);
+            QCOMPARE(IntervalListOf(form)->item(row)->text(), items[row]);
     }
 
     void startsWithAllRowsAscendingOneSecondAndEmptyLabels() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        for (int number = 1; number <= 14; ++number)
-            QCOMPARE(CheckBox(form, number)->isChecked(), number == 13);
-        QVERIFY(CheckBox(form, 13)->isVisible());
-        QVERIFY(!CheckBox(form, 14)->isVisible());
-        QVERIFY(RadioButton(form, 1)->isChecked());
-        QVERIFY(!RadioButton(form, 2)->isChecked());
-        QVERIFY(!RadioButton(form, 3)->isChecked());
-        QCOMPARE(ListBox(form)->ItemIndex(), 0);
-        QVERIFY(ListBox(form)->item(0)->isSelected());
-        for (int number : {1, 3, 4})
-            QVERIFY(Label(form, number)->text().isEmpty());
-        QVERIFY(form.Core().Timer1().Enabled());
-        QCOMPARE(form.Core().Timer1().Interval(), 1000);
+        for (const Box box : AllBoxes)
+            QCOMPARE(BoxOf(form, box)->isChecked(), box == Box::AllRows);
+        QVERIFY(BoxOf(form, Box::AllRows)->isVisible());
+        QVERIFY(!BoxOf(form, Box::ReverseQuiz)->isVisible());
+        QVERIFY(OrderOf(form, Order::Ascending)->isChecked());
+        QVERIFY(!OrderOf(form, Order::Descending)->isChecked());
+        QVERIFY(!OrderOf(form, Order::Shuffled)->isChecked());
+        QCOMPARE(IntervalListOf(form)->ItemIndex(), 0);
+        QVERIFY(IntervalListOf(form)->item(0)->isSelected());
+        for (const Label label : {Label::Question, Label::Answer, Label::Reading})
+            QVERIFY(LabelOf(form, label)->text().isEmpty());
+        QVERIFY(form.Core().Timer().Enabled());
+        QCOMPARE(form.Core().Timer().Interval(), 1000);
         QCOMPARE(form.CurrentDrill().Phase(), DrillPhase::Idle);
         QCOMPARE(form.CurrentDrill().StepMode(), false);
         QCOMPARE(form.Core().RowRules().SelectedRowCount(), 0);
@@ -176,19 +186,19 @@ private slots:
         struct PaintWatch : QObject {
             QList<qsizetype> controlsAtPaint;
             bool eventFilter(QObject* watched, QEvent* event) override {
-                if (event->type() == QEvent::Paint && watched->objectName() == "Form4")
+                if (event->type() == QEvent::Paint && watched->objectName() == "main-window")
                     controlsAtPaint.append(watched->findChildren<QWidget*>().size());
                 return false;
             }
         } watch;
         qApp->installEventFilter(&watch);
-        const std::unique_ptr<TForm4> opened = TForm4::Open();
+        const std::unique_ptr<MainWindow> opened = MainWindow::Open();
         QVERIFY(opened->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(opened.get()));
         QTRY_VERIFY(!watch.controlsAtPaint.isEmpty());
         qApp->removeEventFilter(&watch);
 
-        TForm4 built;
+        MainWindow built;
         built.move(opened->pos());
         built.show();
         QVERIFY(QTest::qWaitForWindowExposed(&built));
@@ -200,11 +210,11 @@ private slots:
             QCOMPARE(twin->isVisible(), control->isVisible());
         }
         QCOMPARE(opened->grab().toImage(), built.grab().toImage());
-        QCOMPARE(opened->Core().Timer1().Interval(), 1000);
+        QCOMPARE(opened->Core().Timer().Interval(), 1000);
     }
 
     void nothingMovesWhenTheWindowIsResized() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
         QHash<QString, QRect> before;
         for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -228,19 +238,25 @@ private slots:
     void tabVisitsTheControlsInOrder() {
         QFETCH(bool, reverseShown);
         QFETCH(bool, backwards);
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
+        // Unticking all rows shows the reverse-quiz box, which joins the cycle.
         if (reverseShown)
-            Click(CheckBox(form, 13)); // unticked: the reverse-quiz box shows and joins the cycle
-        QCOMPARE(CheckBox(form, 14)->isVisible(), reverseShown);
+            Click(BoxOf(form, Box::AllRows));
+        QCOMPARE(BoxOf(form, Box::ReverseQuiz)->isVisible(), reverseShown);
 
-        QStringList order = {"Button1",      "Button2",      "CheckBox1",    "CheckBox2",
-                             "CheckBox3",    "CheckBox4",    "CheckBox5",    "CheckBox6",
-                             "CheckBox7",    "CheckBox8",    "CheckBox9",    "CheckBox10",
-                             "RadioButton1", "RadioButton2", "RadioButton3", "CheckBox11",
-                             "CheckBox12",   "ListBox1",     "CheckBox13",   "Button3"};
+        QStringList order = {"start-timed",     "quit",
+                             "row-1",           "row-2",
+                             "row-3",           "row-4",
+                             "row-5",           "row-6",
+                             "row-7",           "row-8",
+                             "row-9",           "all-rows-with-zero",
+                             "order-ascending", "order-descending",
+                             "order-shuffled",  "show-reading",
+                             "times-zero",      "interval-list",
+                             "all-rows",        "step"};
         if (reverseShown)
-            order.append(QStringLiteral("CheckBox14"));
+            order.append(QStringLiteral("reverse-quiz"));
         if (backwards)
             std::reverse(order.begin(), order.end());
         FindControl<QWidget>(form, order.first())->setFocus();
@@ -253,42 +269,41 @@ private slots:
             visited.append(QApplication::focusWidget()->objectName());
         }
         QCOMPARE(visited, expected);
-        for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
-            QCOMPARE(FindControl<QWidget>(form, QLatin1String(name))->focusPolicy(), Qt::NoFocus);
+        for (const char* name : {"question", "equals", "answer", "reading"})
+            QCOMPARE(FindControl<QWidget>(form, name)->focusPolicy(), Qt::NoFocus);
     }
 
     void everyControlNamesItselfToAScreenReader() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
         for (const Layout& control : FixedLayout) {
             if (*control.text == '\0')
                 continue;
-            QCOMPARE(AccessibleText(FindControl<QWidget>(form, QLatin1String(control.name)),
-                                    QAccessible::Name),
+            QCOMPARE(AccessibleText(FindControl<QWidget>(form, control.name), QAccessible::Name),
                      QString::fromUtf8(control.text));
         }
         for (const Layout& control : NaturalLayout)
-            QCOMPARE(AccessibleText(FindControl<QWidget>(form, QLatin1String(control.name)),
-                                    QAccessible::Name),
+            QCOMPARE(AccessibleText(FindControl<QWidget>(form, control.name), QAccessible::Name),
                      QString::fromUtf8(control.text));
-        QCOMPARE(AccessibleText(CheckBox(form, 14), QAccessible::Description),
+        QCOMPARE(AccessibleText(BoxOf(form, Box::ReverseQuiz), QAccessible::Description),
                  QStringLiteral("こたえになる　しきは？"));
 
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ListBox(form));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(IntervalListOf(form));
         QVERIFY(list);
         QCOMPARE(list->childCount(), 4);
         QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("３びょうおき"));
 
         // A label's name follows its text.
-        Click(Button(form, 3));
-        QCOMPARE(AccessibleText(Label(form, 1), QAccessible::Name), QStringLiteral("１×１"));
+        Click(StepButton(form));
+        QCOMPARE(AccessibleText(LabelOf(form, Label::Question), QAccessible::Name),
+                 QStringLiteral("１×１"));
     }
 
     void hoveringTheReverseQuizBoxShowsItsTooltip() {
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
-        Click(CheckBox(form, 13));
-        QCheckBox* reverse = CheckBox(form, 14);
+        Click(BoxOf(form, Box::AllRows));
+        QCheckBox* reverse = BoxOf(form, Box::ReverseQuiz);
         QVERIFY(reverse->isVisible());
         const QPoint at = reverse->rect().center();
         QHelpEvent hover(QEvent::ToolTip, at, reverse->mapToGlobal(at));
@@ -310,16 +325,16 @@ private slots:
     void closingEndsTheProgramEvenMidDrill() {
         QFETCH(bool, byButton);
         QFETCH(bool, drillRunning);
-        TForm4 form;
+        MainWindow form;
         ShowActive(form);
         if (drillRunning)
-            Click(Button(form, 1));
-        QSignalSpy wakeUps(Timer(form), &DrillTimer::WokeUp);
-        const QString question = Label(form, 1)->text();
+            Click(StartTimedButton(form));
+        QSignalSpy wakeUps(WakeUpOf(form), &WakeUpSource::WokeUp);
+        const QString question = LabelOf(form, Label::Question)->text();
 
         QTimer::singleShot(0, &form, [&] {
             if (byButton) {
-                Click(Button(form, 2));
+                Click(QuitButton(form));
             } else {
                 QCloseEvent close; // what the window system sends for the title bar's ×
                 QApplication::sendEvent(form.windowHandle(), &close);
@@ -331,14 +346,14 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(clock.elapsed() < 500);
         QVERIFY(!form.isVisible());
-        QVERIFY(!form.Core().Timer1().Running());
-        QVERIFY(!Timer(form)->WakeUpTime());
-        Timer(form)->WakeNow(); // a wake-up already on its way when the window closed
+        QVERIFY(!form.Core().Timer().Running());
+        QVERIFY(!WakeUpOf(form)->WakeUpTime());
+        emit WakeUpOf(form)->WokeUp(); // a wake-up already on its way when the window closed
         QCOMPARE(wakeUps.count(), 1);
-        QCOMPARE(Label(form, 1)->text(), question);
-        QVERIFY(Label(form, 3)->text().isEmpty());
+        QCOMPARE(LabelOf(form, Label::Question)->text(), question);
+        QVERIFY(LabelOf(form, Label::Answer)->text().isEmpty());
     }
 };
 
-QTEST_MAIN(Form4Test)
-#include "form4_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

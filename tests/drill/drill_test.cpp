@@ -1,5 +1,5 @@
-#include "drill.h"
-#include "fake_window.h"
+#include "drill/drill.h"
+#include "tests/drill/fake_window.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,17 @@ protected:
     SequencerTest() { ChooseOnlyRow(3); }
 
     void ChooseOnlyRow(int row) {
-        window.SetChecked(CheckBoxId::CheckBox13, false);
+        window.SetChecked(Box::AllRows, false);
         for (int other = 1; other <= 9; ++other)
             window.SetChecked(RowBox(other), other == row);
     }
-    void SetReading(bool on) { window.SetChecked(CheckBoxId::CheckBox11, on); }
-    void SetReverse(bool on) { window.SetChecked(CheckBoxId::CheckBox14, on); }
+    void SetReading(bool on) { window.SetChecked(Box::ShowReading, on); }
+    void SetReverse(bool on) { window.SetChecked(Box::ReverseQuiz, on); }
 
     void ExpectScreen(const Screen& expected) const {
-        EXPECT_EQ(Utf8(window.Label(LabelId::Label1)), Utf8(expected.label1));
-        EXPECT_EQ(Utf8(window.Label(LabelId::Label3)), Utf8(expected.label3));
-        EXPECT_EQ(Utf8(window.Label(LabelId::Label4)), Utf8(expected.label4));
+        EXPECT_EQ(Utf8(window.Text(Label::Question)), Utf8(expected.label1));
+        EXPECT_EQ(Utf8(window.Text(Label::Answer)), Utf8(expected.label3));
+        EXPECT_EQ(Utf8(window.Text(Label::Reading)), Utf8(expected.label4));
     }
 
     const Fact& FactOf(int row, int multiplier) const { return drill.Facts()[row][multiplier]; }
@@ -39,7 +39,7 @@ protected:
     bool RunToNextTick() { return ui.RunToNextTick(); }
     void RunFor(long long milliseconds) { ui.RunFor(milliseconds); }
     long long Now() const { return ui.NowMs(); }
-    const TimerSchedule& Timer1() const { return ui.core.Timer1(); }
+    const TimerSchedule& Timer() const { return ui.core.Timer(); }
 
     FakeFrontEnd ui;
     test_support::FakeWindow& window = ui.window;
@@ -50,7 +50,7 @@ protected:
 TEST_F(SequencerTest, TimedDrillKeepsTheRhythmLabelByLabel) {
     SetReading(true);
     window.SelectListIndex(1); // ２びょうおき
-    core.Button1Click();
+    core.StartTimedDrill();
     EXPECT_EQ(drill.IntervalSeconds(), 2);
 
     const long long interval = 2000;
@@ -63,7 +63,7 @@ TEST_F(SequencerTest, TimedDrillKeepsTheRhythmLabelByLabel) {
         EXPECT_EQ(Now(), (2 * k - 2) * interval);
         ExpectScreen({fact.Expression, u"", fact.ExpressionReading});
         EXPECT_EQ(drill.Phase(), DrillPhase::QuestionShown);
-        EXPECT_EQ(Timer1().Interval(), 2000);
+        EXPECT_EQ(Timer().Interval(), 2000);
 
         ASSERT_TRUE(RunToNextTick());
         EXPECT_EQ(Now(), (2 * k - 1) * interval);
@@ -78,32 +78,32 @@ TEST_F(SequencerTest, TimedDrillKeepsTheRhythmLabelByLabel) {
     ExpectScreen({u"３×９", u"２７", std::u16string(ClosingMessage)});
     EXPECT_EQ(Utf8(ClosingMessage), "ぜんぶ　おしまいです");
     EXPECT_EQ(drill.Phase(), DrillPhase::Idle);
-    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_FALSE(Timer().Enabled());
     EXPECT_FALSE(RunToNextTick());
 }
 
 TEST_F(SequencerTest, StepDrillTakesOnePressPerStepAndThenStartsAgain) {
     SetReading(false);
-    core.Button3Click();
+    core.Step();
     EXPECT_TRUE(drill.StepMode());
-    EXPECT_FALSE(Timer1().Enabled()) << "a step drill never runs the timer";
+    EXPECT_FALSE(Timer().Enabled()) << "a step drill never runs the timer";
 
     for (int k = 1; k <= 9; ++k) {
         SCOPED_TRACE(k);
         const Fact& fact = FactOf(3, k);
         if (k > 1)
-            core.Button3Click();
+            core.Step();
         ExpectScreen({fact.Expression, u"", u""});
-        core.Button3Click();
+        core.Step();
         ExpectScreen({fact.Expression, fact.Product, u""});
-        EXPECT_FALSE(Timer1().Enabled());
+        EXPECT_FALSE(Timer().Enabled());
     }
-    core.Button3Click();
+    core.Step();
     ExpectScreen({u"３×９", u"２７", std::u16string(ClosingMessage)});
     EXPECT_EQ(drill.Phase(), DrillPhase::Idle);
     EXPECT_FALSE(drill.StepMode());
 
-    core.Button3Click();
+    core.Step();
     EXPECT_TRUE(drill.StepMode());
     EXPECT_EQ(drill.Phase(), DrillPhase::QuestionShown);
     ExpectScreen({u"３×１", u"", u""});
@@ -137,26 +137,26 @@ TEST_F(SequencerTest, ReverseQuizShowsTheProductFirst) {
         ChooseOnlyRow(2);
         SetReverse(true);
         SetReading(c.reading);
-        window.SelectRadio(RadioButtonId::RadioButton1);
+        window.SelectRadio(Order::Ascending);
         // Start on 2×3: the third question.
         if (c.timed) {
-            core.Button1Click();
+            core.StartTimedDrill();
             RunToNextTick();
             RunToNextTick();
             RunToNextTick();
             RunToNextTick();
         } else {
-            core.Button3Click();
+            core.Step();
             for (int press = 0; press < 4; ++press)
-                core.Button3Click();
+                core.Step();
         }
         ExpectScreen(c.question);
         if (c.timed)
             RunToNextTick();
         else
-            core.Button3Click();
+            core.Step();
         ExpectScreen(c.answer);
-        core.Button1Click(); // leave step mode for the next case
+        core.StartTimedDrill(); // leave step mode for the next case
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(SequencerTest, ReadingOptionIsReadAtEveryQuestionAndReveal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetReading(c.atQuestion);
-        core.Button1Click();
+        core.StartTimedDrill();
         SetReading(c.atReveal);
         RunToNextTick();
         ExpectScreen(c.answer);
@@ -185,7 +185,7 @@ TEST_F(SequencerTest, ReadingOptionIsReadAtEveryQuestionAndReveal) {
 }
 
 TEST_F(SequencerTest, ReverseOptionChangedMidDrillChangesTheNextQuestion) {
-    core.Button1Click();
+    core.StartTimedDrill();
     RunToNextTick(); // answer 1
     SetReverse(true);
     RunToNextTick(); // question 2, reversed
@@ -193,17 +193,17 @@ TEST_F(SequencerTest, ReverseOptionChangedMidDrillChangesTheNextQuestion) {
 }
 
 TEST_F(SequencerTest, IntervalChangeTakesEffectFromTheNextQuestion) {
-    core.Button1Click(); // １びょうおき
-    RunToNextTick();     // answer 1 at 1000
+    core.StartTimedDrill(); // １びょうおき
+    RunToNextTick();        // answer 1 at 1000
     RunFor(500);
     window.SelectListIndex(2); // ３びょうおき
-    core.ListBox1Change();
+    core.IntervalChanged();
     EXPECT_EQ(drill.IntervalSeconds(), 3);
 
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 2000) << "question 2 still comes after the old interval";
     ExpectScreen({u"３×２", u"", u""});
-    EXPECT_EQ(Timer1().Interval(), 3000);
+    EXPECT_EQ(Timer().Interval(), 3000);
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 5000);
     ASSERT_TRUE(RunToNextTick());
@@ -212,36 +212,36 @@ TEST_F(SequencerTest, IntervalChangeTakesEffectFromTheNextQuestion) {
 }
 
 TEST_F(SequencerTest, IntervalChangeDuringTheLastQuestionTimesTheGoodbye) {
-    core.Button1Click();
+    core.StartTimedDrill();
     for (int step = 0; step < 16; ++step)
         RunToNextTick();
     ExpectScreen({u"３×９", u"", u""});
     EXPECT_EQ(Now(), 16000);
 
     window.SelectListIndex(3); // ４びょうおき
-    core.ListBox1Change();
+    core.IntervalChanged();
     RunToNextTick();
     EXPECT_EQ(Now(), 17000) << "the last answer still comes after the old interval";
     ExpectScreen({u"３×９", u"２７", u""});
     RunToNextTick();
     EXPECT_EQ(Now(), 21000) << "the goodbye after the new one";
-    EXPECT_EQ(Utf8(window.Label(LabelId::Label4)), Utf8(ClosingMessage));
+    EXPECT_EQ(Utf8(window.Text(Label::Reading)), Utf8(ClosingMessage));
 }
 
 TEST_F(SequencerTest, EmptyListShowsEmptyLabelsThenTheGoodbye) {
     ChooseOnlyRow(0); // no row at all
-    window.SetLabelText(LabelId::Label1, u"old");
-    core.Button1Click();
+    window.SetLabelText(Label::Question, u"old");
+    core.StartTimedDrill();
     EXPECT_EQ(drill.QuestionCount(), 0);
     ExpectScreen({u"", u"", u""});
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 1000);
     ExpectScreen({u"", u"", std::u16string(ClosingMessage)});
-    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_FALSE(Timer().Enabled());
 
-    core.Button3Click();
+    core.Step();
     ExpectScreen({u"", u"", u""});
-    core.Button3Click();
+    core.Step();
     ExpectScreen({u"", u"", std::u16string(ClosingMessage)});
     EXPECT_FALSE(drill.StepMode());
 }
@@ -249,29 +249,29 @@ TEST_F(SequencerTest, EmptyListShowsEmptyLabelsThenTheGoodbye) {
 TEST_F(SequencerTest, ZeroIntervalFromAStepDrillIsHarmless) {
     // No timed drill has run and the list has not changed, so the interval is still 0.
     EXPECT_EQ(drill.IntervalSeconds(), 0);
-    core.Button3Click();
+    core.Step();
     for (int press = 0; press < 17; ++press)
-        core.Button3Click();
+        core.Step();
     ExpectScreen({u"３×９", u"２７", u""});
-    EXPECT_EQ(Timer1().Interval(), 0);
-    EXPECT_FALSE(Timer1().Running());
-    core.Button3Click();
-    EXPECT_EQ(Utf8(window.Label(LabelId::Label4)), Utf8(ClosingMessage));
+    EXPECT_EQ(Timer().Interval(), 0);
+    EXPECT_FALSE(Timer().Running());
+    core.Step();
+    EXPECT_EQ(Utf8(window.Text(Label::Reading)), Utf8(ClosingMessage));
 
-    core.Button1Click();
-    EXPECT_EQ(Timer1().Interval(), 1000);
-    EXPECT_TRUE(Timer1().Running());
+    core.StartTimedDrill();
+    EXPECT_EQ(Timer().Interval(), 1000);
+    EXPECT_TRUE(Timer().Running());
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 1000);
     ExpectScreen({u"３×１", u"３", u""});
 }
 
 TEST_F(SequencerTest, TimedDrillDuringAStepDrillStartsAfresh) {
-    core.Button3Click();
-    core.Button3Click();
-    core.Button3Click(); // question 2
-    ChooseOnlyRow(5);    // read only when a drill starts
-    core.Button1Click();
+    core.Step();
+    core.Step();
+    core.Step();      // question 2
+    ChooseOnlyRow(5); // read only when a drill starts
+    core.StartTimedDrill();
     EXPECT_FALSE(drill.StepMode());
     EXPECT_EQ(drill.CurrentIndex(), 1);
     ExpectScreen({u"５×１", u"", u""});
@@ -282,19 +282,19 @@ TEST_F(SequencerTest, TimedDrillDuringAStepDrillStartsAfresh) {
 }
 
 TEST_F(SequencerTest, StepDrillDuringATimedDrillStopsTheTimer) {
-    core.Button1Click();
+    core.StartTimedDrill();
     RunToNextTick();
     RunToNextTick(); // question 2
-    core.Button3Click();
+    core.Step();
     EXPECT_TRUE(drill.StepMode());
-    EXPECT_FALSE(Timer1().Enabled());
+    EXPECT_FALSE(Timer().Enabled());
     ExpectScreen({u"３×１", u"", u""});
     RunFor(10000);
     ExpectScreen({u"３×１", u"", u""});
 }
 
 TEST_F(SequencerTest, TicksWhileIdleChangeNothing) {
-    EXPECT_TRUE(Timer1().Running()) << "the timer runs from the start";
+    EXPECT_TRUE(Timer().Running()) << "the timer runs from the start";
     EXPECT_FALSE(window.wakeUp) << "but nothing needs waking while no drill runs";
     for (int second = 1; second <= 5; ++second) {
         ui.clock.now = std::chrono::seconds(second);
@@ -306,9 +306,9 @@ TEST_F(SequencerTest, TicksWhileIdleChangeNothing) {
 }
 
 TEST_F(SequencerTest, OptionsChangedMidDrillWaitForTheNextStart) {
-    core.Button1Click();
-    window.SetChecked(CheckBoxId::CheckBox12, true);
-    window.SelectRadio(RadioButtonId::RadioButton2);
+    core.StartTimedDrill();
+    window.SetChecked(Box::TimesZero, true);
+    window.SelectRadio(Order::Descending);
     ChooseOnlyRow(8);
     RunToNextTick();
     RunToNextTick();

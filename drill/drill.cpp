@@ -1,6 +1,4 @@
-#include "drill.h"
-
-#include <cassert>
+#include "drill/drill.h"
 
 namespace kuku {
 namespace {
@@ -16,59 +14,59 @@ Drill::Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock)
     FillFactTable(factTable_);
 }
 
-const Fact& Drill::Question(int index) const {
-    assert(index >= 1 && index <= MaxQuestions);
-    return questionList_[index - 1];
+// A drill starts at its first question, on a list built from the options ticked now.
+void Drill::Start() {
+    phase_ = DrillPhase::QuestionShown;
+    questions_.Build(window_, factTable_, clock_.Now());
+    currentIndex_ = 1;
 }
 
 void Drill::StartTimedDrill() {
-    drillPhase_ = DrillPhase::QuestionShown;
-    BuildQuestionList();
-    intervalSeconds_ = window_.ListIndex() + 1;
+    Start();
+    intervalSeconds_ = window_.IntervalIndex() + 1;
     stepMode_ = false;
     ShowQuestion();
 }
 
-void Drill::PressStep() {
+void Drill::Step() {
     // A press during a timed drill lands here too: it starts a step drill afresh.
     if (!stepMode_) {
-        drillPhase_ = DrillPhase::QuestionShown;
-        BuildQuestionList();
+        Start();
         stepMode_ = true;
         ShowQuestion();
         return;
     }
-    AdvanceDrill(AdvanceVariant::Press);
+    AdvanceDrill(Advance::ByPress);
 }
 
 void Drill::TimerTick() {
-    AdvanceDrill(AdvanceVariant::Tick);
+    AdvanceDrill(Advance::ByTick);
 }
 
 // A running timed drill picks the new interval up at its next question or its last answer.
-void Drill::IntervalListChanged() {
-    intervalSeconds_ = window_.ListIndex() + 1;
+void Drill::IntervalChanged() {
+    intervalSeconds_ = window_.IntervalIndex() + 1;
 }
 
 void Drill::ShowQuestion() {
     const Fact& question = Question(currentIndex_);
-    const bool withReading = IsChecked(CheckBoxId::CheckBox11);
+    const bool withReading = IsChecked(Box::ShowReading);
 
-    if (!IsChecked(CheckBoxId::CheckBox14)) {
-        SetLabel(LabelId::Label1, question.Expression);
-        SetLabel(LabelId::Label3, u"");
-        SetLabel(LabelId::Label4, withReading ? question.ExpressionReading : u"");
+    if (!IsChecked(Box::ReverseQuiz)) {
+        SetLabel(Label::Question, question.Expression);
+        SetLabel(Label::Answer, u"");
+        SetLabel(Label::Reading, withReading ? question.ExpressionReading : u"");
     } else {
         // Reverse quiz: the product is given. The product reading is pushed right by one space
         // per character of the hidden expression reading, so it lines up with the full line
         // that the reveal writes.
-        SetLabel(LabelId::Label3, question.Product);
-        SetLabel(LabelId::Label1, u"");
+        SetLabel(Label::Answer, question.Product);
+        SetLabel(Label::Question, u"");
         if (withReading) {
             std::u16string line(question.ExpressionReading.size(), IdeographicSpace);
-            SetLabel(LabelId::Label4, line + question.ProductReading);
+            SetLabel(Label::Reading, line + question.ProductReading);
         } else {
-            SetLabel(LabelId::Label4, u"");
+            SetLabel(Label::Reading, u"");
         }
     }
 
@@ -79,12 +77,12 @@ void Drill::ShowQuestion() {
     }
 }
 
-void Drill::AdvanceDrill(AdvanceVariant variant) {
-    if (drillPhase_ == DrillPhase::QuestionShown) {
-        if (currentIndex_ > questionCount_) {
-            SetLabel(LabelId::Label4, ClosingMessage);
-            drillPhase_ = DrillPhase::Idle;
-            if (variant == AdvanceVariant::Tick)
+void Drill::AdvanceDrill(Advance advance) {
+    if (phase_ == DrillPhase::QuestionShown) {
+        if (currentIndex_ > QuestionCount()) {
+            SetLabel(Label::Reading, ClosingMessage);
+            phase_ = DrillPhase::Idle;
+            if (advance == Advance::ByTick)
                 SetTimerEnabled(false);
             else
                 stepMode_ = false;
@@ -94,29 +92,29 @@ void Drill::AdvanceDrill(AdvanceVariant variant) {
         // Both variants write the expression, so that a step drill in the reverse quiz shows it
         // even with the reading line off.
         const Fact& question = Question(currentIndex_);
-        SetLabel(LabelId::Label1, question.Expression);
-        SetLabel(LabelId::Label3, question.Product);
-        if (IsChecked(CheckBoxId::CheckBox11)) {
-            SetLabel(LabelId::Label4,
+        SetLabel(Label::Question, question.Expression);
+        SetLabel(Label::Answer, question.Product);
+        if (IsChecked(Box::ShowReading)) {
+            SetLabel(Label::Reading,
                      question.ExpressionReading + IdeographicSpace + question.ProductReading);
         }
 
-        if (currentIndex_ == questionCount_) {
+        if (currentIndex_ == QuestionCount()) {
             // The last answer: the goodbye comes one interval later, the interval as it is now.
             SetTimerInterval(intervalSeconds_ * 1000);
             ++currentIndex_;
             return;
         }
         ++currentIndex_;
-        drillPhase_ = DrillPhase::AnswerJustShown;
-    } else if (drillPhase_ == DrillPhase::AnswerShown) {
-        drillPhase_ = DrillPhase::QuestionShown;
-        SetLabel(LabelId::Label4, u"");
+        phase_ = DrillPhase::AnswerJustShown;
+    } else if (phase_ == DrillPhase::AnswerShown) {
+        phase_ = DrillPhase::QuestionShown;
+        SetLabel(Label::Reading, u"");
         ShowQuestion();
     }
 
-    if (drillPhase_ == DrillPhase::AnswerJustShown)
-        drillPhase_ = DrillPhase::AnswerShown;
+    if (phase_ == DrillPhase::AnswerJustShown)
+        phase_ = DrillPhase::AnswerShown;
 }
 
 } // namespace kuku

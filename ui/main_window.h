@@ -4,13 +4,13 @@
 // scaled_label.h, caption_button.h, interval_list.h), the wake-up of the timer (drill_timer.h) and
 // the adapter through which the core reads and writes the controls (window_adapter.h).
 //
-// A Qt signal reaches one of TForm4's handlers; the handler calls one entry of the WindowCore,
+// A Qt signal reaches one of MainWindow's handlers; the handler calls one entry of the WindowCore,
 // which writes back through the WindowAdapter. The window itself computes no question, no rule
 // and no due time.
 
-#include "drill_timer.h"
-#include "window_adapter.h"
-#include "window_core.h"
+#include "drill/window_core.h"
+#include "ui/drill_timer.h"
+#include "ui/window_adapter.h"
 
 #include <QWidget>
 
@@ -20,19 +20,20 @@ class QPushButton;
 
 namespace kuku {
 
-class TForm4 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* parent = nullptr);
-    // A window on a clock of the caller's, for tests that deliver every wake-up themselves.
-    explicit TForm4(const Clock& clock, QWidget* parent = nullptr);
-    ~TForm4() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    // A window on a clock of the caller's, woken by `wakeUp` (which the window takes over), for
+    // tests and tools that deliver every wake-up themselves.
+    MainWindow(const Clock& clock, WakeUpSource* wakeUp, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Puts a window on screen at once and builds its controls before its first paint. Laying the
     // controls out by their texts loads the fonts, the slowest step of start-up, and meanwhile the
     // window system can map and frame the window. The result looks and behaves exactly like a
     // window built first and shown afterwards.
-    static std::unique_ptr<TForm4> Open();
+    static std::unique_ptr<MainWindow> Open();
 
     // The core behind the window, for tests that check its state.
     const WindowCore& Core() const { return *core_; }
@@ -46,22 +47,19 @@ protected:
 private:
     // The window alone, with no controls until Build.
     struct Unbuilt {};
-    explicit TForm4(Unbuilt);
-    TForm4(const Clock& clock, Unbuilt, QWidget* parent = nullptr);
+    explicit MainWindow(Unbuilt);
+    MainWindow(const Clock& clock, WakeUpSource* wakeUp, Unbuilt, QWidget* parent = nullptr);
     void Build();
 
     void CreateControls();
     void ConnectHandlers();
     void SetTabOrder();
 
-    void FormCreate();
-    void Button2Click();
-
     QList<QWidget*> tabOrder_;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    FormControls controls_;
+    QPushButton* startTimed_ = nullptr;
+    QPushButton* quit_ = nullptr;
+    QPushButton* step_ = nullptr;
+    WindowControls controls_;
     WindowAdapter adapter_{controls_};
     SteadyClock steadyClock_;
     const Clock& clock_;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/wake_up_source.h"
+
+namespace kuku::test_support {
+
+// A wake-up that never comes by itself: the holder delivers each one with WakeNow(), so a window
+// built on it runs its drill exactly one step per call, on a clock of the caller's.
+class ManualWakeUp : public WakeUpSource {
+    Q_OBJECT
+public:
+    using WakeUpSource::WakeUpSource;
+
+    void WakeAt(std::optional<Time> due) override { due_ = due; }
+    std::optional<Time> WakeUpTime() const override { return due_; }
+
+    // Delivers a wake-up now, whether or not one was asked for; it is then spent.
+    void WakeNow() {
+        due_.reset();
+        emit WokeUp();
+    }
+
+private:
+    std::optional<Time> due_;
+};
+
+} // namespace kuku::test_support
