@@ -25,9 +25,13 @@ else
         usr/share/icons/hicolor/scalable/apps/io.github.kuku.Kuku.svg \
         usr/share/icons/hicolor/48x48/apps/io.github.kuku.Kuku.png \
         usr/share/icons/hicolor/256x256/apps/io.github.kuku.Kuku.png \
-        usr/share/metainfo/io.github.kuku.Kuku.metainfo.xml; do
+        usr/share/metainfo/io.github.kuku.Kuku.metainfo.xml usr/share/doc/kuku/copyright; do
         grep -q " ./$file\$" <<<"$contents" || fail "package lacks $file"
     done
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/kuku/copyright | grep -q "^License: MIT" ||
+        fail "the package's copyright file names no MIT licence"
+    grep -q "<project_license>MIT</project_license>" "$build_dir/data/io.github.kuku.Kuku.metainfo.xml" ||
+        fail "the metainfo names no MIT licence"
 fi
 
 finish "desktop entry, metainfo and package are in order"
