@@ -8,9 +8,10 @@ KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev l
 KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)
 KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind)
 # The web edition: Emscripten for the core, fontTools (with brotli for WOFF2) and the Noto fonts for
-# the font subsets, rsvg-convert for the icons, Chromium to look at and test the page.
+# the font subsets, rsvg-convert for the icons, and the three engines the page is tested in:
+# Chromium, Firefox ESR (Gecko) and WebKitGTK's WebDriver with MiniBrowser, which draws on Xvfb.
 KUKU_WEB_PACKAGES=(emscripten chromium python3-fonttools python3-brotli fonts-noto-cjk python3
-    librsvg2-bin)
+    librsvg2-bin firefox-esr webkit2gtk-driver xvfb xauth)
 
 # Installs those of the given packages that are not installed yet; does nothing when all are.
 kuku_install_missing() {

@@ -1,6 +1,9 @@
-// Wakes the core when it asked to be woken: a setTimeout at the due time it last gave
-// (performance.now() milliseconds), replaced whenever it gives another. A page coming back from
-// the background wakes the core once at once; the core turns a late tick into one step.
+// Wakes the core when it asked to be woken, never before: timers toward the due time it last gave
+// (performance.now() milliseconds), replaced whenever it gives another. Gecko may run a timer up to
+// an eighth of its delay late (it bundles timers so as to wake less often), so each timer aims at
+// 8/9 of the time left and lands by the due time; the last one covers what is left, rounded up. A
+// page coming back from the background wakes the core once at once; the core turns a late tick
+// into one step.
 
 export class WakeUp {
     /** @param {() => void} wake */
@@ -20,10 +23,19 @@ export class WakeUp {
         clearTimeout(this.timer);
         this.timer = 0;
         this.due = due;
-        if (due === null) return;
-        // Never early: the delay is rounded up to the timer's whole milliseconds.
-        const delay = Math.max(0, Math.ceil(due - performance.now()));
-        this.timer = setTimeout(() => this.Fire(), delay);
+        if (due !== null) this.Arm(due);
+    }
+
+    /** @param {number} due */
+    Arm(due) {
+        const left = due - performance.now();
+        const delay = left > 2 ? Math.max(1, Math.floor((left * 8) / 9) - 1) : Math.max(0, Math.ceil(left));
+        this.timer = setTimeout(() => {
+            this.timer = 0;
+            // Gecko's clock counts whole milliseconds: only a due time reached wakes the core.
+            if (performance.now() >= due) this.Fire();
+            else this.Arm(due);
+        }, delay);
     }
 
     // The wake-up is spent; the core names its next one while it runs.

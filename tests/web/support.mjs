@@ -50,7 +50,7 @@ export const StartLabels = { question: '', equals: '＝', answer: '', reading: '
 // take their natural size, so they have no size here.
 const black = 'rgb(0, 0, 0)';
 export const Controls = [
-    { id: 'start-timed', kind: 'button', x: 255, y: 479, w: 80, h: 57, scale: 1, text: 'タイマーで', font: 16, color: black },
+    { id: 'start-timed', kind: 'button', x: 255, y: 479, w: 80, h: 57, scale: 1, text: 'タイマーで', font: 15, color: black },
     { id: 'quit', kind: 'button', x: 255, y: 368, w: 80, h: 49, scale: 1, text: 'おわる', font: 16, color: 'rgb(255, 0, 255)' },
     ...Rows.map((id, i) => ({
         id, kind: 'checkbox', x: i % 2 ? 176 : 24, y: 136 + 48 * Math.floor(i / 2),
@@ -66,9 +66,9 @@ export const Controls = [
     { id: 'reading', kind: 'label', x: 8, y: 81, w: 161, h: 17, scale: 2, text: '', font: 12, color: black },
     { id: 'show-reading', kind: 'checkbox', x: 176, y: 432, w: 120, h: 19, scale: 1.5, text: 'となえかたをだす', font: 12, color: 'rgb(210, 105, 30)' },
     { id: 'times-zero', kind: 'checkbox', x: 24, y: 432, w: 81, h: 19, scale: 1.5, text: '×０もあり', font: 12, color: 'rgb(138, 43, 226)' },
-    { id: 'interval-list', kind: 'listbox', x: 128, y: 484, w: 73, h: 84, scale: 1.5, text: null, font: 12, color: black },
+    { id: 'interval-list', kind: 'listbox', x: 128, y: 484, w: 73, h: 84, scale: 1.5, text: null, font: 11.4, color: black },
     { id: 'all-rows', kind: 'checkbox', x: 176, y: 328, w: 96, h: 19, scale: 1.5, text: 'ぜんぶのだん', font: 12, color: black },
-    { id: 'step', kind: 'button', x: 255, y: 552, w: 80, h: 57, scale: 1, text: 'ひとつずつ', font: 16, color: black },
+    { id: 'step', kind: 'button', x: 255, y: 552, w: 80, h: 57, scale: 1, text: 'ひとつずつ', font: 15, color: black },
     { id: 'reverse-quiz', kind: 'checkbox', x: 8, y: 590, scale: 1, text: 'しきは なに', font: 20, color: black },
 ];
 export const control = (id) => Controls.find((c) => c.id === id);
@@ -211,34 +211,38 @@ export const radio = (page, id) => page.getByRole('radio', { name: control(id).t
 export const option = (page, id) => page.getByRole('option', { name: IntervalTexts[id], exact: true });
 
 // Everything the child can see change, read from the page in one go: `checked` by box id, the
-// ticked orders' ids, the selected items' ids and the labels' texts by label id.
+// ticked orders' ids, the selected items' ids and the labels' texts by label id. Runs in the page
+// (any engine's): pass it to evaluate with { boxIds, orderIds, labelIds }.
+export function readWindowState({ boxIds, orderIds, labelIds }) {
+    const byId = (id) => document.getElementById(id);
+    const input = (id) => {
+        const el = byId(id);
+        if (el.matches('input')) return el;
+        return el.querySelector('input') ?? el;
+    };
+    const isChecked = (id) => {
+        const el = input(id);
+        if (el.matches('input')) return el.checked;
+        return el.getAttribute('aria-checked') === 'true';
+    };
+    const isShown = (id) => {
+        const el = byId(id);
+        const style = getComputedStyle(el);
+        return el.getClientRects().length > 0 && style.visibility !== 'hidden';
+    };
+    const options = [...byId('interval-list').querySelectorAll('[role=option]')];
+    return {
+        checked: Object.fromEntries(boxIds.map((id) => [id, isChecked(id)])),
+        reverseShown: isShown('reverse-quiz'),
+        radio: orderIds.filter(isChecked),
+        selected: options.filter((o) => o.getAttribute('aria-selected') === 'true').map((o) => o.id),
+        labels: Object.fromEntries(labelIds.map((id) => [id, byId(id).textContent])),
+    };
+}
+export const WindowIds = { boxIds: BoxIds, orderIds: OrderIds, labelIds: LabelIds };
+
 export function windowState(page) {
-    return page.evaluate(({ boxIds, orderIds, labelIds }) => {
-        const byId = (id) => document.getElementById(id);
-        const input = (id) => {
-            const el = byId(id);
-            if (el.matches('input')) return el;
-            return el.querySelector('input') ?? el;
-        };
-        const isChecked = (id) => {
-            const el = input(id);
-            if (el.matches('input')) return el.checked;
-            return el.getAttribute('aria-checked') === 'true';
-        };
-        const isShown = (id) => {
-            const el = byId(id);
-            const style = getComputedStyle(el);
-            return el.getClientRects().length > 0 && style.visibility !== 'hidden';
-        };
-        const options = [...byId('interval-list').querySelectorAll('[role=option]')];
-        return {
-            checked: Object.fromEntries(boxIds.map((id) => [id, isChecked(id)])),
-            reverseShown: isShown('reverse-quiz'),
-            radio: orderIds.filter(isChecked),
-            selected: options.filter((o) => o.getAttribute('aria-selected') === 'true').map((o) => o.id),
-            labels: Object.fromEntries(labelIds.map((id) => [id, byId(id).textContent])),
-        };
-    }, { boxIds: BoxIds, orderIds: OrderIds, labelIds: LabelIds });
+    return page.evaluate(readWindowState, WindowIds);
 }
 
 // The control that has the keyboard focus, by id.

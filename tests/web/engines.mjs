@@ -1,0 +1,323 @@
+// One way to drive the page in each of the three browser engines, so that a behavioural test is
+// written once and runs per engine. All three come from Debian's packages:
+//   chromium  playwright-core and /usr/bin/chromium (DevTools protocol)
+//   firefox   puppeteer-core and firefox-esr over WebDriver BiDi
+//   webkit    selenium-webdriver, WebKitWebDriver and MiniBrowser (W3C WebDriver; needs an X display)
+//
+// launch(engine, options) gives { engine, supports, open, reload, close, click, clickAt, tap,
+// press, resize, evaluate, waitFor, addInitScript, screenshot }. Points are in page (CSS) pixels.
+// What only one engine can do lives beside this, named for that engine (chromium.mjs helpers in
+// support.mjs: the clock, CPU throttling, touch emulation).
+//
+// KUKU_ENGINES picks engines for a test file (comma-separated; default all three).
+
+import { spawn } from 'node:child_process';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { ChromiumArgs } from './support.mjs';
+
+export const Engines = ['chromium', 'firefox', 'webkit'];
+export const enginesToTest = () => process.env.KUKU_ENGINES?.split(',').filter(Boolean) ?? Engines;
+
+const Paths = {
+    chromium: '/usr/bin/chromium',
+    firefox: '/usr/bin/firefox-esr',
+    webkitDriver: '/usr/bin/WebKitWebDriver',
+    miniBrowser: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+};
+
+export class Unsupported extends Error {
+    constructor(engine, what) {
+        super(`${what} is not available in ${engine}`);
+        this.name = 'Unsupported';
+    }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// evaluate(): a function is sent as its source and called with JSON arguments; a string is an
+// expression. Promises are awaited.
+function toExpression(fnOrString, args) {
+    if (typeof fnOrString === 'function') return `(${fnOrString})(...${JSON.stringify(args)})`;
+    if (args.length) throw new TypeError('evaluate(string) takes no arguments');
+    return String(fnOrString);
+}
+
+// In the page: the centre of the element, in viewport pixels.
+function centreOf(selector) {
+    const element = document.querySelector(selector);
+    if (!element) return { error: `no element matches ${selector}` };
+    const r = element.getBoundingClientRect();
+    if (!r.width || !r.height) return { error: `${selector} has no size` };
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+}
+
+// 'Shift+Tab' -> { mods: ['Shift'], key: 'Tab' }; ' ' and '+' alone are keys.
+function parseKey(combo) {
+    if (combo.length === 1) return { mods: [], key: combo };
+    const parts = combo.split('+');
+    return { key: parts.pop() || '+', mods: parts };
+}
+
+const freePort = () => new Promise((resolve, reject) => {
+    const server = net.createServer().once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+        const { port } = server.address();
+        server.close(() => resolve(port));
+    });
+});
+
+// A helper process that ends with this one.
+function spawnOwned(command, argv, options) {
+    const child = spawn(command, argv, options);
+    const reap = () => child.kill('SIGTERM');
+    process.once('exit', reap);
+    child.once('exit', () => process.off('exit', reap));
+    return child;
+}
+
+function killAndWait(child) {
+    if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+    return new Promise((resolve) => {
+        child.once('exit', () => resolve());
+        child.kill('SIGTERM');
+    });
+}
+
+// $DISPLAY if set, else a private Xvfb on a free display number: no xvfb-run needed.
+async function ensureDisplay() {
+    if (process.env.DISPLAY) return { display: process.env.DISPLAY, stop: async () => {} };
+    const xvfb = spawnOwned('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp'],
+        { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    let errors = '';
+    xvfb.stderr.on('data', (data) => { errors += data; });
+    const display = await new Promise((resolve, reject) => {
+        let buffer = '';
+        xvfb.stdio[3].on('data', (data) => {
+            buffer += data;
+            if (buffer.includes('\n')) resolve(`:${buffer.trim()}`);
+        });
+        xvfb.once('exit', (code) => reject(new Error(`Xvfb exited with ${code}: ${errors}`)));
+    });
+    return { display, stop: () => killAndWait(xvfb) };
+}
+
+function common(engine, impl) {
+    const api = {
+        engine, ...impl,
+        evaluate: (fnOrString, ...args) => impl.evalExpression(toExpression(fnOrString, args)),
+        // Polls a condition in the page until it gives a truthy value, which it returns; a
+        // navigation in flight counts as not yet.
+        async waitFor(fn, { timeout = 10000, interval = 20 } = {}, ...args) {
+            const deadline = Date.now() + timeout;
+            for (let last; ;) {
+                let ok = false;
+                try {
+                    last = await api.evaluate(fn, ...args);
+                    ok = true;
+                } catch (error) {
+                    last = `error: ${error.message.split('\n')[0]}`;
+                }
+                if (ok && last) return last;
+                if (Date.now() > deadline)
+                    throw new Error(`${engine}: waited ${timeout} ms in vain (last ${JSON.stringify(last)}) for ${fn}`);
+                await sleep(interval);
+            }
+        },
+        async centre(selector) {
+            const centre = await api.evaluate(centreOf, selector);
+            if (centre.error) throw new Error(`${engine}: ${centre.error}`);
+            return centre;
+        },
+        async click(selector) {
+            const { x, y } = await api.centre(selector);
+            await impl.clickAt(x, y);
+        },
+        async tap(selector) {
+            const { x, y } = await api.centre(selector);
+            await impl.tapAt(x, y);
+        },
+    };
+    return api;
+}
+
+async function launchChromium({ width, height, touch }) {
+    const { chromium } = await import('playwright-core');
+    const browser = await chromium.launch({ executablePath: Paths.chromium, args: ChromiumArgs });
+    const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch });
+    context.setDefaultTimeout(10000);
+    const page = await context.newPage();
+    return common('chromium', {
+        supports: { touch, initScript: true, keyActivates: true }, browser, context, page,
+        open: async (url) => { await page.goto(url); },
+        reload: async () => { await page.reload(); },
+        close: () => browser.close(),
+        clickAt: (x, y) => page.mouse.click(x, y),
+        async tapAt(x, y) {
+            if (!touch) throw new Unsupported('chromium', 'a tap without launch({ touch: true })');
+            await page.touchscreen.tap(x, y);
+        },
+        press: (key) => page.keyboard.press(key),
+        resize: (w, h) => page.setViewportSize({ width: w, height: h }),
+        evalExpression: (expression) => page.evaluate(expression),
+        addInitScript: (source) => context.addInitScript({ content: source }),
+        screenshot: async (path) => { await page.screenshot({ path }); },
+    });
+}
+
+async function launchFirefox({ width, height, headless, touch }) {
+    const { default: puppeteer } = await import('puppeteer-core');
+    const x = headless ? null : await ensureDisplay();
+    const browser = await puppeteer.launch({
+        browser: 'firefox', protocol: 'webDriverBiDi', executablePath: Paths.firefox, headless,
+        env: x ? { ...process.env, DISPLAY: x.display } : process.env,
+        // Touch events without a touch screen (the default detects one, and finds none here).
+        extraPrefsFirefox: touch ? { 'dom.w3c_touch_events.enabled': 1 } : {},
+    }).catch(async (error) => {
+        await x?.stop();
+        throw error;
+    });
+    const page = (await browser.pages())[0] ?? await browser.newPage();
+    page.setDefaultTimeout(10000);
+    await page.setViewport({ width, height });
+    return common('firefox', {
+        // A driven Space or Enter reaches a focused box or button as keydown, keypress and keyup,
+        // but Gecko does not activate the control: the driven document never has the focus of the
+        // system (document.hasFocus() is false, headless and headed alike).
+        supports: { touch, initScript: true, keyActivates: false }, browser, page,
+        open: async (url) => { await page.goto(url); },
+        reload: async () => { await page.reload(); },
+        async close() {
+            await browser.close();
+            await x?.stop();
+        },
+        clickAt: (x, y) => page.mouse.click(x, y),
+        tapAt: (x, y) => page.touchscreen.tap(x, y),
+        // Puppeteer has no 'Shift+Tab' form: the modifiers are held by hand.
+        async press(combo) {
+            const { mods, key } = parseKey(combo);
+            for (const mod of mods) await page.keyboard.down(mod);
+            await page.keyboard.press(key === 'Space' ? ' ' : key);
+            for (const mod of [...mods].reverse()) await page.keyboard.up(mod);
+        },
+        resize: (w, h) => page.setViewport({ width: w, height: h }),
+        evalExpression: (expression) => page.evaluate(expression),
+        addInitScript: (source) => page.evaluateOnNewDocument(source),
+        screenshot: async (path) => { await page.screenshot({ path }); },
+    });
+}
+
+async function launchWebKit({ width, height }) {
+    const { Builder, Key, Origin } = await import('selenium-webdriver');
+    const { default: input } = await import('selenium-webdriver/lib/input.js');
+    const x = await ensureDisplay(); // MiniBrowser has no headless mode
+    // MiniBrowser's toolbar keeps its window at least 447 px wide; GTK widgets shrunk to nothing
+    // let the page be as narrow as a phone. The page itself is drawn as before.
+    const config = await mkdtemp(join(tmpdir(), 'kuku-webkit-'));
+    await mkdir(join(config, 'gtk-3.0'));
+    await writeFile(join(config, 'gtk-3.0', 'gtk.css'), '* { min-width: 0; min-height: 0; padding: 0; margin: 0;'
+        + ' border-width: 0; font-size: 1px; }\nimage { -gtk-icon-transform: scale(0); }\n');
+    const port = await freePort();
+    const driverProcess = spawnOwned(Paths.webkitDriver, [`--port=${port}`], {
+        stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, DISPLAY: x.display, XDG_CONFIG_HOME: config },
+    });
+    let driverErrors = '';
+    driverProcess.stderr.on('data', (data) => { driverErrors += data; });
+    const cleanup = async () => {
+        await killAndWait(driverProcess);
+        await x.stop();
+        await rm(config, { recursive: true, force: true });
+    };
+    const server = `http://127.0.0.1:${port}`;
+    let driver;
+    try {
+        for (let i = 0; ; i++) {
+            try {
+                if ((await (await fetch(`${server}/status`)).json()).value.ready) break;
+            } catch {
+                // not listening yet
+            }
+            if (i > 200 || driverProcess.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${driverErrors}`);
+            await sleep(50);
+        }
+        driver = await new Builder().usingServer(server).withCapabilities({
+            browserName: 'MiniBrowser',
+            'webkitgtk:browserOptions': { binary: Paths.miniBrowser, args: ['--automation'] },
+        }).build();
+    } catch (error) {
+        await cleanup();
+        throw error;
+    }
+    const Keys = {
+        Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, Backspace: Key.BACK_SPACE, Delete: Key.DELETE,
+        ArrowDown: Key.ARROW_DOWN, ArrowUp: Key.ARROW_UP, ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT,
+        Home: Key.HOME, End: Key.END, PageUp: Key.PAGE_UP, PageDown: Key.PAGE_DOWN, Space: ' ',
+        Shift: Key.SHIFT, Control: Key.CONTROL, Alt: Key.ALT, Meta: Key.META,
+    };
+    const keyOf = (name) => {
+        if (Keys[name] !== undefined) return Keys[name];
+        if (name.length === 1) return name;
+        throw new Error(`webkit: no key called ${name}`);
+    };
+    const finger = new input.Pointer('finger', input.Pointer.Type.TOUCH);
+    const inner = () => driver.executeScript('return [innerWidth, innerHeight]');
+    const api = common('webkit', {
+        // A touch arrives as a mouse click in WebKitGTK; scripts before the page's own need BiDi,
+        // which WebKitWebDriver does not offer.
+        supports: { touch: false, initScript: false, keyActivates: true }, driver,
+        open: (url) => driver.get(url),
+        reload: () => driver.navigate().refresh(),
+        async close() {
+            try {
+                await driver.quit();
+            } finally {
+                await cleanup();
+            }
+        },
+        clickAt: (x, y) => driver.actions()
+            .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform(),
+        tapAt: (x, y) => driver.actions().insert(finger,
+            finger.move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }),
+            finger.press(), finger.release()).perform(),
+        async press(combo) {
+            const { mods, key } = parseKey(combo);
+            let actions = driver.actions();
+            for (const mod of mods) actions = actions.keyDown(keyOf(mod));
+            actions = actions.keyDown(keyOf(key)).keyUp(keyOf(key));
+            for (const mod of [...mods].reverse()) actions = actions.keyUp(keyOf(mod));
+            await actions.perform();
+        },
+        // setRect sizes the outer window, toolbar included: corrected by what the page measures.
+        async resize(w, h) {
+            for (let i = 0; i < 4; i++) {
+                const [iw, ih] = await inner();
+                if (iw === w && ih === h) return;
+                const r = await driver.manage().window().getRect();
+                await driver.manage().window().setRect({ width: r.width + w - iw, height: r.height + h - ih });
+            }
+            const [iw, ih] = await inner();
+            if (iw !== w || ih !== h) throw new Error(`webkit: asked for ${w}×${h}, got ${iw}×${ih}`);
+        },
+        evalExpression: (expression) => driver.executeScript(`return (${expression});`),
+        addInitScript: async () => { throw new Unsupported('webkit', 'a script before the page\'s own'); },
+        // Right after a load WebKit may hand back a blank frame: two frames later it is drawn.
+        async screenshot(path) {
+            await driver.executeScript('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(0))))');
+            await writeFile(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
+        },
+    });
+    await api.resize(width, height);
+    return api;
+}
+
+// launch(engine, { width, height: the page's exact size; headless: Gecko only (WebKit always draws
+// on an X display); touch: real touch events where the engine has them })
+export async function launch(engine, { width = 393, height = 635, headless = true, touch = false } = {}) {
+    const options = { width, height, headless, touch };
+    if (engine === 'chromium') return launchChromium(options);
+    if (engine === 'firefox') return launchFirefox(options);
+    if (engine === 'webkit') return launchWebKit(options);
+    throw new Error(`no engine called ${engine}`);
+}
