@@ -29,7 +29,7 @@ const StageRatio = 1.3;
 const StageShare = 0.45;
 const MinStageWidth = 300;
 // The stage's texts in ems of their font: the question or the answer ("９×９") beside the ＝
-// column, two rows of them, and the longest reading line ("ろくろく　さんじゅうろく", 12
+// column, two rows of them, and the longest reading line ("ろくろく", U+3000, "さんじゅうろく": 12
 // characters) with a little room to spare.
 const EqualsColumn = 1.25;
 const ResultWidth = 3.2;

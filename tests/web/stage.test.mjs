@@ -88,7 +88,7 @@ async function assertControlsInPlace(page, where) {
 
 // On the stage: question and answer at least a tenth of the screen's height, every text whole on
 // one line inside its label and the labels left of the window, inside the screen.
-async function assertStage(page, [width, height], where) {
+async function assertStage(page, [, height], where) {
     const texts = await drawnTexts(page);
     const frame = await formFrame(page);
     for (const id of ['question', 'answer'])
@@ -129,7 +129,7 @@ for (const size of Landscapes) {
         await assertStage(page, size, 'at rest');
         await clickControl(page, 'row-6');
         await clickControl(page, 'show-reading');
-        // ６×６ has the longest reading line of all, 「ろくろく　さんじゅうろく」.
+        // ６×６ has the longest reading line of all, 「ろくろく」 U+3000 「さんじゅうろく」.
         await stepUntil(page, { question: Six.expression, answer: Six.product });
         assert.equal((await labels(page)).reading, `${Six.expressionReading}${Ideographic}${Six.productReading}`);
         await assertStage(page, size, '６×６ answered');
