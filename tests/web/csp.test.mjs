@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import {
-    startSession, openPage, clickControl, labels, siteDir, waitReady,
+    startSession, openPage, clickControl, labels, siteDir, waitReady, resizeViewport,
 } from './support.mjs';
 import { fact, Finished } from './facts.mjs';
 
@@ -73,7 +73,7 @@ test('a whole drill, the screen turned, おわる and an offline reload raise no
     await clickControl(page, 'show-reading');
     for (let i = 0; i < 19; ++i) {
         // The layout switches with the screen's shape, through the style sheet and the CSSOM only.
-        if (i % 6 === 3) await page.setViewportSize(i % 12 === 3 ? { width: 800, height: 1200 } : { width: 1280, height: 800 });
+        if (i % 6 === 3) await resizeViewport(page, i % 12 === 3 ? { width: 800, height: 1200 } : { width: 1280, height: 800 });
         await clickControl(page, 'step');
     }
     assert.equal((await labels(page)).reading, Finished);

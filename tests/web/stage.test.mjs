@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-    startSession, openPage, clickControl, labels, windowRect, formFrame, Controls, LabelIds,
+    startSession, openPage, clickControl, labels, windowRect, formFrame, resizeViewport, Controls, LabelIds,
 } from './support.mjs';
 import { fact, Finished, Ideographic } from './facts.mjs';
 
@@ -188,17 +188,13 @@ test('turning the device mid-drill moves the labels and keeps the drill and its 
     for (let i = 1; i < Row3Steps.length; ++i) {
         await page.clock.runFor(500);
         const size = sizes[i % 2];
-        await page.setViewportSize(size);
-        await page.waitForFunction((wanted) => {
-            const question = document.getElementById('question').getBoundingClientRect();
-            return (question.right <= document.getElementById('main-window').getBoundingClientRect().left) === wanted;
-        }, size.width > size.height);
+        await resizeViewport(page, size);
+        assert.equal(await onStage(page), size.width > size.height, `the layout at ${size.width}×${size.height}`);
         assert.deepEqual(await labels(page), Row3Steps[i - 1], `step ${i} after turning to ${size.width}×${size.height}`);
         await page.clock.runFor(499);
         assert.deepEqual(await labels(page), Row3Steps[i - 1], `step ${i} comes early`);
         await page.clock.runFor(1);
         assert.deepEqual(await labels(page), Row3Steps[i], `step ${i} at ${size.width}×${size.height}`);
-        assert.equal(await onStage(page), size.width > size.height);
     }
     await page.clock.runFor(5000);
     assert.deepEqual(await labels(page), Row3Steps.at(-1), 'a step after the closing message');
