@@ -11,6 +11,9 @@
 //
 // node bench/web/bench.mjs [--questions 100|90|81|10|9] [--loads 20] [--skip-rhythm]
 //     [--throttle 1,4,6] [--rhythm-throttle 1,6] [--trace FILE [--trace-throttle 4]]
+//     [--compare OTHER_SITE]
+// --compare adds the loads of another build of the site (say, the one before a change), taken in
+// the same rounds, so that both meet the same load of the machine.
 // Uses tests/web's node_modules (npm ci there) and KUKU_WEB_SITE or build/web/site.
 
 import { mkdtemp, readdir, readFile, writeFile, rm } from 'node:fs/promises';
@@ -32,6 +35,7 @@ const { values: options } = parseArgs({
         'rhythm-throttle': { type: 'string', default: '1,6' },
         trace: { type: 'string' },
         'trace-throttle': { type: 'string', default: '4' },
+        compare: { type: 'string' },
     },
 });
 const rates = (text) => text.split(',').map(Number).filter((rate) => rate >= 1);
@@ -287,6 +291,7 @@ const server = await startServer();
 const floorDir = await mkdtemp(path.join(tmpdir(), 'kuku-floor-'));
 await writeFile(path.join(floorDir, 'index.html'), '<!doctype html><meta charset="utf-8"><title>floor</title><p>x</p>');
 const floor = await startServer(floorDir);
+const other = options.compare ? await startServer(path.resolve(options.compare)) : null;
 try {
     console.log(`site: ${siteDir}`);
     console.log(`load average: ${(await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ')} on ${(await import('node:os')).cpus().length} cores`);
@@ -307,9 +312,9 @@ try {
 
     const summary = [];
     for (const rate of rates(options.throttle)) {
-        const [empty, quiet, kuku] = await loadTimes(
-            [{ url: floor.url }, { url: server.url, worker: true }, { url: server.url, worker: true, clicked: true }],
-            loads, rate);
+        const arms = [{ url: floor.url }, { url: server.url, worker: true }, { url: server.url, worker: true, clicked: true }];
+        if (other) arms.push({ url: other.url, worker: true }, { url: other.url, worker: true, clicked: true });
+        const [empty, quiet, kuku, otherQuiet, otherClicked] = await loadTimes(arms, loads, rate);
         console.log(`\nat ${rate}× CPU, from navigation start, median of warm loads:`);
         const line = (name, rs) => console.log(`  ${name.padEnd(22)} DOMContentLoaded ${ms(median(rs.map((r) => r.ready)))}, ` +
             `first paint ${ms(median(rs.map((r) => r.fcp)))}, load ${ms(median(rs.map((r) => r.load)))}`);
@@ -324,6 +329,12 @@ try {
         console.log(`  kuku operable (a click on ３のだん every 10 ms took effect): median ${ms(clicked)}, ` +
             `slowest ${ms(Math.max(...kuku.map((r) => r.operable)))}, ${(clicked / floorPaint).toFixed(2)} × the empty page's first paint`);
         summary.push({ rate, floorPaint, open, clicked });
+        if (other) {
+            const otherOpen = median(otherQuiet.map((r) => r.open));
+            const otherOperable = median(otherClicked.map((r) => r.operable));
+            console.log(`  ${options.compare}, in the same rounds: operable left alone ${ms(otherOpen)} ` +
+                `(${(otherOpen / floorPaint).toFixed(2)} ×), clicked ${ms(otherOperable)} (${(otherOperable / floorPaint).toFixed(2)} ×)`);
+        }
     }
     console.log('\nCPU   empty page first paint   kuku operable (left alone)   ratio   kuku operable (clicked)   ratio');
     for (const { rate, floorPaint, open, clicked } of summary)
@@ -343,5 +354,6 @@ try {
 } finally {
     await server.close();
     await floor.close();
+    await other?.close();
     await rm(floorDir, { recursive: true });
 }
