@@ -1,6 +1,7 @@
 // ESLint over every JavaScript file of the project: the page (web/), its browser tests
-// (tests/web/) and its benchmark (bench/web/), with ESLint's recommended rules. ESLint and its
-// rule sets are installed with the browser tests' packages, in tests/web/node_modules.
+// (tests/web/), its benchmark (bench/web/) and its screenshot tool (tools/), with ESLint's
+// recommended rules. ESLint and its rule sets are installed with the browser tests' packages, in
+// tests/web/node_modules.
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
@@ -12,7 +13,7 @@ const globals = await load('globals');
 export default [
     { ignores: ['**/node_modules/**', 'build/**'] },
     {
-        files: ['web/**/*.js', 'tests/web/**/*.mjs', 'bench/web/**/*.mjs'],
+        files: ['web/**/*.js', 'tests/web/**/*.mjs', 'bench/web/**/*.mjs', 'tools/**/*.mjs'],
         ...js.configs.recommended,
         languageOptions: { ecmaVersion: 2024, sourceType: 'module' },
     },
@@ -21,7 +22,7 @@ export default [
     { files: ['web/sw.js'], languageOptions: { globals: globals.serviceworker } },
     // Tests and benchmarks run in Node and hand functions to the page, which run there.
     {
-        files: ['tests/web/**/*.mjs', 'bench/web/**/*.mjs'],
+        files: ['tests/web/**/*.mjs', 'bench/web/**/*.mjs', 'tools/**/*.mjs'],
         languageOptions: { globals: { ...globals.node, ...globals.browser } },
     },
 ];

@@ -7,12 +7,19 @@ module, together with the small modules main.js imports, travel inside index.htm
 (kuku_core.js, large and compiled once into the browser's code cache) and the fonts stay files of
 their own.
 
+After the inlining the page gets its Content-Security-Policy, in a meta tag at the top of its
+head: nothing but the site's own files, the one inline style sheet and the one inline script by
+their SHA-256 hashes, and WebAssembly compilation for the core; no inline code besides, no eval, no
+plug-ins, no forms, no base URL. A host adds what a meta tag cannot carry (see the README).
+
 The page modules are joined in the order given, the imported ones first: their `import` lines of
 each other are dropped and their `export` keywords removed. They share one scope, so a name
 declared twice stops the page with a SyntaxError, which the browser tests see at once.
 """
 
 import argparse
+import base64
+import hashlib
 import os
 import re
 import sys
@@ -49,6 +56,33 @@ def joined_modules(paths):
     return "\n".join(parts)
 
 
+CHARSET = '<meta charset="utf-8">\n'
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def policy(script, style):
+    """The page's Content-Security-Policy for its inline script and style sheet. img-src allows
+    data: for the check mark the style sheet draws as an SVG data URL."""
+    directives = [
+        "default-src 'none'",
+        f"script-src 'self' {source_hash(script)} 'wasm-unsafe-eval'",
+        f"style-src 'self' {source_hash(style)}",
+        "font-src 'self'",
+        "img-src 'self' data:",
+        "manifest-src 'self'",
+        "worker-src 'self'",
+        "connect-src 'self'",
+        "base-uri 'none'",
+        "form-action 'none'",
+        "object-src 'none'",
+    ]
+    return "; ".join(directives)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--html", required=True)
@@ -67,10 +101,18 @@ def main():
 
     style_name = os.path.basename(arguments.style)
     main_name = os.path.basename(arguments.modules[-1])
-    page = replace_once(page, STYLE_LINK.format(style_name), f"<style>\n{style}</style>",
+    style = f"\n{style}"
+    script = f"\n{script}"
+    page = replace_once(page, STYLE_LINK.format(style_name), f"<style>{style}</style>", arguments.html)
+    page = replace_once(page, MODULE_SCRIPT.format(main_name), f'<script type="module">{script}</script>',
                         arguments.html)
-    page = replace_once(page, MODULE_SCRIPT.format(main_name),
-                        f'<script type="module">\n{script}</script>', arguments.html)
+    if re.search(r"<(style|script)(?![^>]*\bsrc=)[^>]*>", page.replace(f"<style>{style}</style>", "")
+                 .replace(f'<script type="module">{script}</script>', "")):
+        sys.exit(f"assemble_page: {arguments.html} has inline code the policy would not allow")
+    if re.search(r"\sstyle=", page):
+        sys.exit(f"assemble_page: {arguments.html} has a style attribute the policy would not allow")
+    page = replace_once(page, CHARSET, CHARSET + '<meta http-equiv="Content-Security-Policy" content="'
+                        + policy(script, style) + '">\n', arguments.html)
     for path in arguments.modules[:-1]:
         page = page.replace(MODULE_PRELOAD.format(os.path.basename(path)), "")
 

@@ -227,3 +227,26 @@ test('resizing and rotating the screen rescales the window', async () => {
     }
     await page.context().close();
 });
+
+for (const [width, height] of [[360, 640], [393, 635], [1280, 800]]) {
+    test(`the interval list's texts keep inside its border at ${width}×${height}`, async () => {
+        const page = await openPage(session, { viewport: { width, height } });
+        const items = await page.evaluate(() => {
+            const list = document.getElementById('interval-list');
+            const r = list.getBoundingClientRect();
+            const drawn = r.width / list.offsetWidth;
+            const inner = { left: r.left + list.clientLeft * drawn, right: r.left + (list.clientLeft + list.clientWidth) * drawn };
+            return [...list.children].map((item) => {
+                const range = document.createRange();
+                range.selectNodeContents(item);
+                const text = range.getBoundingClientRect();
+                return { text: item.textContent, left: text.left, right: text.right, inner };
+            });
+        });
+        assert.equal(items.length, 4);
+        for (const item of items)
+            assert.ok(item.left >= item.inner.left - 0.01 && item.right <= item.inner.right + 0.01,
+                `「${item.text}」 spans ${item.left}–${item.right}, the list's inside ${item.inner.left}–${item.inner.right}`);
+        await page.context().close();
+    });
+}

@@ -2,6 +2,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { cp, mkdtemp, readFile, writeFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -52,13 +53,24 @@ async function editFile(file, edit) {
     await writeFile(file, edit(await readFile(file, 'utf8')));
 }
 
+// The page's policy allows its inline script and style sheet by their hashes: after an edit the
+// policy names the new ones, as the build writes it.
+function rehash(html) {
+    const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+    const script = html.match(/<script type="module">([\s\S]*?)<\/script>/)[1];
+    const style = html.match(/<style>([\s\S]*?)<\/style>/)[1];
+    return html
+        .replace(/(script-src 'self' )'sha256-[^']*'/, `$1${hash(script)}`)
+        .replace(/(style-src 'self' )'sha256-[^']*'/, `$1${hash(style)}`);
+}
+
 // Deploys the next version on the server: every part that carries a mark gets the new one, and the
 // worker changes with the site, as the build makes it.
 async function deploy(dir, version) {
-    await editFile(path.join(dir, 'index.html'), (t) => t
+    await editFile(path.join(dir, 'index.html'), (t) => rehash(t
         .replace(/<head>(<meta name="kuku-version"[^>]*>)?/, `<head><meta name="kuku-version" content="${version}">`)
         .replace('</style>', `:root { --kuku-version: ${version}; }\n</style>`)
-        .replace('</script>', `document.documentElement.dataset.kukuVersion = '${version}';\n</script>`));
+        .replace('</script>', `document.documentElement.dataset.kukuVersion = '${version}';\n</script>`)));
     await editFile(path.join(dir, 'kuku_core.js'), (t) => `${t}\ndocument.documentElement.dataset.kukuCoreVersion = '${version}';\n`);
     await editFile(path.join(dir, 'sw.js'), (t) => `${t}\n// ${version} version\n`);
     return { html: version, css: version, js: version, core: version };

@@ -263,3 +263,16 @@ export const ticked = (state) => BoxIds.filter((id) => state.checked[id]);
 export async function tickedBoxes(page) {
     return ticked(await windowState(page));
 }
+
+// Resizes the viewport (a window resized, a device turned) and waits until the page has fitted
+// the window to it: inside the viewport, as high or as wide as it. (No animation frame to wait on:
+// a page on the test clock gets none.)
+export async function resizeViewport(page, size) {
+    await page.setViewportSize(size);
+    await page.waitForFunction(({ width, height }) => {
+        const r = document.getElementById('main-window').getBoundingClientRect();
+        return innerWidth === width && innerHeight === height && r.left >= -0.01 && r.top >= -0.01 &&
+            r.right <= width + 0.01 && r.bottom <= height + 0.01 &&
+            (Math.abs(r.height - height) <= 1 || Math.abs(r.width - width) <= 1);
+    }, size);
+}

@@ -1,0 +1,152 @@
+// Accessibility: axe-core finds nothing wrong in any state of the window, in the window and on the
+// stage, in the default look (where only the two coloured texts are paler than 4.5:1, by design)
+// and with more contrast asked for (nothing at all); pinch zoom is allowed, a double tap zooms
+// nothing.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { startSession, openPage, clickControl, labels, option } from './support.mjs';
+import { fact, Finished } from './facts.mjs';
+
+const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => { await session?.close(); });
+
+// axe's violations on the page as it is: rule id and the controls (by id) it found them on.
+async function violations(page) {
+    // Evaluated as the test's own code: the page's policy allows no inline script.
+    if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
+    return page.evaluate(async () => {
+        const result = await window.axe.run(document, { resultTypes: ['violations'] });
+        return result.violations.map((v) => ({
+            rule: v.id,
+            controls: v.nodes.map((n) => document.querySelector(n.target[0])?.closest('[id]')?.id ?? n.target.join(' ')),
+        }));
+    });
+}
+
+const Three = fact(3, 1);
+// The states checked, each reached from the one before by real clicks.
+const States = [
+    ['at rest', async () => {}],
+    ['３のだん chosen, しきは なに offered', async (page) => {
+        await clickControl(page, 'row-3');
+        await page.locator('#reverse-quiz').waitFor({ state: 'visible' });
+    }],
+    ['another interval chosen', async (page) => {
+        const box = await option(page, 'interval-list-3').boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    }],
+    ['a question with its reading line', async (page) => {
+        await clickControl(page, 'show-reading');
+        await clickControl(page, 'step');
+        assert.equal((await labels(page)).question, Three.expression);
+    }],
+    ['its answer', async (page) => {
+        await clickControl(page, 'step');
+        assert.equal((await labels(page)).answer, Three.product);
+    }],
+    ['the closing message', async (page) => {
+        for (let i = 0; i < 17; ++i) await clickControl(page, 'step');
+        assert.equal((await labels(page)).reading, Finished);
+    }],
+    ['the reverse quiz: a product given', async (page) => {
+        await clickControl(page, 'reverse-quiz');
+        await clickControl(page, 'step');
+        assert.deepEqual(await labels(page), { ...(await labels(page)), question: '', answer: Three.product });
+    }],
+    ['the reverse quiz: the expression revealed', async (page) => {
+        await clickControl(page, 'step');
+        assert.equal((await labels(page)).question, Three.expression);
+    }],
+    ['a timed drill running', async (page) => {
+        await clickControl(page, 'start-timed');
+        await page.locator('#question, #answer').filter({ hasText: /./ }).first().waitFor();
+    }],
+];
+
+// In the default look the two coloured texts, 「となえかたをだす」 and 「おわる」, keep the window's
+// colours, below 4.5:1; nothing else may be reported.
+const PaleByDesign = new Set(['show-reading', 'quit']);
+const allowed = (contrast) => (v) => contrast === 'no-preference' && v.rule === 'color-contrast' &&
+    v.controls.every((id) => PaleByDesign.has(id));
+
+for (const contrast of ['no-preference', 'more'])
+    for (const [layout, viewport] of [['window', { width: 393, height: 635 }], ['stage', { width: 1280, height: 800 }]]) {
+        test(`axe in every state, ${layout} layout, contrast ${contrast}`, async () => {
+            const page = await openPage(session, { viewport, contextOptions: { contrast } });
+            for (const [name, reach] of States) {
+                await reach(page);
+                const found = (await violations(page)).filter((v) => !allowed(contrast)(v));
+                assert.deepEqual(found, [], `${name}: ${JSON.stringify(found)}`);
+            }
+            await page.context().close();
+        });
+    }
+
+test('with more contrast the coloured texts and the chosen item are darker shades of their hues', async () => {
+    const read = async (contrast) => {
+        const page = await openPage(session, { contextOptions: { contrast } });
+        const colours = await page.evaluate(() => ({
+            quit: getComputedStyle(document.getElementById('quit')).color,
+            reading: getComputedStyle(document.querySelector('#show-reading span')).color,
+            chosen: getComputedStyle(document.querySelector('#interval-list [aria-selected=true]')).backgroundColor,
+        }));
+        await page.context().close();
+        return colours;
+    };
+    const rgb = (text) => text.match(/\d+/g).slice(0, 3).map(Number);
+    const hue = ([r, g, b]) => {
+        const max = Math.max(r, g, b), min = Math.min(r, g, b);
+        const d = max - min;
+        const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+        return (h * 60 + 360) % 360;
+    };
+    const luminance = (c) => {
+        const [r, g, b] = c.map((v) => {
+            const s = v / 255;
+            return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const plain = await read('no-preference');
+    const more = await read('more');
+    for (const key of Object.keys(plain)) {
+        const a = rgb(plain[key]), b = rgb(more[key]);
+        assert.ok(Math.abs(hue(a) - hue(b)) < 3, `${key}: hue ${hue(a)} became ${hue(b)}`);
+        assert.ok(luminance(b) < luminance(a), `${key}: ${more[key]} is not darker than ${plain[key]}`);
+    }
+});
+
+test('pinch zoom is allowed and a double tap zooms nothing', async () => {
+    const page = await openPage(session, {
+        viewport: { width: 390, height: 844 }, hasTouch: true, contextOptions: { isMobile: true },
+    });
+    const viewport = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
+    assert.doesNotMatch(viewport, /maximum-scale|user-scalable/, viewport);
+    const touchAction = await page.evaluate(() =>
+        ['html', 'body'].map((s) => getComputedStyle(document.querySelector(s)).touchAction));
+    assert.deepEqual(touchAction, ['manipulation', 'manipulation']);
+
+    // A double tap on the labels' empty space, and one on a row box, which the second tap unticks.
+    // (Chromium never zooms a page of device width on a double tap; WebKit does where the page's
+    // touch-action allows it.)
+    const frames = () => page.evaluate(async () => {
+        for (let i = 0; i < 20; ++i) await new Promise(requestAnimationFrame);
+        return visualViewport.scale;
+    });
+    assert.equal(await frames(), 1, 'the page opens unzoomed');
+    for (const id of ['question', 'row-5']) {
+        const box = await page.locator(`#${id}`).boundingBox();
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    }
+    // A zoom would have begun by the time a few frames have been drawn.
+    assert.equal(await frames(), 1, 'a double tap zoomed');
+    assert.equal(await page.locator('#row-5 input').isChecked(), false, 'the second tap unticked ５のだん');
+    await page.context().close();
+});
