@@ -41,6 +41,9 @@ public:
     int IntervalIndex() const override;
     void SetLabelText(Label label, std::u16string_view text) override;
     void WakeTimerAt(std::optional<Time> due) override;
+    // The desktop has no voice yet.
+    void Say(std::u16string_view) override {}
+    void StopSpeaking() override {}
 
 private:
     const WindowControls& controls_;
