@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace kuku {
 namespace {
@@ -125,9 +126,15 @@ public:
         }
         thread_->quit();
         // A thread still inside the engine (a daemon that never answers) cannot be stopped, and
-        // deleting a running QThread aborts the program: it is left to end with the process.
-        if (thread_->wait(QDeadlineTimer(ShutdownWaitMs)))
+        // deleting a running QThread aborts the program: it is left to end with the process,
+        // kept where leak checkers see it is meant to stay.
+        if (thread_->wait(QDeadlineTimer(ShutdownWaitMs))) {
             delete thread_;
+        } else {
+            // Never destroyed, so that it still holds the thread when leak checkers look at exit.
+            static auto* const leftRunning = new std::vector<QThread*>;
+            leftRunning->push_back(thread_);
+        }
     }
 
     void Say(const QString& text) override { Post(text); }

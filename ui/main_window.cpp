@@ -254,14 +254,24 @@ QSettings MainWindow::Settings() {
     return QSettings(QStringLiteral("kuku"), QStringLiteral("kuku"));
 }
 
-// A voice left on last time is on again, without the announcement, and its engine starts now.
+// A voice left on last time is on again, without the announcement. Its engine starts once the
+// window is on screen: loading the speech module is no part of start-up.
 void MainWindow::RestoreVoice() {
     if (!Settings().value(VoiceKey, false).toBool())
         return;
     const QSignalBlocker quiet(voice_);
     voice_->setChecked(true);
-    controls_.speaker->Open();
+    openSpeakerAfterPaint_ = true;
     core_->RestoreVoice(true);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (openSpeakerAfterPaint_) {
+        openSpeakerAfterPaint_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { controls_.speaker->Open(); }, Qt::QueuedConnection);
+    }
 }
 
 // こえ: the engine starts the first time the voice is turned on; the choice is kept.
@@ -273,13 +283,15 @@ void MainWindow::VoiceToggled(bool on) {
 }
 
 // No Japanese voice: the toggle stays off and says why. The kept choice is left alone, so that
-// the voice comes back on by itself once one is installed.
+// the voice comes back on by itself once one is there: installed for the next start, or an engine
+// that answers only after the window stopped waiting for it.
 void MainWindow::VoiceAvailabilityChanged(Speaker::Availability availability) {
     const bool unavailable = availability == Speaker::Availability::Unavailable;
-    if (unavailable) {
+    const bool on = !unavailable && Settings().value(VoiceKey, false).toBool();
+    if (on != voice_->isChecked()) {
         const QSignalBlocker quiet(voice_);
-        voice_->setChecked(false);
-        core_->RestoreVoice(false);
+        voice_->setChecked(on);
+        core_->RestoreVoice(on);
     }
     voice_->setEnabled(!unavailable);
     voice_->setToolTip(unavailable ? NoVoiceTip : QString());

@@ -48,6 +48,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // After the first paint, starts a voice found kept on.
+    void paintEvent(QPaintEvent* event) override;
     // Tab and Shift+Tab follow tabOrder_ exactly, each radio button included.
     bool focusNextPrevChild(bool next) override;
 
@@ -73,6 +75,7 @@ private:
     QPushButton* quit_ = nullptr;
     QPushButton* step_ = nullptr;
     VoiceButton* voice_ = nullptr;
+    bool openSpeakerAfterPaint_ = false;
     WindowControls controls_;
     WindowAdapter adapter_{controls_};
     SteadyClock steadyClock_;

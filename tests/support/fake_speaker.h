@@ -20,6 +20,8 @@ public:
             QMetaObject::invokeMethod(
                 this, [this] { SetAvailability(onOpen); }, Qt::QueuedConnection);
     }
+    // The engine answers (again), as a late one does.
+    void Answer(Availability availability) { SetAvailability(availability); }
     void Say(const QString& text) override { speech.append(text); }
     void Stop() override { speech.append(Stopped); }
 

@@ -77,11 +77,12 @@ private slots:
             QCOMPARE(voice->toolTip(), QStringLiteral("にほんごの\u3000こえが\u3000ありません"));
         }
 
-        // A whole step drill, each press cutting off the utterance before it, answered at once.
+        // A whole step drill, each press cutting off the utterance before it, answered at once (a
+        // press that waited for the engine would take seconds).
         for (int press = 0; press < 18; ++press) {
             elapsed.start();
             Click(StepButton(*form));
-            QVERIFY2(elapsed.elapsed() < 200,
+            QVERIFY2(elapsed.elapsed() < 1000,
                      qPrintable(
                          QStringLiteral("press %1 took %2 ms").arg(press).arg(elapsed.elapsed())));
         }

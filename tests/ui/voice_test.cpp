@@ -227,14 +227,16 @@ private slots:
             ShowActive(window.form);
             Click(VoiceButtonOf(window.form));
         }
-        // The next window starts with the voice on, without the announcement.
+        // The next window starts with the voice on, without the announcement; its engine starts
+        // once the window is on screen, not while it is built.
         HandDrivenWindow window;
+        QCOMPARE(window.speaker->opens, 0);
         ShowActive(window.form);
         QToolButton* voice = VoiceButtonOf(window.form);
         QVERIFY(voice->isChecked());
         QVERIFY(AccessibleState(voice).checked);
         QVERIFY(window.form.Core().VoiceOn());
-        QCOMPARE(window.speaker->opens, 1);
+        QTRY_COMPARE(window.speaker->opens, 1); // once the window is on screen
         QCOMPARE(window.speaker->speech, QStringList{});
         Click(RowOf(window.form, 3));
         Click(StepButton(window.form));
@@ -259,9 +261,6 @@ private slots:
             Settings().setValue(QStringLiteral("voice"), true);
         HandDrivenWindow window;
         window.speaker->onOpen = Speaker::Availability::Unavailable;
-        // A window made with the setting on opens its speaker as it is built: report again.
-        if (remembered)
-            window.speaker->Open();
         ShowActive(window.form);
         QToolButton* voice = VoiceButtonOf(window.form);
         if (!remembered)
@@ -288,6 +287,15 @@ private slots:
         Click(StepButton(window.form));
         QCOMPARE(LabelOf(window.form, Label::Question)->text(), QStringLiteral("３×１"));
         QCOMPARE(window.speaker->speech, QStringList{});
+
+        // An engine that answers after all: the kept choice comes back, without a word.
+        window.speaker->Answer(Speaker::Availability::Available);
+        QVERIFY(voice->isEnabled());
+        QVERIFY(voice->isChecked());
+        QVERIFY(voice->toolTip().isEmpty());
+        QVERIFY(window.form.Core().VoiceOn());
+        Click(StepButton(window.form));
+        QCOMPARE(window.speaker->speech, QStringList{QStringLiteral("さん")});
     }
 
     void theToggleIsLastInTheTabOrder() {
