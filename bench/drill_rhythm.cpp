@@ -3,12 +3,17 @@
 //
 //   drill_rhythm          one row: 9 questions, 19 steps, about 19 s
 //   drill_rhythm all      rows 0 to 9 with ×0: 100 questions, 201 steps, about 201 s
+//   drill_rhythm voice    one row with the voice on: the system's own, through the speech module
+//   drill_rhythm all voice   (run it inside tests/ui/speechd_sandbox.sh on a machine without sound)
 
 #include "tests/support/window_driver.h"
 #include "ui/appearance.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +24,36 @@
 int main(int argc, char* argv[]) {
     using namespace kuku;
     using namespace test_support;
-    const bool all = argc > 1 && std::strcmp(argv[1], "all") == 0;
+    bool all = false;
+    bool voice = false;
+    for (int i = 1; i < argc; ++i) {
+        all = all || std::strcmp(argv[i], "all") == 0;
+        voice = voice || std::strcmp(argv[i], "voice") == 0;
+    }
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ApplyAppearance(app);
+    // The voice's setting goes to a folder of the run's own, never to the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     MainWindow form;
     form.show();
+
+    if (voice) {
+        // The engine is started and has answered before the drill: this measures speaking, not
+        // starting.
+        FindControl<QToolButton>(form, VoiceName)->click();
+        auto* speaker = form.findChild<Speaker*>();
+        QDeadlineTimer deadline(30000);
+        while (speaker->CurrentAvailability() == Speaker::Availability::Unknown &&
+               !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        const bool available = speaker->CurrentAvailability() == Speaker::Availability::Available;
+        std::printf("voice: %s\n", available ? "on, with a Japanese voice" : "none found");
+        if (!available)
+            return 1;
+    }
 
     if (all) {
         BoxOf(form, Box::AllRowsWithZero)->click();

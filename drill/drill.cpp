@@ -7,10 +7,11 @@ constexpr char16_t IdeographicSpace = u'\u3000';
 
 } // namespace
 
-Drill::Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock)
+Drill::Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock, Voice& voice)
     : window_(window)
     , timer_(timer)
-    , clock_(clock) {
+    , clock_(clock)
+    , voice_(voice) {
     FillFactTable(factTable_);
 }
 
@@ -52,10 +53,12 @@ void Drill::ShowQuestion() {
     const Fact& question = Question(currentIndex_);
     const bool withReading = IsChecked(Box::ShowReading);
 
-    if (!IsChecked(Box::ReverseQuiz)) {
+    reversed_ = IsChecked(Box::ReverseQuiz);
+    if (!reversed_) {
         SetLabel(Label::Question, question.Expression);
         SetLabel(Label::Answer, u"");
         SetLabel(Label::Reading, withReading ? question.ExpressionReading : u"");
+        voice_.Say(question.ExpressionReading);
     } else {
         // Reverse quiz: the product is given. The product reading is pushed right by one space
         // per character of the hidden expression reading, so it lines up with the full line
@@ -68,6 +71,7 @@ void Drill::ShowQuestion() {
         } else {
             SetLabel(Label::Reading, u"");
         }
+        voice_.Say(question.ProductReading);
     }
 
     SetTimerEnabled(false);
@@ -81,6 +85,7 @@ void Drill::AdvanceDrill(Advance advance) {
     if (phase_ == DrillPhase::QuestionShown) {
         if (currentIndex_ > QuestionCount()) {
             SetLabel(Label::Reading, ClosingMessage);
+            voice_.Say(ClosingMessage);
             phase_ = DrillPhase::Idle;
             if (advance == Advance::ByTick)
                 SetTimerEnabled(false);
@@ -92,12 +97,15 @@ void Drill::AdvanceDrill(Advance advance) {
         // Both variants write the expression, so that a step drill in the reverse quiz shows it
         // even with the reading line off.
         const Fact& question = Question(currentIndex_);
+        const std::u16string wholeReading =
+            question.ExpressionReading + IdeographicSpace + question.ProductReading;
         SetLabel(Label::Question, question.Expression);
         SetLabel(Label::Answer, question.Product);
-        if (IsChecked(Box::ShowReading)) {
-            SetLabel(Label::Reading,
-                     question.ExpressionReading + IdeographicSpace + question.ProductReading);
-        }
+        if (IsChecked(Box::ShowReading))
+            SetLabel(Label::Reading, wholeReading);
+        // A reversed question has shown the product already: its reveal is the whole line.
+        voice_.Say(reversed_ ? std::u16string_view(wholeReading)
+                             : std::u16string_view(question.ProductReading));
 
         if (currentIndex_ == QuestionCount()) {
             // The last answer: the goodbye comes one interval later, the interval as it is now.

@@ -4,6 +4,7 @@
 #include "drill/fact_table.h"
 #include "drill/question_list.h"
 #include "drill/timer_schedule.h"
+#include "drill/voice.h"
 #include "drill/window_port.h"
 
 #include <string>
@@ -20,12 +21,13 @@ enum class DrillPhase {
 inline constexpr std::u16string_view ClosingMessage = u"ぜんぶ\u3000おしまいです";
 
 // One drill on the window: question, answer, question, ... until the goodbye, advanced by the
-// timer's ticks or by presses of ひとつずつ.
+// timer's ticks or by presses of ひとつずつ. Each step says aloud what it has just revealed,
+// whether or not the reading line shows it.
 class Drill {
 public:
     // Fills the fact table; the drill starts idle and not in step mode. It arms and disarms
-    // `timer`, reading the time from `clock`.
-    Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock);
+    // `timer`, reading the time from `clock`, and speaks through `voice`.
+    Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock, Voice& voice);
 
     // What the window's handlers call.
     void StartTimedDrill(); // タイマーで
@@ -58,11 +60,13 @@ private:
     WindowPort& window_;
     TimerSchedule& timer_;
     const Clock& clock_;
+    Voice& voice_;
     FactTable factTable_;
     QuestionList questions_;
     int currentIndex_ = 0;
     DrillPhase phase_ = DrillPhase::Idle;
     bool stepMode_ = false;
+    bool reversed_ = false; // how the question on screen was asked
     int intervalSeconds_ = 0;
 };
 

@@ -5,7 +5,8 @@ namespace kuku {
 WindowCore::WindowCore(WindowPort& window, const Clock& clock)
     : window_(window)
     , clock_(clock)
-    , drill_(window, timer_, clock)
+    , voice_(window)
+    , drill_(window, timer_, clock, voice_)
     , rules_(window) {
     // The reverse quiz is offered only once the rows allow it; the box has no change handler.
     window_.SetChecked(Box::ReverseQuiz, false);
@@ -48,8 +49,17 @@ void WindowCore::TimerWakeUp() {
 }
 
 void WindowCore::Close() {
+    voice_.Stop();
     timer_.Close();
     UpdateWakeUp();
+}
+
+void WindowCore::SetVoice(bool on) {
+    voice_.Switch(on);
+}
+
+void WindowCore::RestoreVoice(bool on) {
+    voice_.Restore(on);
 }
 
 // With no drill running a tick changes nothing, so the front end need not wake for it: an idle

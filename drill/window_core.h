@@ -4,13 +4,15 @@
 // the drill, the row rules and the timer's schedule, reached through this one class.
 //
 // Data flows one way: a front end's event handler calls a WindowCore entry; the core reads the
-// option controls and writes labels through the WindowPort, and tells the front end when to wake
-// it for the next tick. Nothing here blocks, sleeps or owns a thread.
+// option controls and writes labels through the WindowPort, tells the front end when to wake it
+// for the next tick and, with the voice on, what to say. Nothing here blocks, sleeps or owns a
+// thread, and nothing waits for speech.
 
 #include "drill/clock.h"
 #include "drill/drill.h"
 #include "drill/row_selection.h"
 #include "drill/timer_schedule.h"
+#include "drill/voice.h"
 #include "drill/window_port.h"
 
 #include <optional>
@@ -33,8 +35,14 @@ public:
     void IntervalChanged();
     // The front end's wake-up came: runs the timer's tick if one is due by now.
     void TimerWakeUp();
-    // The window closed: the drill stops where it is, and no tick comes after this.
+    // The window closed (or おわる): the drill stops where it is, speech stops at once, and no
+    // tick comes after this.
     void Close();
+    // こえ: turning the voice on says so at once; turning it off stops speaking. With the voice
+    // off the core says nothing at all.
+    void SetVoice(bool on);
+    // The voice as the child left it last time, when the window opens: on without a word.
+    void RestoreVoice(bool on);
 
     // When the front end must wake the core next; nothing while no tick could change anything.
     std::optional<Time> NextWakeUp() const;
@@ -42,6 +50,7 @@ public:
     const Drill& CurrentDrill() const { return drill_; }
     const RowSelectionRules& RowRules() const { return rules_; }
     const TimerSchedule& Timer() const { return timer_; }
+    bool VoiceOn() const { return voice_.On(); }
 
 private:
     // Tells the window when the next wake-up changed; every entry that can move it ends here.
@@ -50,6 +59,7 @@ private:
     WindowPort& window_;
     const Clock& clock_;
     TimerSchedule timer_;
+    Voice voice_;
     Drill drill_;
     RowSelectionRules rules_;
     std::optional<Time> wakeUp_;

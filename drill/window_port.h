@@ -34,6 +34,12 @@ public:
     // once, and with no value, not at all. A wake-up once delivered is spent; the core asks for
     // the next one.
     virtual void WakeTimerAt(std::optional<Time> due) = 0;
+
+    // The voice. Say this now, cutting off anything still being said; StopSpeaking cuts it off
+    // with nothing after it. Neither waits for the speech: an utterance never holds the drill up,
+    // and a front end without a voice simply says nothing.
+    virtual void Say(std::u16string_view text) = 0;
+    virtual void StopSpeaking() = 0;
 };
 
 } // namespace kuku

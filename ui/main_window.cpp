@@ -4,10 +4,14 @@
 #include "ui/interval_list.h"
 #include "ui/scaled_button.h"
 #include "ui/scaled_label.h"
+#include "ui/system_speaker.h"
+#include "ui/voice_button.h"
 
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImageReader>
+#include <QSettings>
+#include <QSignalBlocker>
 
 namespace kuku {
 namespace {
@@ -33,22 +37,26 @@ QString NameOf(std::string_view name) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+const QString VoiceKey = QStringLiteral("voice");
+const QString NoVoiceTip = QStringLiteral("にほんごの\u3000こえが\u3000ありません");
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : MainWindow(steadyClock_, new DrillTimer, Unbuilt{}, parent) {
+    : MainWindow(steadyClock_, new DrillTimer, nullptr, Unbuilt{}, parent) {
     Build();
 }
 
-MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, QWidget* parent)
-    : MainWindow(clock, wakeUp, Unbuilt{}, parent) {
+MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker, QWidget* parent)
+    : MainWindow(clock, wakeUp, speaker, Unbuilt{}, parent) {
     Build();
 }
 
 MainWindow::MainWindow(Unbuilt)
-    : MainWindow(steadyClock_, new DrillTimer, Unbuilt{}) {}
+    : MainWindow(steadyClock_, new DrillTimer, nullptr, Unbuilt{}) {}
 
-MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Unbuilt, QWidget* parent)
+MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker, Unbuilt,
+                       QWidget* parent)
     : QWidget(parent)
     , clock_(clock) {
     setObjectName(NameOf(MainWindowName));
@@ -56,6 +64,9 @@ MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Unbuilt, QWidge
     wakeUp->setParent(this);
     wakeUp->setObjectName(QStringLiteral("drill-timer"));
     controls_.wakeUp = wakeUp;
+    // The system's voice costs nothing until the voice is turned on.
+    controls_.speaker = speaker ? speaker : new SystemSpeaker;
+    controls_.speaker->setParent(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("ソルビク４"));
@@ -85,6 +96,7 @@ void MainWindow::Build() {
     SetTabOrder();
     ConnectHandlers();
     core_ = std::make_unique<WindowCore>(adapter_, clock_);
+    RestoreVoice();
 }
 
 MainWindow::~MainWindow() = default;
@@ -181,6 +193,12 @@ void MainWindow::CreateControls() {
     }
     reverse->Place(QPointF(8, 590), QSizeF());
     reverse->setToolTip(QStringLiteral("こたえになる　しきは？"));
+
+    // In the corner the labels leave free, right of the reading line and above the rows.
+    voice_ = new VoiceButton(this);
+    voice_->setObjectName(NameOf(VoiceName));
+    voice_->setFont(FontOfSize(voice_, 16));
+    voice_->setGeometry(QRect(340, 8, 48, 56));
 }
 
 void MainWindow::SetTabOrder() {
@@ -192,7 +210,7 @@ void MainWindow::SetTabOrder() {
         tabOrder_.append(controls_.Of(order));
     tabOrder_.append({controls_.Of(Box::ShowReading), controls_.Of(Box::TimesZero),
                       controls_.intervalList, controls_.Of(Box::AllRows), step_,
-                      controls_.Of(Box::ReverseQuiz)});
+                      controls_.Of(Box::ReverseQuiz), voice_});
     for (qsizetype i = 0; i + 1 < tabOrder_.size(); ++i)
         setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
 }
@@ -227,6 +245,56 @@ void MainWindow::ConnectHandlers() {
     connect(controls_.intervalList, &IntervalList::ItemIndexChanged, this,
             [this] { core_->IntervalChanged(); });
     connect(controls_.wakeUp, &WakeUpSource::WokeUp, this, [this] { core_->TimerWakeUp(); });
+    connect(voice_, &QToolButton::toggled, this, &MainWindow::VoiceToggled);
+    connect(controls_.speaker, &Speaker::AvailabilityChanged, this,
+            &MainWindow::VoiceAvailabilityChanged);
+}
+
+QSettings MainWindow::Settings() {
+    return QSettings(QStringLiteral("kuku"), QStringLiteral("kuku"));
+}
+
+// A voice left on last time is on again, without the announcement. Its engine starts once the
+// window is on screen: loading the speech module is no part of start-up.
+void MainWindow::RestoreVoice() {
+    if (!Settings().value(VoiceKey, false).toBool())
+        return;
+    const QSignalBlocker quiet(voice_);
+    voice_->setChecked(true);
+    openSpeakerAfterPaint_ = true;
+    core_->RestoreVoice(true);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (openSpeakerAfterPaint_) {
+        openSpeakerAfterPaint_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { controls_.speaker->Open(); }, Qt::QueuedConnection);
+    }
+}
+
+// こえ: the engine starts the first time the voice is turned on; the choice is kept.
+void MainWindow::VoiceToggled(bool on) {
+    Settings().setValue(VoiceKey, on);
+    if (on)
+        controls_.speaker->Open();
+    core_->SetVoice(on);
+}
+
+// No Japanese voice: the toggle stays off and says why. The kept choice is left alone, so that
+// the voice comes back on by itself once one is there: installed for the next start, or an engine
+// that answers only after the window stopped waiting for it.
+void MainWindow::VoiceAvailabilityChanged(Speaker::Availability availability) {
+    const bool unavailable = availability == Speaker::Availability::Unavailable;
+    const bool on = !unavailable && Settings().value(VoiceKey, false).toBool();
+    if (on != voice_->isChecked()) {
+        const QSignalBlocker quiet(voice_);
+        voice_->setChecked(on);
+        core_->RestoreVoice(on);
+    }
+    voice_->setEnabled(!unavailable);
+    voice_->setToolTip(unavailable ? NoVoiceTip : QString());
 }
 
 // A drill running when the window closes simply stops: no tick arrives afterwards.

@@ -1,8 +1,9 @@
 #pragma once
 
 // The desktop window of kuku and everything Qt: the control kinds (scaled_button.h,
-// scaled_label.h, caption_button.h, interval_list.h), the wake-up of the timer (drill_timer.h) and
-// the adapter through which the core reads and writes the controls (window_adapter.h).
+// scaled_label.h, caption_button.h, interval_list.h, voice_button.h), the wake-up of the timer
+// (drill_timer.h), the voice (speaker.h; system_speaker.h loads the speech module) and the
+// adapter through which the core reads and writes the controls (window_adapter.h).
 //
 // A Qt signal reaches one of MainWindow's handlers; the handler calls one entry of the WindowCore,
 // which writes back through the WindowAdapter. The window itself computes no question, no rule
@@ -10,6 +11,7 @@
 
 #include "drill/window_core.h"
 #include "ui/drill_timer.h"
+#include "ui/speaker.h"
 #include "ui/window_adapter.h"
 
 #include <QWidget>
@@ -17,16 +19,21 @@
 #include <memory>
 
 class QPushButton;
+class QSettings;
 
 namespace kuku {
+
+class VoiceButton;
 
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
-    // A window on a clock of the caller's, woken by `wakeUp` (which the window takes over), for
-    // tests and tools that deliver every wake-up themselves.
-    MainWindow(const Clock& clock, WakeUpSource* wakeUp, QWidget* parent = nullptr);
+    // A window on a clock of the caller's, woken by `wakeUp` and speaking through `speaker` (both
+    // of which the window takes over; by default the system's voice), for tests and tools that
+    // deliver every wake-up themselves or listen to what is said.
+    MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker = nullptr,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Puts a window on screen at once and builds its controls before its first paint. Laying the
@@ -41,6 +48,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // After the first paint, starts a voice found kept on.
+    void paintEvent(QPaintEvent* event) override;
     // Tab and Shift+Tab follow tabOrder_ exactly, each radio button included.
     bool focusNextPrevChild(bool next) override;
 
@@ -48,17 +57,25 @@ private:
     // The window alone, with no controls until Build.
     struct Unbuilt {};
     explicit MainWindow(Unbuilt);
-    MainWindow(const Clock& clock, WakeUpSource* wakeUp, Unbuilt, QWidget* parent = nullptr);
+    MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker, Unbuilt,
+               QWidget* parent = nullptr);
     void Build();
 
     void CreateControls();
     void ConnectHandlers();
     void SetTabOrder();
+    // The one setting kept between runs: whether the voice is on.
+    static QSettings Settings();
+    void RestoreVoice();
+    void VoiceToggled(bool on);
+    void VoiceAvailabilityChanged(Speaker::Availability availability);
 
     QList<QWidget*> tabOrder_;
     QPushButton* startTimed_ = nullptr;
     QPushButton* quit_ = nullptr;
     QPushButton* step_ = nullptr;
+    VoiceButton* voice_ = nullptr;
+    bool openSpeakerAfterPaint_ = false;
     WindowControls controls_;
     WindowAdapter adapter_{controls_};
     SteadyClock steadyClock_;

@@ -2,6 +2,7 @@
 
 #include "ui/interval_list.h"
 #include "ui/scaled_label.h"
+#include "ui/speaker.h"
 #include "ui/wake_up_source.h"
 
 #include <QCheckBox>
@@ -36,6 +37,14 @@ void WindowAdapter::SetLabelText(Label label, std::u16string_view text) {
 
 void WindowAdapter::WakeTimerAt(std::optional<Time> due) {
     controls_.wakeUp->WakeAt(due);
+}
+
+void WindowAdapter::Say(std::u16string_view text) {
+    controls_.speaker->Say(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void WindowAdapter::StopSpeaking() {
+    controls_.speaker->Stop();
 }
 
 } // namespace kuku

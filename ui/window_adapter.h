@@ -11,6 +11,7 @@ namespace kuku {
 
 class IntervalList;
 class ScaledLabel;
+class Speaker;
 class WakeUpSource;
 
 // The window's controls that the core reaches, indexed by their enum's value.
@@ -20,6 +21,7 @@ struct WindowControls {
     std::array<ScaledLabel*, AllLabels.size()> labels{};
     IntervalList* intervalList = nullptr;
     WakeUpSource* wakeUp = nullptr;
+    Speaker* speaker = nullptr;
 
     QCheckBox* Of(Box box) const { return boxes[static_cast<int>(box)]; }
     QRadioButton* Of(Order order) const { return orders[static_cast<int>(order)]; }
@@ -41,6 +43,8 @@ public:
     int IntervalIndex() const override;
     void SetLabelText(Label label, std::u16string_view text) override;
     void WakeTimerAt(std::optional<Time> due) override;
+    void Say(std::u16string_view text) override;
+    void StopSpeaking() override;
 
 private:
     const WindowControls& controls_;

@@ -54,6 +54,10 @@ public:
         else
             controls_.call<void>("WakeTimerAt", val::null());
     }
+    void Say(std::u16string_view text) override {
+        controls_.call<void>("Say", std::u16string(text));
+    }
+    void StopSpeaking() override { controls_.call<void>("StopSpeaking"); }
 
 private:
     val controls_;
@@ -91,6 +95,8 @@ public:
     void IntervalChanged() { core_.IntervalChanged(); }
     void TimerWakeUp() { core_.TimerWakeUp(); }
     void Close() { core_.Close(); }
+    void SetVoice(bool on) { core_.SetVoice(on); }
+    void RestoreVoice(bool on) { core_.RestoreVoice(on); }
 
 private:
     PagePort port_;
@@ -117,7 +123,9 @@ EMSCRIPTEN_BINDINGS(kuku) {
         .function("BoxChanged", &PageWindow::BoxChanged)
         .function("IntervalChanged", &PageWindow::IntervalChanged)
         .function("TimerWakeUp", &PageWindow::TimerWakeUp)
-        .function("Close", &PageWindow::Close);
+        .function("Close", &PageWindow::Close)
+        .function("SetVoice", &PageWindow::SetVoice)
+        .function("RestoreVoice", &PageWindow::RestoreVoice);
 }
 
 } // namespace

@@ -16,6 +16,9 @@ export interface WindowPort {
     IntervalIndex(): number;
     SetLabelText(label: LabelId, text: string): void;
     WakeTimerAt(due: number | null): void;
+    // Say this now, replacing anything unfinished; never waited for.
+    Say(text: string): void;
+    StopSpeaking(): void;
 }
 
 export interface Clock {
@@ -30,6 +33,10 @@ export interface WindowCore {
     IntervalChanged(): void;
     TimerWakeUp(): void;
     Close(): void;
+    // こえ: on says so at once, off stops speaking.
+    SetVoice(on: boolean): void;
+    // The voice as the child left it: on without a word.
+    RestoreVoice(on: boolean): void;
     delete(): void;
 }
 

@@ -5,6 +5,7 @@ import KukuCore from './kuku_core.js';
 import { WindowControls } from './window_port.js';
 import { ScreenAwake } from './screen_awake.js';
 import { WakeUp } from './wake_up.js';
+import { PageVoice, RememberedVoice, RememberVoice } from './voice.js';
 
 const ClientWidth = 393;
 const ClientHeight = 635;
@@ -83,6 +84,7 @@ window.addEventListener('orientationchange', FitToScreen);
 for (const input of ById('main-window').querySelectorAll('input')) input.checked = input.defaultChecked;
 const startState = /** @type {HTMLElement} */ (ById('main-window').cloneNode(true));
 const awake = new ScreenAwake();
+const speech = new PageVoice();
 /** @type {WindowCore | null} */
 let core = null;
 /** @type {WindowControls | null} */
@@ -121,11 +123,27 @@ function OpenWindow(runtime, form) {
             if (due === null) awake.Release();
             else if (timedDrillPress) awake.Keep();
         },
+        VoiceToggled(on) {
+            RememberVoice(on);
+            core?.SetVoice(on);
+        },
+        Say: (text) => speech.Say(text),
+        StopSpeaking: () => speech.Stop(),
     }, runtime.BoxesWithChangeHandler());
     core = new runtime.WindowCore(controls, performance);
+    ShowVoice();
     // For measuring how soon the window answers a click (the Performance API shows it).
     performance.mark('kuku-window-open');
 }
+
+// The toggle and the core's voice as the child left them, where a Japanese voice is there: a voice
+// appearing later turns it on then, without a word.
+function ShowVoice() {
+    const on = speech.available && RememberedVoice();
+    controls?.ShowVoice(speech.available, on);
+    core?.RestoreVoice(on);
+}
+speech.onAvailabilityChange = ShowVoice;
 
 /** @param {KukuRuntime} runtime */
 function CloseWindow(runtime) {

@@ -17,7 +17,12 @@
  * @property {(box: BoxId) => void} BoxChanged
  * @property {() => void} IntervalChanged
  * @property {(due: number | null) => void} WakeTimerAt
+ * @property {(on: boolean) => void} VoiceToggled
+ * @property {(text: string) => void} Say
+ * @property {() => void} StopSpeaking
  */
+
+const NoVoiceTitle = 'にほんごの　こえが　ありません';
 
 /** @type {Record<string, (index: number, count: number) => number>} */
 const ListMoves = {
@@ -75,6 +80,7 @@ export class WindowControls {
         this.labels = new Map(Labels.map((id) => [id, Found(
             /** @type {HTMLElement | null} */ (control(id).firstElementChild), `text of #${id}`)]));
         this.list = control('interval-list');
+        this.voice = /** @type {HTMLButtonElement} */ (control('voice'));
         this.items = /** @type {HTMLElement[]} */ ([...this.list.children]);
         this.listIndex = this.items.findIndex((item) => item.getAttribute('aria-selected') === 'true');
 
@@ -85,11 +91,17 @@ export class WindowControls {
         this.tabOrder = [
             control('start-timed'), control('quit'), ...Rows.map(box), box('all-rows-with-zero'), ...this.radios,
             box('show-reading'), box('times-zero'), this.list, box('all-rows'), control('step'), box('reverse-quiz'),
+            this.voice,
         ];
 
         control('start-timed').addEventListener('click', () => handlers.StartTimedDrill());
         control('quit').addEventListener('click', () => handlers.Quit());
         control('step').addEventListener('click', () => handlers.Step());
+        this.voice.addEventListener('click', () => {
+            const on = this.voice.getAttribute('aria-pressed') !== 'true';
+            this.voice.setAttribute('aria-pressed', String(on));
+            handlers.VoiceToggled(on);
+        });
         this.boxes.forEach((input, id) => {
             input.addEventListener('change', () => this.BoxChanged(id));
         });
@@ -152,13 +164,35 @@ export class WindowControls {
         this.handlers.WakeTimerAt(due);
     }
 
+    /** @param {string} text */
+    Say(text) {
+        this.handlers.Say(text);
+    }
+
+    StopSpeaking() {
+        this.handlers.StopSpeaking();
+    }
+
+    /**
+     * The toggle as the voice is: without a Japanese voice disabled, off, and saying why.
+     * @param {boolean} available
+     * @param {boolean} on
+     */
+    ShowVoice(available, on) {
+        this.voice.disabled = !available;
+        this.voice.setAttribute('aria-pressed', String(available && on));
+        if (available) this.voice.removeAttribute('title');
+        else this.voice.title = NoVoiceTitle;
+    }
+
     /** @param {BoxId} id */
     Box(id) {
         return Found(this.boxes.get(id), `box #${id}`);
     }
 
     /**
-     * Tab and Shift+Tab, wrapping around at both ends of the order.
+     * Tab and Shift+Tab, wrapping around at both ends of the order; hidden and disabled controls
+     * are skipped.
      * @param {boolean} backward
      */
     MoveFocus(backward) {
@@ -169,7 +203,7 @@ export class WindowControls {
         for (let tries = 0; tries < order.length; ++tries) {
             index = (index + step + order.length) % order.length;
             const candidate = order[index];
-            if (!candidate.closest('[hidden]')) {
+            if (!candidate.closest('[hidden]') && !candidate.matches(':disabled')) {
                 candidate.focus();
                 return;
             }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop integration and the Debian package: the desktop entry and the metainfo validate,
-# and the package holds the program, entry, icons and metainfo, with dependencies computed from
-# the binary plus the Japanese font.  Usage: package_test.sh SOURCE_DIR BUILD_DIR
+# and the package holds the program, entry, icons, metainfo and the speech module, with
+# dependencies computed from the binaries plus the Japanese font, and the voice's engine
+# recommended. The program itself never links the text-to-speech library, which only the module
+# loads.  Usage: package_test.sh SOURCE_DIR BUILD_DIR
 set -u
 source_dir=$1
 build_dir=$2
@@ -20,7 +22,16 @@ else
     for needed in fonts-noto-cjk libqt6widgets6 libc6; do
         [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
     done
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    for wanted in qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng; do
+        [[ $recommends == *"$wanted"* ]] || fail "Recommends lacks $wanted: $recommends"
+    done
     contents=$(dpkg-deb -c "$deb")
+    grep -Eq " \./usr/lib(/[^/]+)?/kuku/libkuku_speech\.so\$" <<<"$contents" ||
+        fail "package lacks the speech module"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/kuku >"$work/kuku"
+    objdump -p "$work/kuku" | grep -q "NEEDED.*TextToSpeech" &&
+        fail "the packaged program links the text-to-speech library"
     for file in usr/bin/kuku usr/share/applications/io.github.kuku.Kuku.desktop \
         usr/share/icons/hicolor/scalable/apps/io.github.kuku.Kuku.svg \
         usr/share/icons/hicolor/48x48/apps/io.github.kuku.Kuku.png \
@@ -33,5 +44,7 @@ else
     grep -q "<project_license>MIT</project_license>" "$build_dir/data/io.github.kuku.Kuku.metainfo.xml" ||
         fail "the metainfo names no MIT licence"
 fi
+
+ldd "$build_dir/app/kuku" | grep -q TextToSpeech && fail "the program loads the text-to-speech library at start"
 
 finish "desktop entry, metainfo and package are in order"

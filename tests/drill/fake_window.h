@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kuku {
 
@@ -75,6 +76,12 @@ public:
     void WakeTimerAt(std::optional<Time> due) override { wakeUp = due; }
     // The wake-up the core asked for last.
     std::optional<Time> wakeUp;
+
+    // Everything the voice was told, in order: each utterance in UTF-8, each stop as Stopped.
+    static constexpr const char* Stopped = "(stop)";
+    void Say(std::u16string_view text) override { speech.push_back(Utf8(text)); }
+    void StopSpeaking() override { speech.push_back(Stopped); }
+    std::vector<std::string> speech;
 
 private:
     static int Index(Box box) { return static_cast<int>(box); }

@@ -3,6 +3,7 @@
 // Driving the real window from outside, for the tests, the benchmarks and the tools: its controls
 // found by their names, and its timer stepped by hand.
 
+#include "tests/support/fake_speaker.h"
 #include "tests/support/hand_clock.h"
 #include "tests/support/manual_wake_up.h"
 #include "ui/interval_list.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,12 +63,17 @@ inline IntervalList* IntervalListOf(const QWidget& form) {
 inline WakeUpSource* WakeUpOf(const QWidget& form) {
     return FindControl<WakeUpSource>(form, "drill-timer");
 }
+inline QToolButton* VoiceButtonOf(const QWidget& form) {
+    return FindControl<QToolButton>(form, VoiceName);
+}
 
-// A window on a hand clock whose every wake-up the holder delivers with StepTimer().
+// A window on a hand clock whose every wake-up the holder delivers with StepTimer(), and whose
+// voice only writes down what it is told.
 struct HandDrivenWindow {
     HandClock clock;
     ManualWakeUp* wakeUp = new ManualWakeUp;
-    MainWindow form{clock, wakeUp};
+    FakeSpeaker* speaker = new FakeSpeaker;
+    MainWindow form{clock, wakeUp, speaker};
 
     // Moves the clock to the window's next wake-up and delivers it; false when none is asked
     // for.

@@ -46,6 +46,7 @@ const Layout FixedLayout[] = {
     {"interval-list", {128, 484, 73, 84}, 1.5, ""},
     {"all-rows", {176, 328, 96, 19}, 1.5, "ぜんぶのだん"},
     {"step", {255, 552, 80, 57}, 1, "ひとつずつ"},
+    {"voice", {340, 8, 48, 56}, 1, "こえ"},
 };
 
 // Controls that take the natural size of their text, at their place.
@@ -125,7 +126,7 @@ private slots:
                                       "reading",         "show-reading",
                                       "times-zero",      "interval-list",
                                       "all-rows",        "step",
-                                      "reverse-quiz"};
+                                      "reverse-quiz",    "voice"};
         QCOMPARE(order, expected);
     }
 
@@ -257,6 +258,7 @@ private slots:
                              "all-rows",        "step"};
         if (reverseShown)
             order.append(QStringLiteral("reverse-quiz"));
+        order.append(QStringLiteral("voice"));
         if (backwards)
             std::reverse(order.begin(), order.end());
         FindControl<QWidget>(form, order.first())->setFocus();

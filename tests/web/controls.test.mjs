@@ -276,7 +276,9 @@ for (const reverseShown of [false, true]) {
         if (reverseShown) {
             await clickControl(page, 'all-rows');
         }
-        const order = TabOrder.filter((id) => reverseShown || id !== 'reverse-quiz');
+        // Without a Japanese voice (as in the browsers here) the voice toggle is disabled and skipped.
+        const voiceEnabled = await page.locator('#voice').isEnabled();
+        const order = TabOrder.filter((id) => (reverseShown || id !== 'reverse-quiz') && (voiceEnabled || id !== 'voice'));
         // The click above, or nothing, holds the focus: go to start-timed first.
         await tabTo(page, 'start-timed');
         const strict = () => page.evaluate(() => document.activeElement?.closest('[id]')?.id ?? null);

@@ -101,7 +101,9 @@ class Run {
 
     // Moves the keyboard focus to a control with Tab or Shift+Tab, the shorter way round.
     async focus(id) {
-        const order = TabOrder.filter((c) => c !== 'reverse-quiz' || this.model.reverseShown);
+        // The voice toggle takes the focus only where the browser has a Japanese voice.
+        const voiceEnabled = await this.page.locator('#voice').isEnabled();
+        const order = TabOrder.filter((c) => (c !== 'reverse-quiz' || this.model.reverseShown) && (c !== 'voice' || voiceEnabled));
         let current = await focusedControl(this.page);
         if (!order.includes(current)) {
             await this.page.keyboard.press('Tab');

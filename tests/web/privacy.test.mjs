@@ -1,9 +1,11 @@
-// The page reads no URL parameter, keeps nothing and sends nothing.
+// The page reads no URL parameter and sends nothing; the one thing it keeps is whether the voice
+// is on, and only once the child has used the toggle.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSession, openPage, windowState, clickControl, labels } from './support.mjs';
 import { Finished } from './facts.mjs';
+import { installSpeechStandIn, storedItems } from './speech_stand_in.mjs';
 
 let session;
 before(async () => { session = await startSession(); });
@@ -81,5 +83,25 @@ test('the page hangs no handle on its controls or its drill on window', async ()
     console.log(`the page's own globals: ${names.join(', ') || 'none'}`);
     const hooks = names.filter((n) => /kuku|drill|core|hook|test|form|button|check|label|list|timer|tick|click|state/i.test(n));
     assert.deepEqual(hooks, [], 'globals that reach into the window or the drill');
+    await page.context().close();
+});
+
+test('the one thing stored is the voice\'s key, and only once the toggle is used', async () => {
+    const page = await openPage(session, { beforeLoad: (page) => installSpeechStandIn(page) });
+    await stepDrill(page);
+    assert.deepEqual(await storedItems(page), {}, 'a drill with a Japanese voice at hand stores nothing');
+    // The drill just ended: each press of ひとつずつ starts another.
+    for (const expected of ['on', 'off']) {
+        await clickControl(page, 'voice');
+        await clickControl(page, 'step');
+        await page.locator('#question').filter({ hasText: '３×１' }).waitFor();
+        assert.deepEqual(await storedItems(page), { 'kuku-voice': expected });
+    }
+    const other = await page.evaluate(async () => ({
+        session: sessionStorage.length,
+        cookie: document.cookie,
+        databases: indexedDB.databases ? (await indexedDB.databases()).map((d) => d.name) : [],
+    }));
+    assert.deepEqual(other, { session: 0, cookie: '', databases: [] });
     await page.context().close();
 });

@@ -30,6 +30,7 @@ export const WindowHeight = 635;
 export const Title = 'ソルビク４';
 export const Finished = 'ぜんぶ　おしまいです';
 export const ReverseTooltip = 'こたえになる　しきは？';
+export const NoVoiceTooltip = 'にほんごの　こえが　ありません';
 
 // The boxes: the nine rows, then the rest as the window lists them.
 export const Rows = ['row-1', 'row-2', 'row-3', 'row-4', 'row-5', 'row-6', 'row-7', 'row-8', 'row-9'];
@@ -70,14 +71,16 @@ export const Controls = [
     { id: 'all-rows', kind: 'checkbox', x: 176, y: 328, w: 96, h: 19, scale: 1.5, text: 'ぜんぶのだん', font: 12, color: black },
     { id: 'step', kind: 'button', x: 255, y: 552, w: 80, h: 57, scale: 1, text: 'ひとつずつ', font: 15, color: black },
     { id: 'reverse-quiz', kind: 'checkbox', x: 8, y: 590, scale: 1, text: 'しきは なに', font: 20, color: black },
+    { id: 'voice', kind: 'button', x: 340, y: 8, w: 48, h: 56, scale: 1, text: 'こえ', font: 16, color: black },
 ];
 export const control = (id) => Controls.find((c) => c.id === id);
 
-// Tab and Shift+Tab visit these, wrapping around; reverse-quiz only while it shows.
+// Tab and Shift+Tab visit these, wrapping around; reverse-quiz only while it shows, voice only
+// while enabled (the browser has a Japanese voice).
 export const TabOrder = [
     'start-timed', 'quit', ...Rows, 'all-rows-with-zero',
     ...OrderIds, 'show-reading', 'times-zero', 'interval-list',
-    'all-rows', 'step', 'reverse-quiz',
+    'all-rows', 'step', 'reverse-quiz', 'voice',
 ];
 
 export const ChromiumArgs = [
@@ -146,9 +149,10 @@ export async function startSession() {
 }
 
 // A fresh context and page showing the site. `clock`: the page's time stands still from the start
-// and moves only through page.clock (runFor, fastForward).
+// and moves only through page.clock (runFor, fastForward). `beforeLoad(page)` runs before the
+// page loads, to put stand-ins in place (see speech_stand_in.mjs).
 export async function openPage(session, { viewport = { width: WindowWidth, height: WindowHeight },
-    hasTouch = false, clock = false, url = session.url, contextOptions = {} } = {}) {
+    hasTouch = false, clock = false, url = session.url, contextOptions = {}, beforeLoad } = {}) {
     const context = await session.browser.newContext({ viewport, hasTouch, ...contextOptions });
     // Conditions the tests wait on come within seconds or not at all.
     context.setDefaultTimeout(10000);
@@ -157,6 +161,7 @@ export async function openPage(session, { viewport = { width: WindowWidth, heigh
         await page.clock.install({ time: 0 });
         await page.clock.pauseAt(1000);
     }
+    await beforeLoad?.(page);
     await page.goto(url);
     await waitReady(page);
     return page;

@@ -1,0 +1,45 @@
+#pragma once
+
+// The desktop's voice, in a module of its own (libkuku_speech.so, this folder) that the program
+// loads with QLibrary only once the voice is turned on, so that the program itself never links
+// Qt's text-to-speech library and starts exactly as fast without it.
+//
+// Setting up a speech engine can take seconds (speech-dispatcher starts its daemon and its
+// synthesizers) and, with a daemon that hangs, forever. So the engine lives on a thread of its
+// own: the program hands it texts and never waits for it, and hears back once whether a Japanese
+// voice was found. Only Qt Core crosses between the two, never a widget.
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace kuku {
+
+// Made, used and destroyed on the program's thread; no call blocks.
+class SpeechEngine {
+public:
+    // Stops the engine's thread, waiting a moment for it; a thread stuck in the engine is left
+    // behind rather than waited for.
+    virtual ~SpeechEngine() = default;
+
+    // Says `text` as soon as the engine is ready, cutting off whatever it was saying. Texts given
+    // while the engine is still starting are not queued up: only the latest is said.
+    virtual void Say(const QString& text) = 0;
+    // Cuts off whatever it was saying.
+    virtual void Stop() = 0;
+};
+
+// The module's one entry: starts an engine whose thread calls `ready` once, through `receiver`'s
+// event loop, with whether it can speak Japanese. Nothing is called after `receiver` is gone.
+using OpenSpeechEngineFunction = SpeechEngine* (*)(QObject* receiver,
+                                                   std::function<void(bool)> ready);
+inline constexpr char OpenSpeechEngineSymbol[] = "kuku_open_speech_engine";
+inline constexpr char SpeechModuleFile[] = "libkuku_speech.so";
+
+// Names a text-to-speech engine other than Qt's default, e.g. one that does not exist, to try
+// the window without any.
+inline constexpr char SpeechEngineVariable[] = "KUKU_SPEECH_ENGINE";
+
+} // namespace kuku

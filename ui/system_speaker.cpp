@@ -1,0 +1,63 @@
+#include "ui/system_speaker.h"
+
+#include "speech/speech_engine.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+#include <cstdio>
+
+namespace kuku {
+namespace {
+
+// speech-dispatcher usually answers within 3 to 7 seconds when it has to start its daemon.
+constexpr int AnswerDeadlineMs = 15000;
+
+// The module sits in ../lib/kuku/ (the install's library folder) from the program's folder.
+QString ModulePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../") +
+           QStringLiteral(KUKU_SPEECH_MODULE_DIR "/") + QString::fromLatin1(SpeechModuleFile);
+}
+
+} // namespace
+
+SystemSpeaker::SystemSpeaker(QObject* parent)
+    : Speaker(parent) {
+    answerDeadline_.setSingleShot(true);
+    answerDeadline_.setInterval(AnswerDeadlineMs);
+    connect(&answerDeadline_, &QTimer::timeout, this,
+            [this] { SetAvailability(Availability::Unavailable); });
+}
+
+SystemSpeaker::~SystemSpeaker() = default;
+
+void SystemSpeaker::Open() {
+    if (opened_)
+        return;
+    opened_ = true;
+    QLibrary module(ModulePath());
+    const auto open = reinterpret_cast<OpenSpeechEngineFunction>(
+        module.resolve(OpenSpeechEngineSymbol)); // loads it; it stays loaded
+    if (!open) {
+        std::fprintf(stderr, "kuku: no voice: %s\n", qPrintable(module.errorString()));
+        SetAvailability(Availability::Unavailable);
+        return;
+    }
+    answerDeadline_.start();
+    engine_.reset(open(this, [this](bool japanese) {
+        answerDeadline_.stop();
+        SetAvailability(japanese ? Availability::Available : Availability::Unavailable);
+    }));
+}
+
+void SystemSpeaker::Say(const QString& text) {
+    if (engine_)
+        engine_->Say(text);
+}
+
+void SystemSpeaker::Stop() {
+    if (engine_)
+        engine_->Stop();
+}
+
+} // namespace kuku

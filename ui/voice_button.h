@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QToolButton>
+
+namespace kuku {
+
+// こえ: a toggle with a speaker drawn above its word, sound waves beside the speaker while it is
+// on. Space and Enter press it as a click does.
+class VoiceButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit VoiceButton(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace kuku

@@ -1,0 +1,75 @@
+// The page's voice: the browser's speech synthesis (the Web Speech API) with the best Japanese
+// voice the browser lists, local ones first. The core decides what is said; this only says it,
+// each utterance cancelling the one before, and never waits for one to end. Without a Japanese
+// voice it says nothing, and the page shows the toggle disabled.
+
+// Fast enough that the longest step, 「はっく しちじゅうに」, ends within the shortest interval of
+// one second.
+const SpeechRate = 1.5;
+// The one thing the page stores on the device, and only once the toggle has been used.
+const VoiceStorageKey = 'kuku-voice';
+
+/**
+ * @param {SpeechSynthesisVoice[]} voices
+ * @returns {SpeechSynthesisVoice | null}
+ */
+function BestJapaneseVoice(voices) {
+    const japanese = voices.filter((voice) => voice.lang.toLowerCase().replace('_', '-').startsWith('ja'));
+    return japanese.find((voice) => voice.localService) ?? japanese[0] ?? null;
+}
+
+export class PageVoice {
+    /** @param {SpeechSynthesis | undefined} synthesis */
+    constructor(synthesis = window.speechSynthesis) {
+        this.synthesis = synthesis ?? null;
+        /** @type {SpeechSynthesisVoice | null} */
+        this.voice = null;
+        /** Called when a Japanese voice appears or goes. */
+        this.onAvailabilityChange = () => {};
+        if (!synthesis) return;
+        this.voice = BestJapaneseVoice(synthesis.getVoices());
+        // Browsers list their voices late, some only after the page asked for them once.
+        synthesis.addEventListener('voiceschanged', () => {
+            const had = this.voice !== null;
+            this.voice = BestJapaneseVoice(synthesis.getVoices());
+            if ((this.voice !== null) !== had) this.onAvailabilityChange();
+        });
+    }
+
+    get available() {
+        return this.voice !== null;
+    }
+
+    /** @param {string} text */
+    Say(text) {
+        if (!this.synthesis || !this.voice) return;
+        this.synthesis.cancel();
+        const utterance = new SpeechSynthesisUtterance(text);
+        utterance.lang = 'ja-JP';
+        utterance.voice = this.voice;
+        utterance.rate = SpeechRate;
+        this.synthesis.speak(utterance);
+    }
+
+    Stop() {
+        if (this.voice) this.synthesis?.cancel();
+    }
+}
+
+// Whether the child left the voice on; storage the browser refuses counts as off.
+export function RememberedVoice() {
+    try {
+        return localStorage.getItem(VoiceStorageKey) === 'on';
+    } catch {
+        return false;
+    }
+}
+
+/** @param {boolean} on */
+export function RememberVoice(on) {
+    try {
+        localStorage.setItem(VoiceStorageKey, on ? 'on' : 'off');
+    } catch {
+        // Not kept: the page works the same, the voice starts off next time.
+    }
+}
