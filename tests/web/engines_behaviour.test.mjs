@@ -134,7 +134,9 @@ for (const engine of enginesToTest()) {
         test('the keyboard: Tab and Shift+Tab round the window, Space ticks, Enter presses', async (t) => {
             const browser = session.browser;
             await open();
-            const order = TabOrder.filter((id) => id !== 'reverse-quiz');
+            // しきは なに is hidden at first; こえ is disabled where the browser has no Japanese voice.
+            const voiceEnabled = await browser.evaluate(() => !document.getElementById('voice').disabled);
+            const order = TabOrder.filter((id) => id !== 'reverse-quiz' && (id !== 'voice' || voiceEnabled));
             await browser.press('Tab');
             const visited = [await focusedControl(browser)];
             for (let i = 1; i <= order.length; ++i) {
