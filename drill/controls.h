@@ -30,9 +30,20 @@ enum class Order { Ascending, Descending, Shuffled }; // のぼり九九, くだ
 enum class Label { Question, Equals, Answer, Reading };
 
 inline constexpr std::array<Box, 14> AllBoxes = {
-    Box::Row1,    Box::Row2,      Box::Row3,            Box::Row4,      Box::Row5,
-    Box::Row6,    Box::Row7,      Box::Row8,            Box::Row9,      Box::AllRows,
-    Box::AllRowsWithZero, Box::TimesZero, Box::ShowReading, Box::ReverseQuiz,
+    Box::Row1,
+    Box::Row2,
+    Box::Row3,
+    Box::Row4,
+    Box::Row5,
+    Box::Row6,
+    Box::Row7,
+    Box::Row8,
+    Box::Row9,
+    Box::AllRows,
+    Box::AllRowsWithZero,
+    Box::TimesZero,
+    Box::ShowReading,
+    Box::ReverseQuiz,
 };
 inline constexpr std::array<Order, 3> AllOrders = {Order::Ascending, Order::Descending,
                                                    Order::Shuffled};
@@ -52,39 +63,60 @@ constexpr bool HasChangeHandler(Box box) {
 
 constexpr std::string_view Name(Box box) {
     switch (box) {
-    case Box::Row1: return "row-1";
-    case Box::Row2: return "row-2";
-    case Box::Row3: return "row-3";
-    case Box::Row4: return "row-4";
-    case Box::Row5: return "row-5";
-    case Box::Row6: return "row-6";
-    case Box::Row7: return "row-7";
-    case Box::Row8: return "row-8";
-    case Box::Row9: return "row-9";
-    case Box::AllRows: return "all-rows";
-    case Box::AllRowsWithZero: return "all-rows-with-zero";
-    case Box::TimesZero: return "times-zero";
-    case Box::ShowReading: return "show-reading";
-    case Box::ReverseQuiz: return "reverse-quiz";
+    case Box::Row1:
+        return "row-1";
+    case Box::Row2:
+        return "row-2";
+    case Box::Row3:
+        return "row-3";
+    case Box::Row4:
+        return "row-4";
+    case Box::Row5:
+        return "row-5";
+    case Box::Row6:
+        return "row-6";
+    case Box::Row7:
+        return "row-7";
+    case Box::Row8:
+        return "row-8";
+    case Box::Row9:
+        return "row-9";
+    case Box::AllRows:
+        return "all-rows";
+    case Box::AllRowsWithZero:
+        return "all-rows-with-zero";
+    case Box::TimesZero:
+        return "times-zero";
+    case Box::ShowReading:
+        return "show-reading";
+    case Box::ReverseQuiz:
+        return "reverse-quiz";
     }
     return {};
 }
 
 constexpr std::string_view Name(Order order) {
     switch (order) {
-    case Order::Ascending: return "order-ascending";
-    case Order::Descending: return "order-descending";
-    case Order::Shuffled: return "order-shuffled";
+    case Order::Ascending:
+        return "order-ascending";
+    case Order::Descending:
+        return "order-descending";
+    case Order::Shuffled:
+        return "order-shuffled";
     }
     return {};
 }
 
 constexpr std::string_view Name(Label label) {
     switch (label) {
-    case Label::Question: return "question";
-    case Label::Equals: return "equals";
-    case Label::Answer: return "answer";
-    case Label::Reading: return "reading";
+    case Label::Question:
+        return "question";
+    case Label::Equals:
+        return "equals";
+    case Label::Answer:
+        return "answer";
+    case Label::Reading:
+        return "reading";
     }
     return {};
 }
