@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-    startSession, openPage, windowRect, formFrame, windowState, ticked, Controls, OrderIds, IntervalTexts,
+    assertNoOverlap, startSession, openPage, windowRect, formFrame, windowState, ticked, Controls, OrderIds, IntervalTexts,
     StartLabels, Title, ReverseTooltip, WindowWidth, WindowHeight, toPage, clickControl,
 } from './support.mjs';
 
@@ -55,14 +55,7 @@ test('no control overlaps another, with or without しきは なに', async () =
         const shown = Controls.filter((c) => reverseShown || c.id !== 'reverse-quiz');
         const rects = [];
         for (const c of shown) rects.push({ id: c.id, ...(await windowRect(page, c.id)) });
-        for (let i = 0; i < rects.length; ++i)
-            for (let j = i + 1; j < rects.length; ++j) {
-                const a = rects[i], b = rects[j];
-                const overlapX = Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x);
-                const overlapY = Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y);
-                assert.ok(overlapX <= 0.01 || overlapY <= 0.01,
-                    `${a.id} (${JSON.stringify(a)}) overlaps ${b.id} (${JSON.stringify(b)})`);
-            }
+        assertNoOverlap(rects, reverseShown ? 'しきは なに shown' : 'at the start');
     }
     await page.context().close();
 });

@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-    startSession, openPage, clickControl, labels, windowRect, formFrame, resizeViewport, Controls, LabelIds,
+    assertNoOverlap, startSession, openPage, clickControl, labels, windowRect, formFrame, resizeViewport, Controls, LabelIds,
 } from './support.mjs';
 import { fact, Finished, Ideographic } from './facts.mjs';
 
@@ -55,16 +55,6 @@ function pageRects(page) {
         }), Controls.map((c) => c.id));
 }
 
-function assertNoOverlap(rects, where) {
-    for (let i = 0; i < rects.length; ++i)
-        for (let j = i + 1; j < rects.length; ++j) {
-            const a = rects[i], b = rects[j];
-            const overlapX = Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x);
-            const overlapY = Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y);
-            assert.ok(overlapX <= 0.01 || overlapY <= 0.01,
-                `${where}: ${a.id} ${JSON.stringify(a)} overlaps ${b.id} ${JSON.stringify(b)}`);
-        }
-}
 
 async function assertNoScrolling(page, where) {
     const scroll = await page.evaluate(() => {

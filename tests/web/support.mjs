@@ -4,6 +4,7 @@
 //
 // KUKU_WEB_SITE names the site folder (build/web/site of the web preset).
 
+import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
@@ -280,4 +281,16 @@ export async function resizeViewport(page, size) {
             r.right <= width + 0.01 && r.bottom <= height + 0.01 &&
             (Math.abs(r.height - height) <= 1 || Math.abs(r.width - width) <= 1);
     }, size);
+}
+
+// Fails when any two of `rects` ({ id, x, y, w, h }) overlap by more than 0.01 px both ways.
+export function assertNoOverlap(rects, where) {
+    for (let i = 0; i < rects.length; ++i)
+        for (let j = i + 1; j < rects.length; ++j) {
+            const a = rects[i], b = rects[j];
+            const overlapX = Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x);
+            const overlapY = Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y);
+            assert.ok(overlapX <= 0.01 || overlapY <= 0.01,
+                `${where}: ${a.id} ${JSON.stringify(a)} overlaps ${b.id} ${JSON.stringify(b)}`);
+        }
 }
