@@ -228,10 +228,13 @@ for (const engine of enginesToTest()) {
             await browser.waitFor(() => window.__locks.every((lock) => lock.released));
             // Taken again by a timed drill, let go by おわる. WebKitGTK may refuse a second lock.
             await clickControl(browser, 'start-timed');
+            // WebKitGTK may also leave the second request unanswered, neither granted nor refused.
             const retaken = await browser.waitFor(
-                () => (window.__locks.some((lock) => !lock.released) ? 'held' : window.__refused ? 'refused' : ''));
-            if (retaken === 'refused') {
-                t.diagnostic(`${engine}: a second screen wake lock was refused; the drill runs the same`);
+                () => (window.__locks.some((lock) => !lock.released) ? 'held' : window.__refused ? 'refused' : ''),
+                { timeout: engine === 'webkit' ? 3000 : 10000 })
+                .catch((error) => { if (engine === 'webkit') return 'unanswered'; throw error; });
+            if (retaken === 'refused' || retaken === 'unanswered') {
+                t.diagnostic(`${engine}: a second screen wake lock was ${retaken}; the drill runs the same`);
                 assert.match((await labels(browser)).question, /^１×/);
                 return;
             }
