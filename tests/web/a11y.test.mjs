@@ -1,7 +1,9 @@
-// Accessibility: axe-core finds nothing wrong in any state of the window, in the window and on the
-// stage, in the default look (where only the two coloured texts are paler than 4.5:1, by design)
-// and with more contrast asked for (nothing at all); pinch zoom is allowed, a double tap zooms
-// nothing.
+// Accessibility with Chromium's own tooling: with more contrast asked for as a user asks for it
+// (Chromium's emulation of the preference), axe-core finds nothing at all wrong in any state of the
+// window, in the window and on the stage, and the coloured texts and the chosen item take darker
+// shades of their hues; on a phone's touch screen a double tap zooms nothing. The default look, the
+// more-contrast rules switched on in place and pinch zoom are tried in every engine
+// (engines_a11y.test.mjs).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -69,24 +71,18 @@ const States = [
     }],
 ];
 
-// In the default look the two coloured texts, 「となえかたをだす」 and 「おわる」, keep the window's
-// colours, below 4.5:1; nothing else may be reported.
-const PaleByDesign = new Set(['show-reading', 'quit']);
-const allowed = (contrast) => (v) => contrast === 'no-preference' && v.rule === 'color-contrast' &&
-    v.controls.every((id) => PaleByDesign.has(id));
-
-for (const contrast of ['no-preference', 'more'])
-    for (const [layout, viewport] of [['window', { width: 393, height: 635 }], ['stage', { width: 1280, height: 800 }]]) {
-        test(`axe in every state, ${layout} layout, contrast ${contrast}`, async () => {
-            const page = await openPage(session, { viewport, contextOptions: { contrast } });
-            for (const [name, reach] of States) {
-                await reach(page);
-                const found = (await violations(page)).filter((v) => !allowed(contrast)(v));
-                assert.deepEqual(found, [], `${name}: ${JSON.stringify(found)}`);
-            }
-            await page.context().close();
-        });
-    }
+for (const [layout, viewport] of [['window', { width: 393, height: 635 }], ['stage', { width: 1280, height: 800 }]]) {
+    test(`axe in every state, ${layout} layout, contrast more`, async () => {
+        const page = await openPage(session, { viewport, contextOptions: { contrast: 'more' } });
+        assert.equal(await page.evaluate(() => matchMedia('(prefers-contrast: more)').matches), true);
+        for (const [name, reach] of States) {
+            await reach(page);
+            const found = await violations(page);
+            assert.deepEqual(found, [], `${name}: ${JSON.stringify(found)}`);
+        }
+        await page.context().close();
+    });
+}
 
 test('with more contrast the coloured texts and the chosen item are darker shades of their hues', async () => {
     const read = async (contrast) => {
@@ -122,16 +118,10 @@ test('with more contrast the coloured texts and the chosen item are darker shade
     }
 });
 
-test('pinch zoom is allowed and a double tap zooms nothing', async () => {
+test('a double tap zooms nothing', async () => {
     const page = await openPage(session, {
         viewport: { width: 390, height: 844 }, hasTouch: true, contextOptions: { isMobile: true },
     });
-    const viewport = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
-    assert.doesNotMatch(viewport, /maximum-scale|user-scalable/, viewport);
-    const touchAction = await page.evaluate(() =>
-        ['html', 'body'].map((s) => getComputedStyle(document.querySelector(s)).touchAction));
-    assert.deepEqual(touchAction, ['manipulation', 'manipulation']);
-
     // A double tap on the labels' empty space, and one on a row box, which the second tap unticks.
     // (Chromium never zooms a page of device width on a double tap; WebKit does where the page's
     // touch-action allows it.)

@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, clickControl } from './engine_window.mjs';
-import { Controls } from './support.mjs';
+import { assertNoOverlap, Controls } from './support.mjs';
 
 const Sizes = [[393, 635], [1180, 820]];
 const Clearance = 1;
@@ -64,15 +64,9 @@ function checkLayout(measured, where) {
             }
         }
     }
-    for (let i = 0; i < measured.length; ++i) {
-        for (let j = i + 1; j < measured.length; ++j) {
-            const a = measured[i].box;
-            const b = measured[j].box;
-            const overlap = Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5
-                && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
-            assert.ok(!overlap, `${where}: #${measured[i].id} and #${measured[j].id} overlap`);
-        }
-    }
+    // Half a pixel: the engines round each box's edges on their own.
+    assertNoOverlap(measured.map(({ id, box }) =>
+        ({ id, x: box.left, y: box.top, w: box.right - box.left, h: box.bottom - box.top })), where, 0.5);
 }
 
 for (const engine of enginesToTest()) {

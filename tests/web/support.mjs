@@ -283,14 +283,14 @@ export async function resizeViewport(page, size) {
     }, size);
 }
 
-// Fails when any two of `rects` ({ id, x, y, w, h }) overlap by more than 0.01 px both ways.
-export function assertNoOverlap(rects, where) {
+// Fails when any two of `rects` ({ id, x, y, w, h }) overlap by more than `tolerance` px both ways.
+export function assertNoOverlap(rects, where, tolerance = 0.01) {
     for (let i = 0; i < rects.length; ++i)
         for (let j = i + 1; j < rects.length; ++j) {
             const a = rects[i], b = rects[j];
             const overlapX = Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x);
             const overlapY = Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y);
-            assert.ok(overlapX <= 0.01 || overlapY <= 0.01,
+            assert.ok(overlapX <= tolerance || overlapY <= tolerance,
                 `${where}: ${a.id} ${JSON.stringify(a)} overlaps ${b.id} ${JSON.stringify(b)}`);
         }
 }
