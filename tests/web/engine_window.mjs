@@ -2,6 +2,8 @@
 // clicking its controls, reading what it shows, and a per-engine browser for a test file.
 
 import { before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import os from 'node:os';
 import { launch } from './engines.mjs';
 import { readWindowState, WindowIds, WindowWidth, WindowHeight, startServer, LabelIds } from './support.mjs';
 
@@ -53,4 +55,57 @@ export function engineSession(engine, options = {}) {
         await session.server?.close();
     });
     return session;
+}
+
+// From now on the page's own clock stamps every change of the labels in window.__labelStamps; the
+// test only watches.
+export const stampLabelChanges = (browser) => browser.evaluate(() => {
+    window.__labelStamps = [];
+    const observer = new MutationObserver(() => window.__labelStamps.push(performance.now()));
+    for (const id of ['question', 'answer', 'reading'])
+        observer.observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
+});
+
+// The moments the steps were shown since stampLabelChanges: one step may write several labels, so
+// a step is the first change after a quiet moment.
+export async function stepTimes(browser) {
+    const changes = await browser.evaluate(() => window.__labelStamps);
+    return changes.filter((at, i) => i === 0 || at - changes[i - 1] > 100);
+}
+
+// How much later than its due time a step may come on a machine at rest: Chromium and WebKit keep
+// to a few milliseconds, and so does Gecko now that the page's wake-up allows for the lateness its
+// timers are given; the README has the figures.
+const Lateness = { chromium: 25, webkit: 25, firefox: 50 };
+
+// Judges a timed drill's steps, shown at `steps` (page milliseconds), `interval` ms apart: none
+// shown for less than the interval less 20 ms, and on a machine at rest none later than the
+// engine's timers allow. `t` is the test's context, for diagnostics.
+export function assertRhythm(t, engine, steps, interval) {
+    const gaps = steps.slice(1).map((at, i) => at - steps[i]);
+    const longest = Math.max(...gaps);
+    const shortest = Math.min(...gaps);
+    const drift = steps.at(-1) - steps[0] - gaps.length * interval;
+    t.diagnostic(`${engine}: longest step ${longest.toFixed(1)} ms, shortest ${shortest.toFixed(1)} ms, `
+        + `drift over ${gaps.length} steps ${drift.toFixed(1)} ms; gaps ${gaps.map((g) => g.toFixed(0)).join(' ')}`);
+    // A step the machine held up between the page writing it and the observer seeing it looks
+    // late, and the gap after it short by as much: such a pair is shown, not judged. Every other
+    // gap is a step's time on screen.
+    for (const [i, gap] of gaps.entries()) {
+        if (gap >= interval - 20) continue;
+        const seenLate = i > 0 && gaps[i - 1] + gap >= 2 * interval - 20;
+        if (seenLate) {
+            t.diagnostic(`${engine}: step ${i + 2} was seen ${(interval - gap).toFixed(0)} ms late; not judged`);
+            continue;
+        }
+        assert.fail(`step ${i + 2} was shown for only ${gap.toFixed(1)} ms`);
+    }
+    // Lateness says how the engine keeps time only on a machine at rest: with more work than cores,
+    // every engine's steps come late now and then.
+    const load = os.loadavg()[0];
+    if (load > os.cpus().length) {
+        t.diagnostic(`${engine}: the machine is busy (load ${load.toFixed(1)}): lateness shown, not judged`);
+        return;
+    }
+    assert.ok(longest <= interval + Lateness[engine], `a step came ${(longest - interval).toFixed(1)} ms late`);
 }

@@ -4,15 +4,11 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import os from 'node:os';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, clickControl, labels } from './engine_window.mjs';
+import {
+    engineSession, openWindow, clickControl, labels, stampLabelChanges, stepTimes, assertRhythm,
+} from './engine_window.mjs';
 import { Finished } from './facts.mjs';
-
-// How much later than its due time a step may come on a machine at rest: Chromium and WebKit keep
-// to a few milliseconds, and so does Gecko now that the page's wake-up allows for the lateness its
-// timers are given; the README has the figures.
-const Lateness = { chromium: 25, webkit: 25, firefox: 50 };
 
 for (const engine of enginesToTest()) {
     describe(engine, () => {
@@ -21,12 +17,8 @@ for (const engine of enginesToTest()) {
             const browser = session.browser;
             await openWindow(browser, session.server.url);
             await clickControl(browser, 'row-1');
-            // The page's own clock stamps every change of the labels; the test only watches.
+            await stampLabelChanges(browser);
             await browser.evaluate(() => {
-                window.__changes = [];
-                const observer = new MutationObserver(() => window.__changes.push(performance.now()));
-                for (const id of ['question', 'answer', 'reading'])
-                    observer.observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
                 window.__locks = [];
                 if (navigator.wakeLock) {
                     const request = navigator.wakeLock.request.bind(navigator.wakeLock);
@@ -40,36 +32,9 @@ for (const engine of enginesToTest()) {
             await clickControl(browser, 'start-timed');
             await browser.waitFor((finished) => document.getElementById('reading').textContent === finished,
                 { timeout: 40000, interval: 200 }, Finished);
-            const changes = await browser.evaluate(() => window.__changes);
-            // One step may write several labels: a step is the first change after a quiet moment.
-            const steps = changes.filter((at, i) => i === 0 || at - changes[i - 1] > 100);
+            const steps = await stepTimes(browser);
             assert.equal(steps.length, 19, '9 questions, 9 answers and the closing message');
-            const gaps = steps.slice(1).map((at, i) => at - steps[i]);
-            const longest = Math.max(...gaps);
-            const shortest = Math.min(...gaps);
-            const drift = steps.at(-1) - steps[0] - 18 * 1000;
-            t.diagnostic(`${engine}: longest step ${longest.toFixed(1)} ms, shortest ${shortest.toFixed(1)} ms, `
-                + `drift over 18 steps ${drift.toFixed(1)} ms; gaps ${gaps.map((g) => g.toFixed(0)).join(' ')}`);
-            // A step the machine held up between the page writing it and the observer seeing it
-            // looks late, and the gap after it short by as much: such a pair is shown, not judged.
-            // Every other gap is a step's time on screen.
-            for (const [i, gap] of gaps.entries()) {
-                if (gap >= 980) continue;
-                const seenLate = i > 0 && gaps[i - 1] + gap >= 2 * 1000 - 20;
-                if (seenLate) {
-                    t.diagnostic(`${engine}: step ${i + 2} was seen ${(1000 - gap).toFixed(0)} ms late; not judged`);
-                    continue;
-                }
-                assert.fail(`step ${i + 2} was shown for only ${gap.toFixed(1)} ms`);
-            }
-            // Lateness says how the engine keeps time only on a machine at rest: with more work than
-            // cores, every engine's steps come late now and then.
-            const load = os.loadavg()[0];
-            if (load > os.cpus().length) {
-                t.diagnostic(`${engine}: the machine is busy (load ${load.toFixed(1)}): lateness shown, not judged`);
-            } else {
-                assert.ok(longest <= 1000 + Lateness[engine], `a step came ${(longest - 1000).toFixed(1)} ms late`);
-            }
+            assertRhythm(t, engine, steps, 1000);
             assert.deepEqual(await labels(browser), { question: '１×９', equals: '＝', answer: '９', reading: Finished });
 
             const locks = await browser.evaluate(() => window.__locks.map((lock) => lock.released));

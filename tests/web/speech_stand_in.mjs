@@ -1,8 +1,8 @@
 // A recording stand-in for the browser's speech synthesis, and the page-side hooks the voice
 // tests read. The browsers here have no Japanese voice, so the tests put this in place of
 // window.speechSynthesis and SpeechSynthesisUtterance before the page's scripts run, with the
-// voices a test asks for. Everything reaches the page through page.addInitScript and
-// page.evaluate only, so the same tests can run on any engine an adapter offers those two on.
+// voices a test asks for. Everything reaches the page through a script run before the page's own
+// and evaluate() with no arguments, which Playwright's pages and the engine adapter both offer.
 
 // A voice as a browser lists it.
 export const JapaneseVoice = { name: 'Test Japanese', lang: 'ja-JP', localService: true, default: false, voiceURI: 'test-ja' };
@@ -65,9 +65,15 @@ function standIn({ voices, voicesLate, utteranceMs }) {
     });
 }
 
-// Puts the stand-in in place for every load of `page` from now on.
-export async function installSpeechStandIn(page, { voices = [JapaneseVoice], voicesLate = false, utteranceMs = 400 } = {}) {
-    await page.addInitScript(standIn, { voices, voicesLate, utteranceMs });
+// The stand-in as a script to run before the page's own, with its options: `voices`, `voicesLate`
+// and `utteranceMs` as above.
+export function speechStandInScript({ voices = [JapaneseVoice], voicesLate = false, utteranceMs = 400 } = {}) {
+    return `(${standIn})(${JSON.stringify({ voices, voicesLate, utteranceMs })});`;
+}
+
+// Puts the stand-in in place for every load of a Playwright `page` from now on.
+export async function installSpeechStandIn(page, options) {
+    await page.addInitScript({ content: speechStandInScript(options) });
 }
 
 // Everything the page asked of the stand-in since it loaded, in order: { kind: 'speak', text,
