@@ -74,7 +74,6 @@ function FitToScreen() {
     stage.setProperty('--reading-font', `${reading / scale}px`);
 }
 
-FitToScreen();
 window.addEventListener('resize', FitToScreen);
 window.addEventListener('orientationchange', FitToScreen);
 
@@ -164,11 +163,22 @@ function CloseWindow(runtime) {
 }
 
 let started = false;
+// The window is fitted to the screen once the core has filled it in, so that the browser lays it
+// out once before its first paint rather than twice. The browser's voices are asked for once the
+// window has been drawn: Chromium's first look at speechSynthesis waits on its browser process,
+// time a slow phone would otherwise spend before the window answers; until then the toggle shows
+// what it shows without a voice.
 /** @param {KukuRuntime} runtime */
 function Start(runtime) {
     if (started) return;
     started = true;
     OpenWindow(runtime, ById('main-window'));
+    FitToScreen();
+    requestAnimationFrame(() => setTimeout(() => {
+        speech.Listen();
+        // For tests and measurements: from here on the toggle shows the browser's voices.
+        performance.mark('kuku-voice-listening');
+    }));
 }
 
 // The core compiles synchronously, so it is running before the first event reaches the page.

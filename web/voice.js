@@ -19,21 +19,28 @@ function BestJapaneseVoice(voices) {
 }
 
 export class PageVoice {
-    /** @param {SpeechSynthesis | undefined} synthesis */
-    constructor(synthesis = window.speechSynthesis) {
-        this.synthesis = synthesis ?? null;
+    constructor() {
+        /** @type {SpeechSynthesis | null} */
+        this.synthesis = null;
         /** @type {SpeechSynthesisVoice | null} */
         this.voice = null;
         /** Called when a Japanese voice appears or goes. */
         this.onAvailabilityChange = () => {};
-        if (!synthesis) return;
-        this.voice = BestJapaneseVoice(synthesis.getVoices());
-        // Browsers list their voices late, some only after the page asked for them once.
-        synthesis.addEventListener('voiceschanged', () => {
+    }
+
+    // Asks the browser for its voices, once. Until then the voice is unavailable.
+    /** @param {SpeechSynthesis | undefined} synthesis */
+    Listen(synthesis = window.speechSynthesis) {
+        if (!synthesis || this.synthesis) return;
+        this.synthesis = synthesis;
+        const update = () => {
             const had = this.voice !== null;
             this.voice = BestJapaneseVoice(synthesis.getVoices());
             if ((this.voice !== null) !== had) this.onAvailabilityChange();
-        });
+        };
+        update();
+        // Browsers list their voices late, some only after the page asked for them once.
+        synthesis.addEventListener('voiceschanged', update);
     }
 
     get available() {

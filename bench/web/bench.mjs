@@ -22,7 +22,7 @@ import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { parseArgs } from 'node:util';
 import {
-    siteDir, startServer, launchBrowser, waitReady, clickControl, windowRect, toPage,
+    siteDir, startServer, launchBrowser, clickControl, windowRect, toPage,
     WindowWidth, WindowHeight,
 } from '../../tests/web/support.mjs';
 
@@ -40,14 +40,19 @@ const { values: options } = parseArgs({
 });
 const rates = (text) => text.split(',').map(Number).filter((rate) => rate >= 1);
 
-// Slows the page's CPU down `rate` times (1: full speed). Chromium keeps the rate for the page's
-// later navigations; it is set again before each load all the same, in case a load moved the page
-// to another renderer.
+// Slows the page's CPU down `rate` times (1: full speed). The rate lasts as long as the DevTools
+// session that set it (Chromium drops a session's emulation when it detaches), so each page keeps
+// one session open; Chromium keeps the rate across the page's later navigations, and it is set
+// again before each load all the same, in case a load moved the page to another renderer.
+const throttleSessions = new WeakMap();
 async function throttle(page, rate) {
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-    await cdp.detach();
+    if (!throttleSessions.has(page)) throttleSessions.set(page, await page.context().newCDPSession(page));
+    await throttleSessions.get(page).send('Emulation.setCPUThrottlingRate', { rate });
 }
+
+// The window is open once the core has marked it so; builds compared with --compare may predate
+// the page's other marks.
+const windowOpen = (page) => page.waitForFunction(() => performance.getEntriesByName('kuku-window-open').length > 0);
 
 const median = (xs) => quantile(xs, 0.5);
 function quantile(xs, q) {
@@ -145,7 +150,7 @@ async function loadTimes(arms, loads, rate) {
             if (worker) await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
             let where = null;
             if (clicked) {
-                await waitReady(page);
+                await windowOpen(page);
                 const r = await windowRect(page, 'row-3');
                 where = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
             }
@@ -173,7 +178,7 @@ async function rhythm(url, questions, rate) {
     const browser = await launchBrowser();
     const page = await browser.newPage({ viewport: { width: WindowWidth, height: WindowHeight } });
     await page.goto(url);
-    await waitReady(page);
+    await windowOpen(page);
     for (const id of choices) await clickControl(page, id);
     if (rate > 1) await throttle(page, rate);
     await page.evaluate(() => {

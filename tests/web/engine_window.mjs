@@ -7,9 +7,11 @@ import os from 'node:os';
 import { launch } from './engines.mjs';
 import { readWindowState, WindowIds, WindowWidth, WindowHeight, startServer, LabelIds } from './support.mjs';
 
-// The window is up once the core has run (it marks the moment) and the last control is shown.
+// The window is up once the core has run (it marks the moment), the last control is shown and the
+// page has asked the browser for its voices (marked too).
 export async function waitReady(browser) {
     await browser.waitFor(() => performance.getEntriesByName('kuku-window-open').length > 0
+        && performance.getEntriesByName('kuku-voice-listening').length > 0
         && !!document.getElementById('step')?.getClientRects().length);
 }
 
@@ -76,7 +78,7 @@ export async function stepTimes(browser) {
 // How much later than its due time a step may come on a machine at rest: Chromium and WebKit keep
 // to a few milliseconds, and so does Gecko now that the page's wake-up allows for the lateness its
 // timers are given; the README has the figures.
-const Lateness = { chromium: 25, webkit: 25, firefox: 50 };
+export const Lateness = { chromium: 25, webkit: 25, firefox: 50 };
 
 // Judges a timed drill's steps, shown at `steps` (page milliseconds), `interval` ms apart: none
 // shown for less than the interval less 20 ms, and on a machine at rest none later than the

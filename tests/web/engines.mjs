@@ -269,9 +269,11 @@ async function launchWebKit({ width, height }) {
         supports: { touch: false, initScript: false, keyActivates: true }, driver,
         open: (url) => driver.get(url),
         reload: () => driver.navigate().refresh(),
+        // A MiniBrowser that stopped answering would hold quit() for ever: after ten seconds its
+        // driver and display are ended all the same.
         async close() {
             try {
-                await driver.quit();
+                await Promise.race([driver.quit(), sleep(10000)]);
             } finally {
                 await cleanup();
             }

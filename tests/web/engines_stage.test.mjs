@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import os from 'node:os';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, clickControl, labels } from './engine_window.mjs';
+import { engineSession, openWindow, clickControl, labels, Lateness } from './engine_window.mjs';
 import { assertNoOverlap, Controls, LabelIds } from './support.mjs';
 import { fact, Finished, Ideographic } from './facts.mjs';
 
@@ -160,11 +160,10 @@ const Row3Steps = [1, 2, 3, 4, 5, 6, 7, 8, 9].map((m) => fact(3, m)).flatMap((f)
 ]);
 Row3Steps.push({ ...Row3Steps.at(-1), reading: Finished });
 
-// How much later than its due time a step may come on a machine at rest (engines_rhythm has the
-// reasons).
-const Lateness = { chromium: 25, webkit: 25, firefox: 50 };
-
 const Six = fact(6, 6);
+
+// A browser that stops answering fails the test that met it, with its name, rather than the file.
+const Bounded = { timeout: 120000 };
 
 for (const engine of enginesToTest()) {
     describe(engine, () => {
@@ -173,7 +172,7 @@ for (const engine of enginesToTest()) {
 
         for (const size of Landscapes) {
             const [width, height] = size;
-            test(`the stage at ${width}×${height}: large texts, the longest reading line, the reverse quiz`, async () => {
+            test(`the stage at ${width}×${height}: large texts, the longest reading line, the reverse quiz`, Bounded, async () => {
                 const browser = session.browser;
                 await openAt(session, width, height);
                 await assertStage(browser, size, 'at rest');
@@ -198,7 +197,7 @@ for (const engine of enginesToTest()) {
         // needs, and a phone in landscape, too low for the controls at scale 1: the whole window, as
         // large as fits, exactly scale 1 at its own size, the labels in it.
         for (const [width, height] of [[393, 635], [390, 844], [820, 1180], [600, 700], [844, 390]]) {
-            test(`no stage at ${width}×${height}: the window as it is`, async () => {
+            test(`no stage at ${width}×${height}: the window as it is`, Bounded, async () => {
                 const browser = session.browser;
                 await openAt(session, width, height);
                 const placed = await browser.evaluate(geometry, ControlIds);
@@ -214,7 +213,7 @@ for (const engine of enginesToTest()) {
             });
         }
 
-        test('turning the device mid-drill moves the labels and keeps the drill and its rhythm', async (t) => {
+        test('turning the device mid-drill moves the labels and keeps the drill and its rhythm', Bounded, async (t) => {
             const browser = session.browser;
             await openAt(session, 1180, 820);
             await clickControl(browser, 'row-3');

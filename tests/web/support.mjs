@@ -164,12 +164,21 @@ export async function openPage(session, { viewport = { width: WindowWidth, heigh
     }
     await beforeLoad?.(page);
     await page.goto(url);
-    await waitReady(page);
+    // The page asks for the browser's voices a frame after its window is drawn: on the paused
+    // clock, that frame has to be let through.
+    if (clock) await page.clock.runFor(100);
+    await waitReady(page, { clock });
     return page;
 }
 
 // The window is up once #main-window and its last control exist and the core has hidden reverse-quiz.
-export async function waitReady(page) {
+// On the real clock also once the page has marked the core running and the browser's voices asked
+// for (an installed clock replaces the page's performance object, and its marks with it).
+export async function waitReady(page, { clock = false } = {}) {
+    if (!clock) {
+        await page.waitForFunction(() => performance.getEntriesByName('kuku-window-open').length > 0
+            && performance.getEntriesByName('kuku-voice-listening').length > 0);
+    }
     await page.locator('#main-window').waitFor({ state: 'visible' });
     await page.locator('#step').waitFor({ state: 'visible' });
     await page.locator('#reverse-quiz').waitFor({ state: 'hidden' });
