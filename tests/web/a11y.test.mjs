@@ -5,84 +5,34 @@
 // more-contrast rules switched on in place and pinch zoom are tried in every engine
 // (engines_a11y.test.mjs).
 
-import { test, before, after } from 'node:test';
+import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { createRequire } from 'node:module';
-import { startSession, openPage, clickControl, labels, option } from './support.mjs';
-import { fact, Finished } from './facts.mjs';
-
-const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+import { startSession, openPage } from './support.mjs';
+import { engineSession, openWindow } from './engine_window.mjs';
+import { States, violations } from './a11y_states.mjs';
 
 let session;
 before(async () => { session = await startSession(); });
 after(async () => { await session?.close(); });
 
-// axe's violations on the page as it is: rule id and the controls (by id) it found them on.
-async function violations(page) {
-    // Evaluated as the test's own code: the page's policy allows no inline script.
-    if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
-    return page.evaluate(async () => {
-        const result = await window.axe.run(document, { resultTypes: ['violations'] });
-        return result.violations.map((v) => ({
-            rule: v.id,
-            controls: v.nodes.map((n) => document.querySelector(n.target[0])?.closest('[id]')?.id ?? n.target.join(' ')),
-        }));
-    });
-}
-
-const Three = fact(3, 1);
-// The states checked, each reached from the one before by real clicks.
-const States = [
-    ['at rest', async () => {}],
-    ['３のだん chosen, しきは なに offered', async (page) => {
-        await clickControl(page, 'row-3');
-        await page.locator('#reverse-quiz').waitFor({ state: 'visible' });
-    }],
-    ['another interval chosen', async (page) => {
-        const box = await option(page, 'interval-list-3').boundingBox();
-        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    }],
-    ['a question with its reading line', async (page) => {
-        await clickControl(page, 'show-reading');
-        await clickControl(page, 'step');
-        assert.equal((await labels(page)).question, Three.expression);
-    }],
-    ['its answer', async (page) => {
-        await clickControl(page, 'step');
-        assert.equal((await labels(page)).answer, Three.product);
-    }],
-    ['the closing message', async (page) => {
-        for (let i = 0; i < 17; ++i) await clickControl(page, 'step');
-        assert.equal((await labels(page)).reading, Finished);
-    }],
-    ['the reverse quiz: a product given', async (page) => {
-        await clickControl(page, 'reverse-quiz');
-        await clickControl(page, 'step');
-        assert.deepEqual(await labels(page), { ...(await labels(page)), question: '', answer: Three.product });
-    }],
-    ['the reverse quiz: the expression revealed', async (page) => {
-        await clickControl(page, 'step');
-        assert.equal((await labels(page)).question, Three.expression);
-    }],
-    ['a timed drill running', async (page) => {
-        await clickControl(page, 'start-timed');
-        await page.locator('#question, #answer').filter({ hasText: /./ }).first().waitFor();
-    }],
-];
-
-for (const [layout, viewport] of [['window', { width: 393, height: 635 }], ['stage', { width: 1280, height: 800 }]]) {
-    test(`axe in every state, ${layout} layout, contrast more`, async () => {
-        const page = await openPage(session, { viewport, contextOptions: { contrast: 'more' } });
-        assert.equal(await page.evaluate(() => matchMedia('(prefers-contrast: more)').matches), true);
-        for (const [name, reach] of States) {
-            await reach(page);
-            const found = await violations(page);
-            assert.deepEqual(found, [], `${name}: ${JSON.stringify(found)}`);
-        }
-        await page.context().close();
-    });
-}
+// Through the engine adapter's Chromium, whose page takes Chromium's emulation of the preference.
+describe('chromium, more contrast asked for', () => {
+    const chromium = engineSession('chromium');
+    for (const [layout, [width, height]] of [['window', [393, 635]], ['stage', [1280, 800]]]) {
+        test(`axe in every state, ${layout} layout, contrast more`, async () => {
+            const browser = chromium.browser;
+            await browser.page.emulateMedia({ contrast: 'more' });
+            await browser.resize(width, height);
+            await openWindow(browser, chromium.server.url);
+            assert.equal(await browser.evaluate(() => matchMedia('(prefers-contrast: more)').matches), true);
+            for (const [name, reach] of States) {
+                await reach(browser);
+                const found = await violations(browser);
+                assert.deepEqual(found, [], `${name}: ${JSON.stringify(found)}`);
+            }
+        });
+    }
+});
 
 test('with more contrast the coloured texts and the chosen item are darker shades of their hues', async () => {
     const read = async (contrast) => {

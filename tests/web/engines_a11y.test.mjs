@@ -10,30 +10,9 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, clickControl, labels, state } from './engine_window.mjs';
-import { fact, Finished } from './facts.mjs';
-
-const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-// axe's violations on the page as it is: rule id and the controls (by id) it found them on.
-async function violations(browser) {
-    // Evaluated by the driver as the test's own code, which the page's policy (no inline script)
-    // does not govern: Chromium, Gecko and WebKit all run it.
-    if (!(await browser.evaluate(() => 'axe' in window))) {
-        assert.equal(await browser.evaluate(`(function () {\n${axeSource}\n;return typeof window.axe; })()`), 'object',
-            `${browser.engine} ran axe-core`);
-    }
-    return browser.evaluate(async () => {
-        const result = await window.axe.run(document, { resultTypes: ['violations'] });
-        return result.violations.map((v) => ({
-            rule: v.id,
-            controls: v.nodes.map((n) => document.querySelector(n.target[0])?.closest('[id]')?.id ?? n.target.join(' ')),
-        }));
-    });
-}
+import { engineSession, openWindow } from './engine_window.mjs';
+import { States, violations } from './a11y_states.mjs';
 
 // In the page: switches the rules of `@media (prefers-contrast: more)` on (their media list set to
 // `all`) or back to their own condition; gives how many such rules there are.
@@ -51,45 +30,6 @@ function moreContrastRules(on) {
     return window.__moreContrast.length;
 }
 
-const Three = fact(3, 1);
-// The states checked, each reached from the one before by real clicks.
-const States = [
-    ['at rest', async () => {}],
-    ['３のだん chosen, しきは なに offered', async (browser) => {
-        await clickControl(browser, 'row-3');
-        await browser.waitFor(() => document.getElementById('reverse-quiz').getClientRects().length > 0);
-    }],
-    ['another interval chosen', async (browser) => {
-        await clickControl(browser, 'interval-list-3');
-        assert.deepEqual((await state(browser)).selected, ['interval-list-3']);
-    }],
-    ['a question with its reading line', async (browser) => {
-        await clickControl(browser, 'show-reading');
-        await clickControl(browser, 'step');
-        assert.equal((await labels(browser)).question, Three.expression);
-    }],
-    ['its answer', async (browser) => {
-        await clickControl(browser, 'step');
-        assert.equal((await labels(browser)).answer, Three.product);
-    }],
-    ['the closing message', async (browser) => {
-        for (let i = 0; i < 17; ++i) await clickControl(browser, 'step');
-        assert.equal((await labels(browser)).reading, Finished);
-    }],
-    ['the reverse quiz: a product given', async (browser) => {
-        await clickControl(browser, 'reverse-quiz');
-        await clickControl(browser, 'step');
-        assert.deepEqual(await labels(browser), { ...(await labels(browser)), question: '', answer: Three.product });
-    }],
-    ['the reverse quiz: the expression revealed', async (browser) => {
-        await clickControl(browser, 'step');
-        assert.equal((await labels(browser)).question, Three.expression);
-    }],
-    ['a timed drill running', async (browser) => {
-        await clickControl(browser, 'start-timed');
-        await browser.waitFor(() => ['question', 'answer'].some((id) => document.getElementById(id).textContent !== ''));
-    }],
-];
 
 // In the default look the two coloured texts, 「となえかたをだす」 and 「おわる」, keep the window's
 // colours, below 4.5:1; nothing else may be reported. With more contrast nothing at all.
