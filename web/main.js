@@ -208,9 +208,16 @@ async function WholeLoaded() {
     await document.fonts.ready;
 }
 
+// A page on its way out (reloaded, or left for another) lets no new version take over: the page
+// replacing it may already have come from the old version's cache, and must get the rest of
+// itself from there too.
+let leaving = false;
+window.addEventListener('beforeunload', () => { leaving = true; });
+window.addEventListener('pageshow', () => { leaving = false; });
+
 /** @param {ServiceWorker | null | undefined} worker */
 function LetTakeOver(worker) {
-    if (worker && navigator.serviceWorker.controller) worker.postMessage('take-over');
+    if (worker && navigator.serviceWorker.controller && !leaving) worker.postMessage('take-over');
 }
 
 async function KeepOffline() {
