@@ -6,6 +6,8 @@
 #include "ui/scaled_label.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -16,6 +18,19 @@ namespace kuku::test_support {
 inline void ApplyAppearance() {
     kuku::ApplyAppearance(*static_cast<QApplication*>(QCoreApplication::instance()));
 }
+
+// Points the program's settings at a fresh folder of the test's own while it lives, so that no
+// test reads or writes the user's. Check `Ready()` before the first test.
+class PrivateSettings {
+public:
+    PrivateSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
+    }
+    bool Ready() const { return folder_.isValid(); }
+
+private:
+    QTemporaryDir folder_;
+};
 
 // A left click at a point of `widget`, delivered through the window system so that it reaches
 // whatever control is really there, as a child's click would. The window must be shown.

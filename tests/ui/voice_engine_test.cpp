@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 using namespace kuku;
 using namespace kuku::test_support;
@@ -33,8 +32,7 @@ class VoiceEngineTest : public QObject {
 private slots:
     void initTestCase() {
         ApplyAppearance();
-        QVERIFY(settingsHome_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome_.path());
+        QVERIFY(settings_.Ready());
         const QByteArray expected = qgetenv("KUKU_EXPECT_VOICE");
         QVERIFY2(expected == "yes" || expected == "no", "KUKU_EXPECT_VOICE must be yes or no");
         expectVoice_ = expected == "yes";
@@ -118,7 +116,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir settingsHome_;
+    PrivateSettings settings_;
     bool expectVoice_ = false;
 };
 

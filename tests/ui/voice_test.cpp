@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QHelpEvent>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QToolTip>
 
 using namespace kuku;
@@ -78,8 +77,7 @@ class VoiceTest : public QObject {
 private slots:
     void initTestCase() {
         ApplyAppearance();
-        QVERIFY(settingsHome_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome_.path());
+        QVERIFY(settings_.Ready());
     }
     void init() { Settings().clear(); }
 
@@ -321,7 +319,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir settingsHome_;
+    PrivateSettings settings_;
 };
 
 QTEST_MAIN(VoiceTest)
