@@ -179,9 +179,16 @@ async function launchFirefox({ width, height, headless, touch }) {
         await x?.stop();
         throw error;
     });
-    const page = (await browser.pages())[0] ?? await browser.newPage();
-    page.setDefaultTimeout(10000);
-    await page.setViewport({ width, height });
+    let page;
+    try {
+        page = (await browser.pages())[0] ?? await browser.newPage();
+        page.setDefaultTimeout(10000);
+        await page.setViewport({ width, height });
+    } catch (error) {
+        await browser.close();
+        await x?.stop();
+        throw error;
+    }
     return common('firefox', {
         // A driven Space or Enter reaches a focused box or button as keydown, keypress and keyup,
         // but Gecko does not activate the control: the driven document never has the focus of the
@@ -292,12 +299,20 @@ async function launchWebKit({ width, height }) {
             await actions.perform();
         },
         // setRect sizes the outer window, toolbar included: corrected by what the page measures.
+        // The page learns its new size a moment after the window has it (under load, long after
+        // setRect has returned), so each try waits for that before measuring again.
         async resize(w, h) {
             for (let i = 0; i < 4; i++) {
                 const [iw, ih] = await inner();
                 if (iw === w && ih === h) return;
                 const r = await driver.manage().window().getRect();
-                await driver.manage().window().setRect({ width: r.width + w - iw, height: r.height + h - ih });
+                const outer = { width: r.width + w - iw, height: r.height + h - ih };
+                if (outer.width > 0 && outer.height > 0) await driver.manage().window().setRect(outer);
+                for (let waited = 0; waited < 3000; waited += 50) {
+                    const [nw, nh] = await inner();
+                    if (nw !== iw || nh !== ih) break;
+                    await sleep(50);
+                }
             }
             const [iw, ih] = await inner();
             if (iw !== w || ih !== h) throw new Error(`webkit: asked for ${w}×${h}, got ${iw}×${ih}`);
@@ -310,7 +325,12 @@ async function launchWebKit({ width, height }) {
             await writeFile(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
         },
     });
-    await api.resize(width, height);
+    try {
+        await api.resize(width, height);
+    } catch (error) {
+        await api.close();
+        throw error;
+    }
     return api;
 }
 
