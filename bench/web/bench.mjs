@@ -11,12 +11,14 @@
 //
 // node bench/web/bench.mjs [--questions 100|90|81|10|9] [--loads 20] [--skip-rhythm]
 //     [--throttle 1,4,6] [--rhythm-throttle 1,6] [--trace FILE [--trace-throttle 4]]
-//     [--compare OTHER_SITE]
+//     [--compare OTHER_SITE] [--markup-floor]
 // --compare adds the loads of another build of the site (say, the one before a change), taken in
 // the same rounds, so that both meet the same load of the machine.
+// --markup-floor adds, in the same rounds, the first paint of the page's bare markup: the same
+// elements through the same service worker, with no style sheet, no web font and no core.
 // Uses tests/web's node_modules (npm ci there) and KUKU_WEB_SITE or build/web/site.
 
-import { mkdtemp, readdir, readFile, writeFile, rm } from 'node:fs/promises';
+import { cp, mkdtemp, readdir, readFile, writeFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -36,6 +38,7 @@ const { values: options } = parseArgs({
         trace: { type: 'string' },
         'trace-throttle': { type: 'string', default: '4' },
         compare: { type: 'string' },
+        'markup-floor': { type: 'boolean', default: false },
     },
 });
 const rates = (text) => text.split(',').map(Number).filter((rate) => rate >= 1);
@@ -291,12 +294,29 @@ async function traceLoad(url, rate, file, worker) {
         console.log(`    ${ms(t / 1000).padStart(10)}  ${key}`);
 }
 
+// A copy of the site whose page keeps its elements and its service worker and drops the rest: the
+// style sheet, the font preloads, the policy (whose hashes no longer match) and the page's script,
+// all but the worker's registration.
+async function bareMarkupSite() {
+    const dir = await mkdtemp(path.join(tmpdir(), 'kuku-markup-'));
+    await cp(siteDir, dir, { recursive: true });
+    const page = (await readFile(path.join(dir, 'index.html'), 'utf8'))
+        .replace(/<style>[^]*?<\/style>/, '')
+        .replace(/<script type="module">[^]*?<\/script>/, '<script type="module">navigator.serviceWorker.register(\'sw.js\');</script>')
+        .replace(/<meta http-equiv="Content-Security-Policy"[^>]*>/, '')
+        .replace(/<link rel="(preload|modulepreload)"[^>]*>/g, '');
+    await writeFile(path.join(dir, 'index.html'), page);
+    return dir;
+}
+
 const loads = Number(options.loads);
 const server = await startServer();
 const floorDir = await mkdtemp(path.join(tmpdir(), 'kuku-floor-'));
 await writeFile(path.join(floorDir, 'index.html'), '<!doctype html><meta charset="utf-8"><title>floor</title><p>x</p>');
 const floor = await startServer(floorDir);
 const other = options.compare ? await startServer(path.resolve(options.compare)) : null;
+const markupDir = options['markup-floor'] ? await bareMarkupSite() : null;
+const markup = markupDir ? await startServer(markupDir) : null;
 try {
     console.log(`site: ${siteDir}`);
     console.log(`load average: ${(await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ')} on ${(await import('node:os')).cpus().length} cores`);
@@ -318,8 +338,11 @@ try {
     const summary = [];
     for (const rate of rates(options.throttle)) {
         const arms = [{ url: floor.url }, { url: server.url, worker: true }, { url: server.url, worker: true, clicked: true }];
+        if (markup) arms.push({ url: markup.url, worker: true });
         if (other) arms.push({ url: other.url, worker: true }, { url: other.url, worker: true, clicked: true });
-        const [empty, quiet, kuku, otherQuiet, otherClicked] = await loadTimes(arms, loads, rate);
+        const [empty, quiet, kuku, ...rest] = await loadTimes(arms, loads, rate);
+        const bare = markup ? rest.shift() : null;
+        const [otherQuiet, otherClicked] = rest;
         console.log(`\nat ${rate}× CPU, from navigation start, median of warm loads:`);
         const line = (name, rs) => console.log(`  ${name.padEnd(22)} DOMContentLoaded ${ms(median(rs.map((r) => r.ready)))}, ` +
             `first paint ${ms(median(rs.map((r) => r.fcp)))}, load ${ms(median(rs.map((r) => r.load)))}`);
@@ -334,6 +357,11 @@ try {
         console.log(`  kuku operable (a click on ３のだん every 10 ms took effect): median ${ms(clicked)}, ` +
             `slowest ${ms(Math.max(...kuku.map((r) => r.operable)))}, ${(clicked / floorPaint).toFixed(2)} × the empty page's first paint`);
         summary.push({ rate, floorPaint, open, clicked });
+        if (bare) {
+            const barePaint = median(bare.map((r) => r.fcp));
+            console.log(`  the bare markup (no style, web font or core), in the same rounds: first paint ${ms(barePaint)} ` +
+                `(${(barePaint / floorPaint).toFixed(2)} ×)`);
+        }
         if (other) {
             const otherOpen = median(otherQuiet.map((r) => r.open));
             const otherOperable = median(otherClicked.map((r) => r.operable));
@@ -360,5 +388,7 @@ try {
     await server.close();
     await floor.close();
     await other?.close();
+    await markup?.close();
     await rm(floorDir, { recursive: true });
+    if (markupDir) await rm(markupDir, { recursive: true });
 }
