@@ -63,6 +63,9 @@ function voiceSession(engine) {
     };
 }
 
+// A browser that stops answering fails the test that met it, with its name, rather than the file.
+const Bounded = { timeout: 120000 };
+
 for (const engine of enginesToTest()) {
     describe(engine, () => {
         const withBrowser = voiceSession(engine);
@@ -73,7 +76,7 @@ for (const engine of enginesToTest()) {
             ['the browser as it is', []],
             ...(standIns ? [['a browser with an English voice only', [speechStandInScript({ voices: [EnglishVoice] })]]] : []),
         ]) {
-            test(`without a Japanese voice the toggle is disabled with its tooltip, and the drill is unchanged: ${name}`, () =>
+            test(`without a Japanese voice the toggle is disabled with its tooltip, and the drill is unchanged: ${name}`, Bounded, () =>
                 withBrowser(scripts, async (browser) => {
                     assert.deepEqual(await toggle(browser), { disabled: true, pressed: 'false', title: NoVoiceTooltip });
                     await clickControl(browser, 'voice');
@@ -91,7 +94,7 @@ for (const engine of enginesToTest()) {
         }
         if (!standIns) return;
 
-        test('the toggle: click, the keys, its pressed state, last in the Tab order, kept on the device', () =>
+        test('the toggle: click, the keys, its pressed state, last in the Tab order, kept on the device', Bounded, () =>
             withBrowser([speechStandInScript()], async (browser) => {
                 assert.deepEqual(await toggle(browser), { disabled: false, pressed: 'false', title: null });
                 assert.deepEqual(await storedItems(browser), {}, 'nothing is stored before the toggle is used');
@@ -131,7 +134,7 @@ for (const engine of enginesToTest()) {
                 assert.deepEqual(await spoken(browser), [fact(3, 1).expressionReading]);
             }));
 
-        test('a Japanese voice listed late enables the toggle; a kept choice comes back on then', () =>
+        test('a Japanese voice listed late enables the toggle; a kept choice comes back on then', Bounded, () =>
             withBrowser([
                 speechStandInScript({ voicesLate: true }),
                 'localStorage.setItem("kuku-voice", "on");',
@@ -145,7 +148,7 @@ for (const engine of enginesToTest()) {
             }));
 
         for (const reverse of [false, true]) {
-            test(`a whole step drill of ３のだん says each step in order, each cutting off the one before${reverse ? ', reverse quiz' : ''}`, () =>
+            test(`a whole step drill of ３のだん says each step in order, each cutting off the one before${reverse ? ', reverse quiz' : ''}`, Bounded, () =>
                 withBrowser([speechStandInScript({ voices: [EnglishVoice, RemoteJapaneseVoice, JapaneseVoice], utteranceMs: null })],
                     async (browser) => {
                         await clickControl(browser, 'voice');
@@ -172,7 +175,7 @@ for (const engine of enginesToTest()) {
                     }));
         }
 
-        test('a timed drill whose utterances never end: each said within 20 ms of its step, the rhythm kept, おわる cuts off', (t) =>
+        test('a timed drill whose utterances never end: each said within 20 ms of its step, the rhythm kept, おわる cuts off', Bounded, (t) =>
             withBrowser([speechStandInScript({ utteranceMs: null })], async (browser) => {
                 await clickControl(browser, 'voice');
                 await clickControl(browser, 'row-3');
