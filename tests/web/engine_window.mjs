@@ -20,6 +20,9 @@ export async function openWindow(browser, url) {
     await waitReady(browser);
 }
 
+// A browser that stops answering fails the test that met it, with its name, rather than the file.
+export const Bounded = { timeout: 120000 };
+
 export const state = (browser) => browser.evaluate(readWindowState, WindowIds);
 
 export const labels = (browser) => browser.evaluate(

@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import os from 'node:os';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, clickControl, labels, Lateness } from './engine_window.mjs';
+import { engineSession, openWindow, clickControl, labels, Lateness, Bounded } from './engine_window.mjs';
 import { assertNoOverlap, Controls, LabelIds } from './support.mjs';
 import { fact, Finished, Ideographic } from './facts.mjs';
 
@@ -161,9 +161,6 @@ const Row3Steps = [1, 2, 3, 4, 5, 6, 7, 8, 9].map((m) => fact(3, m)).flatMap((f)
 Row3Steps.push({ ...Row3Steps.at(-1), reading: Finished });
 
 const Six = fact(6, 6);
-
-// A browser that stops answering fails the test that met it, with its name, rather than the file.
-const Bounded = { timeout: 120000 };
 
 for (const engine of enginesToTest()) {
     describe(engine, () => {

@@ -9,7 +9,7 @@ import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { enginesToTest, launch } from './engines.mjs';
 import {
-    waitReady, clickControl, labels, focusedControl, stampLabelChanges, stepTimes, assertRhythm,
+    waitReady, clickControl, labels, focusedControl, stampLabelChanges, stepTimes, assertRhythm, Bounded,
 } from './engine_window.mjs';
 import { NoVoiceTooltip, StartLabels, WindowWidth, WindowHeight, startServer } from './support.mjs';
 import { fact, Finished, Ideographic } from './facts.mjs';
@@ -62,9 +62,6 @@ function voiceSession(engine) {
         }
     };
 }
-
-// A browser that stops answering fails the test that met it, with its name, rather than the file.
-const Bounded = { timeout: 120000 };
 
 for (const engine of enginesToTest()) {
     describe(engine, () => {
