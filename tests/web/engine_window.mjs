@@ -5,14 +5,13 @@ import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import os from 'node:os';
 import { launch } from './engines.mjs';
-import { readWindowState, WindowIds, WindowWidth, WindowHeight, startServer, LabelIds } from './support.mjs';
+import { readWindowState, WindowIds, WindowWidth, WindowHeight, startServer, LabelIds, pageStarted } from './support.mjs';
 
 // The window is up once the core has run (it marks the moment), the last control is shown and the
 // page has asked the browser for its voices (marked too).
 export async function waitReady(browser) {
-    await browser.waitFor(() => performance.getEntriesByName('kuku-window-open').length > 0
-        && performance.getEntriesByName('kuku-voice-listening').length > 0
-        && !!document.getElementById('step')?.getClientRects().length);
+    await browser.waitFor(pageStarted);
+    await browser.waitFor(() => !!document.getElementById('step')?.getClientRects().length);
 }
 
 export async function openWindow(browser, url) {

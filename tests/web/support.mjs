@@ -171,14 +171,15 @@ export async function openPage(session, { viewport = { width: WindowWidth, heigh
     return page;
 }
 
+// Run in the page: whether it has marked the core running and the browser's voices asked for.
+export const pageStarted = () => performance.getEntriesByName('kuku-window-open').length > 0
+    && performance.getEntriesByName('kuku-voice-listening').length > 0;
+
 // The window is up once #main-window and its last control exist and the core has hidden reverse-quiz.
-// On the real clock also once the page has marked the core running and the browser's voices asked
-// for (an installed clock replaces the page's performance object, and its marks with it).
+// On the real clock also once the page has started (an installed clock replaces the page's
+// performance object, and its marks with it).
 export async function waitReady(page, { clock = false } = {}) {
-    if (!clock) {
-        await page.waitForFunction(() => performance.getEntriesByName('kuku-window-open').length > 0
-            && performance.getEntriesByName('kuku-voice-listening').length > 0);
-    }
+    if (!clock) await page.waitForFunction(pageStarted);
     await page.locator('#main-window').waitFor({ state: 'visible' });
     await page.locator('#step').waitFor({ state: 'visible' });
     await page.locator('#reverse-quiz').waitFor({ state: 'hidden' });
