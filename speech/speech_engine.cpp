@@ -155,10 +155,19 @@ private:
     Worker* worker_; // deleted on its own thread when that ends
 };
 
+// What QPluginLoader instantiates: one factory for the program's one speaker.
+class SpeechPlugin final : public QObject, public SpeechEngineFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID KUKU_SPEECH_ENGINE_FACTORY_IID)
+    Q_INTERFACES(kuku::SpeechEngineFactory)
+
+public:
+    SpeechEngine* Open(QObject* receiver, std::function<void(bool)> ready) override {
+        return new ThreadedSpeechEngine(receiver, std::move(ready));
+    }
+};
+
 } // namespace
 } // namespace kuku
 
-extern "C" Q_DECL_EXPORT kuku::SpeechEngine*
-kuku_open_speech_engine(QObject* receiver, std::function<void(bool)> ready) {
-    return new kuku::ThreadedSpeechEngine(receiver, std::move(ready));
-}
+#include "speech_engine.moc"
