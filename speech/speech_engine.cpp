@@ -14,8 +14,9 @@
 namespace kuku {
 namespace {
 
-// espeak-ng through speech-dispatcher says the longest step, はっく　しちじゅうに, in 0.84 s at
-// this rate, inside the shortest interval of one second; at 0.25 it just misses.
+// espeak-ng through speech-dispatcher says the longest step, the reverse quiz's whole line
+// しちしち　しじゅうく, in 0.97 s at this rate (はっく　しちじゅうに in 0.83 s), inside the
+// shortest interval of one second; at 0.25 it misses.
 constexpr double SpeechRate = 0.4;
 // How long the program waits for the engine's thread on its way out.
 constexpr int ShutdownWaitMs = 500;
