@@ -147,5 +147,21 @@ for (const engine of enginesToTest()) {
                 await checkWindow(session.browser, session.server.url, width, height, { fits: true });
             });
         }
+        // The window drawn at a larger scale than the new screen allows, until the page refits it,
+        // must not widen the page the browser fits it to.
+        test('the screen resized from one phone\'s size to another: the window refits each time', async () => {
+            const browser = session.browser;
+            await browser.resize(412, 915);
+            await openWindow(browser, session.server.url);
+            for (const [width, height] of [[393, 635], [360, 640], [412, 915], [320, 568], [390, 844]]) {
+                await browser.resize(width, height);
+                await browser.waitFor((scale) => Math.abs(document.getElementById('main-window')
+                    .getBoundingClientRect().width / 393 - scale) < 0.5 / 393, {}, Math.min(width / 393, height / 635));
+                const where = `${engine} resized to ${width}×${height}`;
+                const measured = await browser.evaluate(measure, ids);
+                checkLayout(measured, where);
+                checkFit(await browser.evaluate(measureFit), measured, width, height, where);
+            }
+        });
     });
 }
