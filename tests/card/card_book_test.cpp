@@ -2,6 +2,7 @@
 // にがて facts, as both front ends will show them.
 
 #include "card/card_book.h"
+#include "tests/card/card_records.h"
 
 #include <gtest/gtest.h>
 
@@ -16,43 +17,8 @@ constexpr CardCell SevenDown{7, CheckOrder::Descending};
 constexpr CardCell SevenShuffled{7, CheckOrder::Shuffled};
 constexpr CardCell Whole{AllRows, CheckOrder::Ascending};
 
-// A check of `cell` in the order it is recited, missing the facts row × each of `missed`.
-CheckRecord Check(CardCell cell, std::int64_t durationMs, std::initializer_list<int> missed,
-                  std::uint64_t id, LocalDate date = {2026, 12, 16}) {
-    CheckRecord record;
-    record.id = {0, id};
-    record.mode = CheckMode::Listener;
-    record.cell = cell;
-    record.recordedAtMs = 1'800'000'000'000 + std::int64_t(id) * 60'000;
-    record.date = date;
-    record.durationMs = durationMs;
-    record.targetTenths = TargetFor(Targets{}, cell);
-    for (FactId fact : CellFacts(cell)) {
-        bool right = true;
-        for (int times : missed)
-            if (fact.times == times && (cell.row == AllRows ? fact.row == 7 : true))
-                right = false;
-        record.asked.push_back({fact, right});
-    }
-    return record;
-}
-
-CheckRecord Practice(std::initializer_list<FactId> facts, std::initializer_list<int> missedTimes,
-                     std::uint64_t id) {
-    CheckRecord record;
-    record.id = {0, id};
-    record.mode = CheckMode::Practice;
-    record.recordedAtMs = 1'800'000'000'000 + std::int64_t(id) * 60'000;
-    record.date = {2026, 12, 16};
-    record.durationMs = 20'000;
-    for (FactId fact : facts) {
-        bool right = true;
-        for (int times : missedTimes)
-            right = right && fact.times != times;
-        record.asked.push_back({fact, right});
-    }
-    return record;
-}
+using test_support::Check;
+using test_support::Practice;
 
 CardBook WithChildren(std::initializer_list<const char16_t*> names) {
     CardBook book;
