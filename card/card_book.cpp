@@ -1,7 +1,5 @@
 #include "card/card_book.h"
 
-#include "card/random_source.h"
-
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -87,7 +85,7 @@ std::optional<Refusal> AddRecord(std::map<CheckId, const CheckRecord*>& known, C
     if (!added)
         return *at->second == record ? std::nullopt : std::optional(Refusal::ConflictingChecks);
     if (int(child.checks.size()) >= MaxChecksPerChild)
-        return Refusal::CheckNotValid;
+        return Refusal::TooManyChecks;
     child.checks.insert(
         std::upper_bound(child.checks.begin(), child.checks.end(), record, RecordBefore), record);
     return std::nullopt;

@@ -31,6 +31,7 @@
 //   content refuses the whole merge.
 
 #include "card/messages.h"
+#include "card/random_source.h"
 
 #include <array>
 #include <cstdint>
@@ -98,7 +99,7 @@ struct CheckId {
     friend auto operator<=>(const CheckId&, const CheckId&) = default;
 };
 
-CheckId NewCheckId(class RandomSource& random);
+CheckId NewCheckId(RandomSource& random);
 
 struct AskedFact {
     FactId fact;

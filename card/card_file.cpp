@@ -326,7 +326,7 @@ Result<std::vector<Child>> ReadCardFile(std::string_view bytes) {
         if (!kept.Ok() || kept.Value() != *name)
             return Refusal::BadNameInFile;
         if (checks->items.size() > std::size_t(MaxChecksPerChild))
-            return Refusal::FileTooLarge;
+            return Refusal::TooManyChecks;
         Child child{*name, {}};
         for (const json::Value& check : checks->items) {
             std::optional<CheckRecord> record = ReadCheck(check);

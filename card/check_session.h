@@ -41,7 +41,8 @@ enum class AnswerOutcome { Right, Wrong, NotANumber, NotAsked };
 // stalled front end cannot stretch or shrink it.
 class CheckSession {
 public:
-    // A check of a card cell; バラ's order is drawn from `random` here.
+    // A check of a card cell; バラ's order is drawn from `random` here. A cell that is not on the
+    // card (IsCardCell) gives a check that never starts.
     CheckSession(CardCell cell, Judge judge, const Targets& targets, RandomSource& random);
     // にがてを　れんしゅう: `facts` in a shuffled order, no stamp and no time kept.
     static CheckSession Practice(const std::vector<FactId>& facts, Judge judge,

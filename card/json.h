@@ -17,7 +17,7 @@ namespace kuku::card::json {
 // other text of the card.
 
 struct Limits {
-    // About 40,000 checks of a row; a value takes about 100 bytes once read, so a file at both
+    // Some 35,000 checks of a row; a value takes about 100 bytes once read, so a file at both
     // limits holds some 40 MB, which a phone's browser still affords.
     std::size_t maxBytes = 8 * 1024 * 1024;
     int maxDepth = 8;

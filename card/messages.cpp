@@ -14,6 +14,8 @@ std::u16string_view RefusalText(Refusal refusal) {
         return u"おなじ　なまえの　こが　います";
     case Refusal::TooManyChildren:
         return u"こどもは　４０にんまでです";
+    case Refusal::TooManyChecks:
+        return u"きろくが　おおすぎて　はいりません";
     case Refusal::NoSuchChild:
         return u"その　なまえの　こは　いません";
     case Refusal::NoChildChosen:

@@ -11,6 +11,7 @@ enum class Refusal {
     NameHasForbiddenCharacters,
     NameTaken,
     TooManyChildren,
+    TooManyChecks,
     NoSuchChild,
     NoChildChosen,
     TargetOutOfRange,

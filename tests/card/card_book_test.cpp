@@ -326,6 +326,18 @@ TEST(Records, SameIdKeptOnceDifferentContentRefused) {
     EXPECT_EQ(Record(once, Check(Seven, 8200, {}, 1)).Why(), Refusal::ConflictingChecks);
 }
 
+TEST(Records, AtMostSoManyPerChild) {
+    std::vector<CheckRecord> checks;
+    for (std::uint64_t id = 1; id <= MaxChecksPerChild; ++id)
+        checks.push_back(Check(Seven, 8000, {}, id));
+    const Result<CardBook> full = Merge(WithChildren({u"たろう"}), {{u"たろう", checks}});
+    ASSERT_TRUE(full.Ok());
+    EXPECT_EQ(FindChild(full.Value(), u"たろう")->checks.size(), std::size_t(MaxChecksPerChild));
+    EXPECT_EQ(Record(full.Value(), Check(Seven, 8000, {}, MaxChecksPerChild + 1)).Why(),
+              Refusal::TooManyChecks);
+    EXPECT_EQ(RefusalText(Refusal::TooManyChecks), u"きろくが　おおすぎて　はいりません");
+}
+
 TEST(Misses, LastThreeChecksThatAskedAFact) {
     // Each step records one check; the expectation is whether 7×3 is にがて after it.
     struct Step {

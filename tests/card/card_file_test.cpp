@@ -141,6 +141,14 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
     manyValues += "]}";
     const std::string deep = R"({"format":"kuku-card","version":1,"children":)" +
                              std::string(100, '[') + std::string(100, ']') + "}";
+    // The same check again and again: the count is refused before any check is read.
+    const std::size_t checkStart = good.find(R"({"id")");
+    const std::size_t checkEnd = good.find('}', checkStart) + 1;
+    const std::string check = good.substr(checkStart, checkEnd - checkStart);
+    std::string manyChecks = good.substr(0, checkStart) + check;
+    for (int i = 0; i < MaxChecksPerChild; ++i)
+        manyChecks += ',' + check;
+    manyChecks += "]}]}";
     const std::string conflicting = Replaced(two, R"("durationMs":9000)", R"("durationMs":9100)");
 
     struct Case {
@@ -167,6 +175,7 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
         {"huge", good + std::string(8 * 1024 * 1024, ' '), Refusal::FileTooLarge},
         {"too many values", manyValues, Refusal::FileTooLarge},
         {"41 children", manyChildren, Refusal::TooManyChildren},
+        {"20,001 checks of a child", manyChecks, Refusal::TooManyChecks},
         {"markup in a name", Replaced(good, "たろう", "<script>x</script>"),
          Refusal::BadNameInFile},
         {"escaped markup in a name", Replaced(good, "たろう", R"(\u003cimg src=x\u003e)"),
@@ -227,6 +236,23 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
     // Each bad file is a sound one with one thing changed; the sound ones are taken.
     EXPECT_TRUE(Import(book, good).Ok());
     EXPECT_TRUE(Import(book, two).Ok());
+}
+
+TEST(CardFile, ExportWritesOnlyWhatImportReads) {
+    // ぜんぶ's checks are the longest, some 560 bytes each: two children's 10,000 pass 8 MiB, one
+    // child's do not.
+    std::vector<Child> children = {{u"たろう", {}}, {u"はなこ", {}}};
+    std::uint64_t id = 0;
+    for (Child& child : children)
+        for (int i = 0; i < 10'000; ++i)
+            child.checks.push_back(Check(Whole, 80'000, {}, ++id));
+    const CardBook book = Merge(CardBook{}, children).Value();
+    EXPECT_EQ(Export(book).Why(), Refusal::FileTooLarge);
+    const Result<std::string> one = Export(book, u"はなこ");
+    ASSERT_TRUE(one.Ok());
+    const Result<CardBook> back = Import(CardBook{}, one.Value());
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.Value().children, std::vector<Child>{children[1]});
 }
 
 TEST(CardFile, RefusalTexts) {

@@ -3,6 +3,16 @@
 #include "card/card_book.h"
 
 #include <initializer_list>
+#include <ostream>
+
+namespace kuku::card {
+
+// A failing expectation names the refusal by its number in messages.h rather than by its bytes.
+inline void PrintTo(Refusal refusal, std::ostream* out) {
+    *out << "Refusal #" << static_cast<int>(refusal);
+}
+
+} // namespace kuku::card
 
 namespace kuku::test_support {
 
