@@ -350,6 +350,10 @@ const CellView& CardView::At(CardCell cell) const {
     return cell.row == AllRows ? allRows : rows[cell.row - 1][int(cell.order)];
 }
 
+std::u16string PassDateText(LocalDate date) {
+    return FullWidth(date.month) + u"がつ" + FullWidth(date.day) + u"にち";
+}
+
 CardView ViewCard(const Child& child) {
     CardView view;
     for (const CheckRecord& record : child.checks) {

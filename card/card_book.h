@@ -18,8 +18,8 @@
 //   emoji code point counts one; an emoji joined from several code points counts each). Control
 //   characters, direction overrides, '<' and '>' are refused. Names are compared exactly.
 // - At most 40 children (a class). Children are kept in the order of their names' code points,
-//   which puts kana names in あいうえお order and makes a merged book the same whichever file
-//   came first.
+//   which puts hiragana names in あいうえお order (katakana after them, kanji by code, not by
+//   reading) and makes a merged book the same whichever file came first.
 // - A check passes when nothing was missed and its time, cut to tenths of a second as the
 //   stopwatch shows it, is within the target in force when it was done. The target is kept in
 //   the check, so changing targets later neither takes stamps away nor gives them.
@@ -124,13 +124,14 @@ bool IsValidRecord(const CheckRecord& record);
 bool Passed(const CheckRecord& record);
 int DurationTenths(const CheckRecord& record);
 
-// Target times in tenths of a second.
+// Target times in tenths of a second, set by an adult.
 //
-// Defaults: recited at about a second a fact, a row of nine takes 9–10 s, so あがり gets 10 s;
-// さがり is recited less often and is slower, 12 s; バラ has a question to read or an answer to
-// type for each fact, 15 s. ぜんぶ is 1分25秒, the school's own bar for the whole table. The 7の段
-// in 7 s, which some classes ask for, is left for an adult to set; "each row within 30 s" is a
-// first step a teacher can set as well.
+// Defaults: schools commonly ask for the whole table, 1の段 to 9の段 あがり, within 1分25秒, about
+// a second a fact, so ぜんぶ gets 85 s and a row of nine あがり 10 s. さがり is practised less and
+// recited more slowly, 12 s; バラ has a question to read, and alone an answer to type, for each
+// fact, 15 s. The same targets hold with a listener and alone, so a stamp means the same on every
+// card. A stricter bar some classes use (the 7の段 in under 7 s) and a beginner's homework bar
+// (each row within 30 s) are for the adult to set.
 struct Targets {
     int ascendingTenths = 100;
     int descendingTenths = 120;
@@ -208,6 +209,9 @@ struct CardView {
 };
 
 CardView ViewCard(const Child& child);
+
+// A cell's first pass as the card shows it: u"１２がつ３にち".
+std::u16string PassDateText(LocalDate date);
 
 struct MissMap {
     std::array<std::array<bool, 9>, 9> weak{};       // [row - 1][times - 1]: にがて now

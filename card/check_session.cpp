@@ -211,6 +211,10 @@ std::optional<CheckRecord> CheckSession::Save(RandomSource& random, std::int64_t
     return record;
 }
 
+std::u16string TenthsText(int tenths) {
+    return StopwatchText(std::chrono::milliseconds(std::int64_t(tenths) * 100));
+}
+
 std::u16string StopwatchText(Time elapsed) {
     const long long tenths = std::max<long long>(
         0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 100);

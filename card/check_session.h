@@ -91,5 +91,7 @@ private:
 // The stopwatch as the window shows it, cut (not rounded) to tenths, in the window's full-width
 // digits: u"６.８びょう" under a minute, u"１:２５.０" from a minute on.
 std::u16string StopwatchText(Time elapsed);
+// A best time kept in tenths, in the same words.
+std::u16string TenthsText(int tenths);
 
 } // namespace kuku::card

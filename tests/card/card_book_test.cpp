@@ -380,6 +380,19 @@ TEST(Misses, PracticeFactsRowByRow) {
     EXPECT_EQ(PracticeFacts(*FindChild(book, u"たろう")), expected);
 }
 
+TEST(Cells, PassDates) {
+    struct Case {
+        LocalDate date;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {{2026, 12, 3}, u"１２がつ３にち"},
+        {{2027, 1, 31}, u"１がつ３１にち"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PassDateText(c.date), c.text);
+}
+
 TEST(Cells, Titles) {
     struct Case {
         CardCell cell;

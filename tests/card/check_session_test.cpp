@@ -291,5 +291,17 @@ TEST(StopwatchText, CutToTenths) {
     }
 }
 
+TEST(StopwatchText, BestTimesInTenths) {
+    struct Case {
+        int tenths;
+        std::u16string text;
+    };
+    const Case cases[] = {{81, u"８.１びょう"}, {850, u"１:２５.０"}, {0, u"０.０びょう"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tenths);
+        EXPECT_EQ(TenthsText(c.tenths), c.text);
+    }
+}
+
 } // namespace
 } // namespace kuku::card
