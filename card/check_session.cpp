@@ -73,7 +73,13 @@ CheckSession::CheckSession(CardCell cell, Judge judge, const Targets& targets, R
 
 CheckSession CheckSession::Practice(const std::vector<FactId>& facts, Judge judge,
                                     RandomSource& random) {
-    std::vector<FactId> shuffled = facts;
+    // The list comes from the front end; a fact off the card or asked twice would make a record
+    // that Record refuses, after the child had done the work.
+    std::vector<FactId> shuffled;
+    for (FactId fact : facts)
+        if (fact.row >= 1 && fact.row <= 9 && fact.times >= 1 && fact.times <= 9 &&
+            std::find(shuffled.begin(), shuffled.end(), fact) == shuffled.end())
+            shuffled.push_back(fact);
     Shuffle(shuffled, random);
     return CheckSession(std::move(shuffled), CheckMode::Practice, judge);
 }

@@ -44,7 +44,8 @@ public:
     // A check of a card cell; バラ's order is drawn from `random` here. A cell that is not on the
     // card (IsCardCell) gives a check that never starts.
     CheckSession(CardCell cell, Judge judge, const Targets& targets, RandomSource& random);
-    // にがてを　れんしゅう: `facts` in a shuffled order, no stamp and no time kept.
+    // にがてを　れんしゅう: `facts` (PracticeFacts) in a shuffled order, no stamp and no time kept;
+    // facts off the card and repeats are left out.
     static CheckSession Practice(const std::vector<FactId>& facts, Judge judge,
                                  RandomSource& random);
 

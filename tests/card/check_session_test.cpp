@@ -238,6 +238,9 @@ TEST_F(CheckSessionTest, PracticeOfTheMissedFacts) {
         EXPECT_FALSE(Passed(*record));
     }
     EXPECT_FALSE(CheckSession::Practice({}, Judge::Alone, random).Start(clock.now));
+    const CheckSession odd =
+        CheckSession::Practice({{7, 3}, {0, 5}, {7, 3}, {10, 1}, {3, 0}}, Judge::Alone, random);
+    EXPECT_EQ(FactsOf(odd.Asked()), (std::vector<FactId>{{7, 3}}));
 }
 
 TEST_F(CheckSessionTest, AbandonRecordsNothing) {
