@@ -22,6 +22,13 @@ void Shuffle(std::vector<FactId>& facts, RandomSource& random) {
         std::swap(facts[i - 1], facts[random.Next() % i]);
 }
 
+std::vector<FactId> AskingOrder(CardCell cell, RandomSource& random) {
+    std::vector<FactId> facts = CellFacts(cell);
+    if (cell.order == CheckOrder::Shuffled)
+        Shuffle(facts, random);
+    return facts;
+}
+
 std::u16string FullWidth(long long number, int width) {
     std::u16string digits;
     do {
@@ -61,12 +68,8 @@ CheckSession::CheckSession(std::vector<FactId> facts, CheckMode mode, Judge judg
 }
 
 CheckSession::CheckSession(CardCell cell, Judge judge, const Targets& targets, RandomSource& random)
-    : CheckSession({}, judge == Judge::Listener ? CheckMode::Listener : CheckMode::Alone, judge) {
-    std::vector<FactId> facts = CellFacts(cell);
-    if (cell.order == CheckOrder::Shuffled)
-        Shuffle(facts, random);
-    for (FactId fact : facts)
-        asked_.push_back({fact, true});
+    : CheckSession(AskingOrder(cell, random),
+                   judge == Judge::Listener ? CheckMode::Listener : CheckMode::Alone, judge) {
     cell_ = cell;
     targetTenths_ = TargetFor(targets, cell);
 }
