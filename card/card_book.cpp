@@ -1,0 +1,408 @@
+#include "card/card_book.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace kuku::card {
+namespace {
+
+// Latest moment a record may claim: the last millisecond of the year 9999.
+constexpr std::int64_t MaxRecordedAtMs = 253402300799999;
+// A check that ran longer than a day was left running, not done.
+constexpr std::int64_t MaxDurationMs = 24LL * 60 * 60 * 1000;
+
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\u3000' || c == U'\t';
+}
+
+bool IsForbidden(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == U'<' || c == U'>' || c == 0x2028 ||
+           c == 0x2029 || (c >= 0x200e && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xfeff || (c & 0xfffe) == 0xfffe;
+}
+
+// Decodes UTF-16; an unpaired surrogate becomes U+FFFF, which IsForbidden refuses.
+std::u32string CodePoints(std::u16string_view text) {
+    std::u32string points;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.size() && text[i + 1] >= 0xdc00 &&
+            text[i + 1] <= 0xdfff) {
+            points.push_back(0x10000 + ((char32_t(c) - 0xd800) << 10) + (text[i + 1] - 0xdc00));
+            ++i;
+        } else if (c >= 0xd800 && c <= 0xdfff) {
+            points.push_back(0xffff);
+        } else {
+            points.push_back(c);
+        }
+    }
+    return points;
+}
+
+std::u16string FullWidth(long long number) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), char16_t(u'０' + number % 10));
+        number /= 10;
+    } while (number > 0);
+    return digits;
+}
+
+bool RecordBefore(const CheckRecord& a, const CheckRecord& b) {
+    return std::pair(a.recordedAtMs, a.id) < std::pair(b.recordedAtMs, b.id);
+}
+
+std::vector<Child>::const_iterator Find(const std::vector<Child>& children,
+                                        std::u16string_view name) {
+    return std::find_if(children.begin(), children.end(),
+                        [&](const Child& child) { return child.name == name; });
+}
+
+void SortChildren(std::vector<Child>& children) {
+    std::sort(children.begin(), children.end(),
+              [](const Child& a, const Child& b) { return a.name < b.name; });
+}
+
+bool IsPermutationOf(const std::vector<AskedFact>& asked, const std::vector<FactId>& facts) {
+    if (asked.size() != facts.size())
+        return false;
+    std::array<std::array<bool, 9>, 9> seen{};
+    for (const AskedFact& a : asked) {
+        bool& mark = seen[a.fact.row - 1][a.fact.times - 1];
+        if (mark)
+            return false;
+        mark = true;
+    }
+    return std::all_of(facts.begin(), facts.end(),
+                       [&](FactId f) { return seen[f.row - 1][f.times - 1]; });
+}
+
+// Adds `record` to the child's checks, or refuses when a different check has its id.
+std::optional<Refusal> AddRecord(std::map<CheckId, const CheckRecord*>& known, Child& child,
+                                 const CheckRecord& record) {
+    auto [at, added] = known.emplace(record.id, &record);
+    if (!added)
+        return *at->second == record ? std::nullopt : std::optional(Refusal::ConflictingChecks);
+    if (int(child.checks.size()) >= MaxChecksPerChild)
+        return Refusal::TooManyChecks;
+    child.checks.insert(
+        std::upper_bound(child.checks.begin(), child.checks.end(), record, RecordBefore), record);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsCardCell(CardCell cell) {
+    if (cell.row == AllRows)
+        return cell.order == CheckOrder::Ascending;
+    return cell.row >= 1 && cell.row <= 9;
+}
+
+std::vector<FactId> CellFacts(CardCell cell) {
+    std::vector<FactId> facts;
+    if (!IsCardCell(cell))
+        return facts;
+    const int first = cell.row == AllRows ? 1 : cell.row;
+    const int last = cell.row == AllRows ? 9 : cell.row;
+    for (int row = first; row <= last; ++row)
+        for (int times = 1; times <= 9; ++times)
+            facts.push_back({row, times});
+    if (cell.order == CheckOrder::Descending)
+        std::reverse(facts.begin(), facts.end());
+    return facts;
+}
+
+std::u16string CellTitle(CardCell cell) {
+    std::u16string title = cell.row == AllRows ? u"ぜんぶ" : FullWidth(cell.row) + u"のだん";
+    switch (cell.order) {
+    case CheckOrder::Ascending:
+        return title + u"　あがり";
+    case CheckOrder::Descending:
+        return title + u"　さがり";
+    case CheckOrder::Shuffled:
+        return title + u"　バラ";
+    }
+    return title;
+}
+
+bool IsValidDate(LocalDate date) {
+    if (date.year < 2000 || date.year > 9999 || date.month < 1 || date.month > 12 || date.day < 1)
+        return false;
+    static constexpr std::array<int, 12> Days = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+    const int days = date.month == 2 && !leap ? 28 : Days[date.month - 1];
+    return date.day <= days;
+}
+
+CheckId NewCheckId(RandomSource& random) {
+    CheckId id;
+    id.high = random.Next();
+    id.low = random.Next();
+    return id;
+}
+
+bool IsValidRecord(const CheckRecord& record) {
+    if (record.recordedAtMs < 0 || record.recordedAtMs > MaxRecordedAtMs || record.durationMs < 0 ||
+        record.durationMs > MaxDurationMs || !IsValidDate(record.date))
+        return false;
+    for (const AskedFact& a : record.asked)
+        if (a.fact.row < 1 || a.fact.row > 9 || a.fact.times < 1 || a.fact.times > 9)
+            return false;
+    switch (record.mode) {
+    case CheckMode::Practice: {
+        if (record.targetTenths != 0 || record.asked.empty())
+            return false;
+        std::vector<FactId> facts;
+        for (const AskedFact& a : record.asked)
+            facts.push_back(a.fact);
+        return IsPermutationOf(record.asked, facts);
+    }
+    case CheckMode::Listener:
+    case CheckMode::Alone: {
+        if (!IsCardCell(record.cell) || record.targetTenths < MinTargetTenths ||
+            record.targetTenths > MaxTargetTenths)
+            return false;
+        const std::vector<FactId> facts = CellFacts(record.cell);
+        if (record.cell.order == CheckOrder::Shuffled)
+            return IsPermutationOf(record.asked, facts);
+        if (record.asked.size() != facts.size())
+            return false;
+        for (std::size_t i = 0; i < facts.size(); ++i)
+            if (record.asked[i].fact != facts[i])
+                return false;
+        return true;
+    }
+    }
+    return false;
+}
+
+int DurationTenths(const CheckRecord& record) {
+    return int(record.durationMs / 100);
+}
+
+bool Passed(const CheckRecord& record) {
+    return record.mode != CheckMode::Practice &&
+           std::all_of(record.asked.begin(), record.asked.end(),
+                       [](const AskedFact& a) { return a.right; }) &&
+           DurationTenths(record) <= record.targetTenths;
+}
+
+int TargetFor(const Targets& targets, CardCell cell) {
+    if (cell.row == AllRows)
+        return targets.allRowsTenths;
+    switch (cell.order) {
+    case CheckOrder::Ascending:
+        return targets.ascendingTenths;
+    case CheckOrder::Descending:
+        return targets.descendingTenths;
+    case CheckOrder::Shuffled:
+        return targets.shuffledTenths;
+    }
+    return targets.ascendingTenths;
+}
+
+Result<std::u16string> CheckName(std::u16string_view name) {
+    std::u32string points = CodePoints(name);
+    auto first = std::find_if_not(points.begin(), points.end(), IsSpace);
+    auto last =
+        std::find_if_not(points.rbegin(), std::make_reverse_iterator(first), IsSpace).base();
+    if (first == last)
+        return Refusal::NameEmpty;
+    if (std::any_of(first, last, IsForbidden))
+        return Refusal::NameHasForbiddenCharacters;
+    if (last - first > MaxNameLength)
+        return Refusal::NameTooLong;
+    std::u16string kept;
+    for (auto p = first; p != last; ++p) {
+        if (*p >= 0x10000) {
+            kept.push_back(char16_t(0xd800 + ((*p - 0x10000) >> 10)));
+            kept.push_back(char16_t(0xdc00 + ((*p - 0x10000) & 0x3ff)));
+        } else {
+            kept.push_back(char16_t(*p));
+        }
+    }
+    return kept;
+}
+
+const Child* FindChild(const CardBook& book, std::u16string_view name) {
+    auto at = Find(book.children, name);
+    return at == book.children.end() ? nullptr : &*at;
+}
+
+Result<CardBook> AddChild(const CardBook& book, std::u16string_view name) {
+    Result<std::u16string> kept = CheckName(name);
+    if (!kept.Ok())
+        return kept.Why();
+    if (FindChild(book, kept.Value()))
+        return Refusal::NameTaken;
+    if (int(book.children.size()) >= MaxChildren)
+        return Refusal::TooManyChildren;
+    CardBook next = book;
+    next.children.push_back({kept.Value(), {}});
+    SortChildren(next.children);
+    if (next.chosen.empty())
+        next.chosen = kept.Value();
+    return next;
+}
+
+Result<CardBook> RenameChild(const CardBook& book, std::u16string_view name,
+                             std::u16string_view newName) {
+    if (!FindChild(book, name))
+        return Refusal::NoSuchChild;
+    Result<std::u16string> kept = CheckName(newName);
+    if (!kept.Ok())
+        return kept.Why();
+    if (kept.Value() != name && FindChild(book, kept.Value()))
+        return Refusal::NameTaken;
+    CardBook next = book;
+    for (Child& child : next.children)
+        if (child.name == name)
+            child.name = kept.Value();
+    SortChildren(next.children);
+    if (next.chosen == name)
+        next.chosen = kept.Value();
+    return next;
+}
+
+std::u16string RemovalWarning(const Child& child) {
+    int checks = 0, practices = 0;
+    for (const CheckRecord& record : child.checks)
+        ++(record.mode == CheckMode::Practice ? practices : checks);
+    const int stamps = ViewCard(child).stamps;
+    const std::u16string who = u"「" + child.name + u"」";
+    if (checks == 0 && practices == 0)
+        return who + u"を　けします。きろくは　まだ　ありません。けしますか？";
+    std::u16string lost = u"けんてい　" + FullWidth(checks) + u"かい";
+    if (practices > 0)
+        lost += u"、れんしゅう　" + FullWidth(practices) + u"かい";
+    lost += u"、はなまる　" + FullWidth(stamps) + u"こ";
+    return who + u"の　きろく（" + lost + u"）が　ぜんぶ　きえます。けしますか？";
+}
+
+Result<CardBook> RemoveChild(const CardBook& book, std::u16string_view name) {
+    auto at = Find(book.children, name);
+    if (at == book.children.end())
+        return Refusal::NoSuchChild;
+    CardBook next = book;
+    next.children.erase(next.children.begin() + (at - book.children.begin()));
+    if (next.chosen == name)
+        next.chosen = next.children.empty() ? u"" : next.children.front().name;
+    return next;
+}
+
+Result<CardBook> Choose(const CardBook& book, std::u16string_view name) {
+    if (!FindChild(book, name))
+        return Refusal::NoSuchChild;
+    CardBook next = book;
+    next.chosen = name;
+    return next;
+}
+
+Result<CardBook> Record(const CardBook& book, const CheckRecord& record) {
+    if (book.chosen.empty())
+        return Refusal::NoChildChosen;
+    if (!IsValidRecord(record))
+        return Refusal::CheckNotValid;
+    return Merge(book, {Child{book.chosen, {record}}});
+}
+
+Result<CardBook> SetTargets(const CardBook& book, const Targets& targets) {
+    for (int tenths : {targets.ascendingTenths, targets.descendingTenths, targets.shuffledTenths,
+                       targets.allRowsTenths})
+        if (tenths < MinTargetTenths || tenths > MaxTargetTenths)
+            return Refusal::TargetOutOfRange;
+    CardBook next = book;
+    next.targets = targets;
+    return next;
+}
+
+Result<CardBook> Merge(const CardBook& book, const std::vector<Child>& incoming) {
+    CardBook next = book;
+    std::map<CheckId, const CheckRecord*> known;
+    for (const Child& child : book.children)
+        for (const CheckRecord& record : child.checks)
+            known.emplace(record.id, &record);
+    for (const Child& child : incoming) {
+        Result<std::u16string> name = CheckName(child.name);
+        if (!name.Ok() || name.Value() != child.name)
+            return Refusal::BadNameInFile;
+        auto at = Find(next.children, child.name);
+        if (at == next.children.end()) {
+            if (int(next.children.size()) >= MaxChildren)
+                return Refusal::TooManyChildren;
+            next.children.push_back({child.name, {}});
+            at = next.children.end() - 1;
+        }
+        Child& target = next.children[at - next.children.begin()];
+        for (const CheckRecord& record : child.checks) {
+            if (!IsValidRecord(record))
+                return Refusal::BadCheckInFile;
+            if (std::optional<Refusal> refused = AddRecord(known, target, record))
+                return *refused;
+        }
+    }
+    SortChildren(next.children);
+    return next;
+}
+
+const CellView& CardView::At(CardCell cell) const {
+    return cell.row == AllRows ? allRows : rows[cell.row - 1][int(cell.order)];
+}
+
+std::u16string PassDateText(LocalDate date) {
+    return FullWidth(date.month) + u"がつ" + FullWidth(date.day) + u"にち";
+}
+
+CardView ViewCard(const Child& child) {
+    CardView view;
+    for (const CheckRecord& record : child.checks) {
+        if (record.mode == CheckMode::Practice || !IsCardCell(record.cell))
+            continue;
+        CellView& cell = record.cell.row == AllRows
+                             ? view.allRows
+                             : view.rows[record.cell.row - 1][int(record.cell.order)];
+        const bool clean = std::all_of(record.asked.begin(), record.asked.end(),
+                                       [](const AskedFact& a) { return a.right; });
+        if (clean && (!cell.bestTenths || DurationTenths(record) < *cell.bestTenths))
+            cell.bestTenths = DurationTenths(record);
+        if (Passed(record) && !cell.passed) {
+            cell.passed = true;
+            cell.firstPass = record.date;
+            ++view.stamps;
+        }
+    }
+    return view;
+}
+
+MissMap Misses(const Child& child) {
+    MissMap map;
+    std::array<std::array<int, 9>, 9> seen{};
+    // Newest first, so that only the last three checks asking a fact decide it.
+    for (auto record = child.checks.rbegin(); record != child.checks.rend(); ++record) {
+        for (const AskedFact& a : record->asked) {
+            const int r = a.fact.row - 1, t = a.fact.times - 1;
+            if (!a.right) {
+                ++map.timesMissed[r][t];
+                if (seen[r][t] < 3)
+                    map.weak[r][t] = true;
+            }
+            ++seen[r][t];
+        }
+    }
+    for (const auto& row : map.weak)
+        map.weakCount += int(std::count(row.begin(), row.end(), true));
+    return map;
+}
+
+std::vector<FactId> PracticeFacts(const Child& child) {
+    const MissMap map = Misses(child);
+    std::vector<FactId> facts;
+    for (int row = 1; row <= 9; ++row)
+        for (int times = 1; times <= 9; ++times)
+            if (map.weak[row - 1][times - 1])
+                facts.push_back({row, times});
+    return facts;
+}
+
+} // namespace kuku::card

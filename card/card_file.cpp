@@ -1,0 +1,349 @@
+#include "card/card_file.h"
+
+#include "card/json.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kuku::card {
+namespace {
+
+constexpr std::u16string_view FormatName = u"kuku-card";
+constexpr std::int64_t FormatVersion = 1;
+
+std::u16string Ascii(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string IdText(CheckId id) {
+    static constexpr char16_t Hex[] = u"0123456789abcdef";
+    std::u16string text;
+    for (std::uint64_t half : {id.high, id.low})
+        for (int shift = 60; shift >= 0; shift -= 4)
+            text += Hex[(half >> shift) & 0xf];
+    return text;
+}
+
+std::optional<CheckId> ParseId(std::u16string_view text) {
+    if (text.size() != 32)
+        return std::nullopt;
+    CheckId id;
+    for (std::size_t i = 0; i < 32; ++i) {
+        const char16_t c = text[i];
+        int digit = 0;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else
+            return std::nullopt;
+        std::uint64_t& half = i < 16 ? id.high : id.low;
+        half = (half << 4) | std::uint64_t(digit);
+    }
+    return id;
+}
+
+std::u16string_view ModeName(CheckMode mode) {
+    switch (mode) {
+    case CheckMode::Listener:
+        return u"listener";
+    case CheckMode::Alone:
+        return u"alone";
+    case CheckMode::Practice:
+        return u"practice";
+    }
+    return u"";
+}
+
+std::u16string_view OrderName(CheckOrder order) {
+    switch (order) {
+    case CheckOrder::Ascending:
+        return u"ascending";
+    case CheckOrder::Descending:
+        return u"descending";
+    case CheckOrder::Shuffled:
+        return u"shuffled";
+    }
+    return u"";
+}
+
+std::u16string DateText(LocalDate date) {
+    std::string text = std::to_string(date.year) + '-' + char('0' + date.month / 10) +
+                       char('0' + date.month % 10) + '-' + char('0' + date.day / 10) +
+                       char('0' + date.day % 10);
+    return Ascii(text);
+}
+
+std::optional<LocalDate> ParseDate(std::u16string_view text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    const auto number = [&](std::size_t from, std::size_t count) -> int {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < u'0' || text[i] > u'9')
+                return -1;
+            value = value * 10 + (text[i] - u'0');
+        }
+        return value;
+    };
+    LocalDate date{number(0, 4), number(5, 2), number(8, 2)};
+    if (!IsValidDate(date))
+        return std::nullopt;
+    return date;
+}
+
+std::u16string FactsText(const std::vector<AskedFact>& asked, bool missedOnly) {
+    std::u16string text;
+    for (const AskedFact& a : asked) {
+        if (missedOnly && a.right)
+            continue;
+        if (!text.empty())
+            text += u' ';
+        text += char16_t(u'0' + a.fact.row);
+        text += u'x';
+        text += char16_t(u'0' + a.fact.times);
+    }
+    return text;
+}
+
+std::optional<std::vector<FactId>> ParseFacts(std::u16string_view text) {
+    std::vector<FactId> facts;
+    if (text.empty())
+        return facts;
+    for (std::size_t at = 0;; at += 4) {
+        if (at + 3 > text.size() || text[at] < u'1' || text[at] > u'9' || text[at + 1] != u'x' ||
+            text[at + 2] < u'1' || text[at + 2] > u'9' || facts.size() == 81)
+            return std::nullopt;
+        facts.push_back({text[at] - u'0', text[at + 2] - u'0'});
+        if (at + 3 == text.size())
+            return facts;
+        if (text[at + 3] != u' ')
+            return std::nullopt;
+    }
+}
+
+json::Value CheckValue(const CheckRecord& record) {
+    std::vector<json::Member> members;
+    members.push_back({u"id", json::String(IdText(record.id))});
+    members.push_back({u"mode", json::String(std::u16string(ModeName(record.mode)))});
+    if (record.mode != CheckMode::Practice) {
+        members.push_back({u"row", record.cell.row == AllRows ? json::String(u"all")
+                                                              : json::Number(record.cell.row)});
+        members.push_back({u"order", json::String(std::u16string(OrderName(record.cell.order)))});
+    }
+    members.push_back({u"recordedAt", json::Number(record.recordedAtMs)});
+    members.push_back({u"date", json::String(DateText(record.date))});
+    members.push_back({u"durationMs", json::Number(record.durationMs)});
+    if (record.mode != CheckMode::Practice)
+        members.push_back({u"targetTenths", json::Number(record.targetTenths)});
+    members.push_back({u"asked", json::String(FactsText(record.asked, false))});
+    members.push_back({u"missed", json::String(FactsText(record.asked, true))});
+    return json::Object(std::move(members));
+}
+
+std::size_t CountValues(const json::Value& value) {
+    std::size_t count = 1;
+    for (const json::Value& item : value.items)
+        count += CountValues(item);
+    for (const json::Member& member : value.members)
+        count += CountValues(member.value);
+    return count;
+}
+
+const std::u16string* StringAt(const json::Value& object, std::u16string_view key) {
+    const json::Value* value = object.Find(key);
+    return value && value->kind == json::Kind::String ? &value->string : nullptr;
+}
+
+// A number that fits the field's range, so nothing wraps on the way into an int.
+std::optional<std::int64_t> NumberAt(const json::Value& object, std::u16string_view key,
+                                     std::int64_t min, std::int64_t max) {
+    const json::Value* value = object.Find(key);
+    if (!value || value->kind != json::Kind::Number || value->number < min || value->number > max)
+        return std::nullopt;
+    return value->number;
+}
+
+std::optional<CheckRecord> ReadCheck(const json::Value& value) {
+    if (value.kind != json::Kind::Object)
+        return std::nullopt;
+    CheckRecord record;
+    const std::u16string* mode = StringAt(value, u"mode");
+    if (!mode)
+        return std::nullopt;
+    if (*mode == u"listener")
+        record.mode = CheckMode::Listener;
+    else if (*mode == u"alone")
+        record.mode = CheckMode::Alone;
+    else if (*mode == u"practice")
+        record.mode = CheckMode::Practice;
+    else
+        return std::nullopt;
+    const bool practice = record.mode == CheckMode::Practice;
+    // Each key below is required and read once, and the reader refuses a key written twice, so a
+    // count that matches means no other key is there.
+    if (value.members.size() != (practice ? 7u : 10u))
+        return std::nullopt;
+
+    const std::u16string* id = StringAt(value, u"id");
+    const std::optional<CheckId> parsedId = id ? ParseId(*id) : std::nullopt;
+    const std::u16string* date = StringAt(value, u"date");
+    const std::optional<LocalDate> parsedDate = date ? ParseDate(*date) : std::nullopt;
+    const auto recordedAt = NumberAt(value, u"recordedAt", 0, 253402300799999);
+    const auto duration = NumberAt(value, u"durationMs", 0, 86'400'000);
+    const std::u16string* asked = StringAt(value, u"asked");
+    const std::u16string* missed = StringAt(value, u"missed");
+    if (!parsedId || !parsedDate || !recordedAt || !duration || !asked || !missed)
+        return std::nullopt;
+    record.id = *parsedId;
+    record.date = *parsedDate;
+    record.recordedAtMs = *recordedAt;
+    record.durationMs = *duration;
+
+    if (!practice) {
+        const json::Value* row = value.Find(u"row");
+        if (row && row->kind == json::Kind::String && row->string == u"all")
+            record.cell.row = AllRows;
+        else if (const auto number = NumberAt(value, u"row", 1, 9))
+            record.cell.row = int(*number);
+        else
+            return std::nullopt;
+        const std::u16string* order = StringAt(value, u"order");
+        if (!order)
+            return std::nullopt;
+        if (*order == u"ascending")
+            record.cell.order = CheckOrder::Ascending;
+        else if (*order == u"descending")
+            record.cell.order = CheckOrder::Descending;
+        else if (*order == u"shuffled")
+            record.cell.order = CheckOrder::Shuffled;
+        else
+            return std::nullopt;
+        const auto target = NumberAt(value, u"targetTenths", MinTargetTenths, MaxTargetTenths);
+        if (!target)
+            return std::nullopt;
+        record.targetTenths = int(*target);
+    }
+
+    const auto askedFacts = ParseFacts(*asked);
+    const auto missedFacts = ParseFacts(*missed);
+    if (!askedFacts || !missedFacts)
+        return std::nullopt;
+    for (FactId fact : *askedFacts)
+        record.asked.push_back({fact, true});
+    std::array<std::array<bool, 9>, 9> seen{};
+    for (FactId fact : *missedFacts) {
+        bool& once = seen[fact.row - 1][fact.times - 1];
+        auto at = std::find_if(record.asked.begin(), record.asked.end(),
+                               [&](const AskedFact& a) { return a.fact == fact; });
+        if (once || at == record.asked.end())
+            return std::nullopt;
+        once = true;
+        at->right = false;
+    }
+    if (!IsValidRecord(record))
+        return std::nullopt;
+    return record;
+}
+
+Refusal ReadError(json::Error error, std::string_view bytes) {
+    switch (error) {
+    case json::Error::TooLarge:
+    case json::Error::TooManyValues:
+        return Refusal::FileTooLarge;
+    case json::Error::NumberNotInteger:
+    case json::Error::NumberOutOfRange:
+        return Refusal::BadCheckInFile;
+    default:
+        break;
+    }
+    // Not even the start of an object: a picture, a text, another program's file.
+    std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    while (at < bytes.size() &&
+           (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
+        ++at;
+    if (at >= bytes.size() || bytes[at] != '{' || error == json::Error::TooDeep)
+        return Refusal::NotCardFile;
+    return Refusal::FileBroken;
+}
+
+} // namespace
+
+Result<std::string> Export(const CardBook& book, std::u16string_view name) {
+    if (!name.empty() && !FindChild(book, name))
+        return Refusal::NoSuchChild;
+    std::vector<json::Value> children;
+    for (const Child& child : book.children) {
+        if (!name.empty() && child.name != name)
+            continue;
+        std::vector<json::Value> checks;
+        for (const CheckRecord& record : child.checks)
+            checks.push_back(CheckValue(record));
+        children.push_back(json::Object(
+            {{u"name", json::String(child.name)}, {u"checks", json::Array(std::move(checks))}}));
+    }
+    const json::Value file = json::Object({{u"format", json::String(std::u16string(FormatName))},
+                                           {u"version", json::Number(FormatVersion)},
+                                           {u"children", json::Array(std::move(children))}});
+    const json::Limits limits;
+    std::string text = json::Write(file);
+    text += '\n';
+    if (text.size() > limits.maxBytes || CountValues(file) > limits.maxValues)
+        return Refusal::FileTooLarge;
+    return text;
+}
+
+Result<std::vector<Child>> ReadCardFile(std::string_view bytes) {
+    const json::Parsed parsed = json::Read(bytes);
+    if (parsed.error != json::Error::None)
+        return ReadError(parsed.error, bytes);
+    const json::Value& file = parsed.value;
+    if (file.kind != json::Kind::Object)
+        return Refusal::NotCardFile;
+    const std::u16string* format = StringAt(file, u"format");
+    if (!format || *format != FormatName)
+        return Refusal::NotCardFile;
+    const json::Value* version = file.Find(u"version");
+    if (!version || version->kind != json::Kind::Number || version->number < FormatVersion)
+        return Refusal::NotCardFile;
+    if (version->number > FormatVersion)
+        return Refusal::NewerVersion;
+    const json::Value* list = file.Find(u"children");
+    if (!list || list->kind != json::Kind::Array || file.members.size() != 3)
+        return Refusal::NotCardFile;
+    if (list->items.size() > std::size_t(MaxChildren))
+        return Refusal::TooManyChildren;
+
+    std::vector<Child> children;
+    for (const json::Value& item : list->items) {
+        const std::u16string* name = item.kind == json::Kind::Object && item.members.size() == 2
+                                         ? StringAt(item, u"name")
+                                         : nullptr;
+        const json::Value* checks = item.Find(u"checks");
+        if (!name || !checks || checks->kind != json::Kind::Array)
+            return Refusal::NotCardFile;
+        const Result<std::u16string> kept = CheckName(*name);
+        if (!kept.Ok() || kept.Value() != *name)
+            return Refusal::BadNameInFile;
+        if (checks->items.size() > std::size_t(MaxChecksPerChild))
+            return Refusal::TooManyChecks;
+        Child child{*name, {}};
+        for (const json::Value& check : checks->items) {
+            std::optional<CheckRecord> record = ReadCheck(check);
+            if (!record)
+                return Refusal::BadCheckInFile;
+            child.checks.push_back(std::move(*record));
+        }
+        children.push_back(std::move(child));
+    }
+    return children;
+}
+
+Result<CardBook> Import(const CardBook& book, std::string_view bytes) {
+    const Result<std::vector<Child>> children = ReadCardFile(bytes);
+    if (!children.Ok())
+        return children.Why();
+    return Merge(book, children.Value());
+}
+
+} // namespace kuku::card

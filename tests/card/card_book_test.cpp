@@ -1,0 +1,412 @@
+// The card's rules on values: the children, what passes, the best times, the ぜんぶ row and the
+// にがて facts, as both front ends will show them.
+
+#include "card/card_book.h"
+#include "tests/card/card_records.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace kuku::card {
+namespace {
+
+constexpr CardCell Seven{7, CheckOrder::Ascending};
+constexpr CardCell SevenDown{7, CheckOrder::Descending};
+constexpr CardCell SevenShuffled{7, CheckOrder::Shuffled};
+constexpr CardCell Whole{AllRows, CheckOrder::Ascending};
+
+using test_support::Check;
+using test_support::Practice;
+
+CardBook WithChildren(std::initializer_list<const char16_t*> names) {
+    CardBook book;
+    for (const char16_t* name : names)
+        book = AddChild(book, name).Value();
+    return book;
+}
+
+CardBook Recorded(CardBook book, std::initializer_list<CheckRecord> records) {
+    for (const CheckRecord& record : records) {
+        Result<CardBook> next = Record(book, record);
+        EXPECT_TRUE(next.Ok());
+        if (next.Ok())
+            book = next.Value();
+    }
+    return book;
+}
+
+std::u16string Repeat(std::u16string_view piece, int times) {
+    std::u16string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(ChildNames, KeptOrRefused) {
+    struct Case {
+        const char* what;
+        std::u16string name;
+        std::optional<std::u16string> kept;
+        Refusal refusal = Refusal::NameEmpty;
+    };
+    const Case cases[] = {
+        {"kana", u"たろう", u"たろう"},
+        {"latin", u"Émile", u"Émile"},
+        {"spaces at the ends dropped", u" 　はなこ　 ", u"はなこ"},
+        {"space inside kept", u"はな　こ", u"はな　こ"},
+        {"empty", u"", std::nullopt, Refusal::NameEmpty},
+        {"only spaces", u"　 　", std::nullopt, Refusal::NameEmpty},
+        {"20 kanji", Repeat(u"漢", 20), Repeat(u"漢", 20)},
+        {"21 kanji", Repeat(u"漢", 21), std::nullopt, Refusal::NameTooLong},
+        {"20 emoji, one code point each", Repeat(u"🐱", 20), Repeat(u"🐱", 20)},
+        {"21 emoji", Repeat(u"🐱", 21), std::nullopt, Refusal::NameTooLong},
+        {"markup", u"<b>たろう</b>", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"line break", u"た\nろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"direction override", u"\u202eたろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"unpaired surrogate", std::u16string(1, char16_t(0xd83d)) + u"た", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result<CardBook> added = AddChild(CardBook{}, c.name);
+        ASSERT_EQ(added.Ok(), c.kept.has_value());
+        if (c.kept) {
+            ASSERT_EQ(added.Value().children.size(), 1u);
+            EXPECT_EQ(added.Value().children[0].name, *c.kept);
+            EXPECT_EQ(added.Value().chosen, *c.kept);
+        } else {
+            EXPECT_EQ(added.Why(), c.refusal);
+        }
+    }
+}
+
+TEST(ChildNames, RefusalTexts) {
+    struct Case {
+        Refusal refusal;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {Refusal::NameEmpty, u"なまえを　いれてください"},
+        {Refusal::NameTooLong, u"なまえは　２０もじまでです"},
+        {Refusal::NameTaken, u"おなじ　なまえの　こが　います"},
+        {Refusal::TooManyChildren, u"こどもは　４０にんまでです"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RefusalText(c.refusal), c.text);
+}
+
+TEST(Children, DuplicatesAndTheFortyFirstRefused) {
+    const CardBook book = WithChildren({u"たろう", u"はなこ"});
+    EXPECT_EQ(AddChild(book, u"たろう").Why(), Refusal::NameTaken);
+    EXPECT_EQ(AddChild(book, u"　たろう").Why(), Refusal::NameTaken);
+
+    CardBook full;
+    for (int i = 0; i < MaxChildren; ++i) {
+        std::u16string name = u"こ";
+        name.push_back(char16_t(u'あ' + i));
+        full = AddChild(full, name).Value();
+    }
+    EXPECT_EQ(AddChild(full, u"さいご").Why(), Refusal::TooManyChildren);
+}
+
+TEST(Children, KeptInNameOrderFirstAddedChosen) {
+    const CardBook book = WithChildren({u"はなこ", u"たろう", u"あきら"});
+    ASSERT_EQ(book.children.size(), 3u);
+    EXPECT_EQ(book.children[0].name, u"あきら");
+    EXPECT_EQ(book.children[1].name, u"たろう");
+    EXPECT_EQ(book.children[2].name, u"はなこ");
+    EXPECT_EQ(book.chosen, u"はなこ");
+}
+
+TEST(Children, Rename) {
+    const CardBook book =
+        Recorded(WithChildren({u"たろう", u"はなこ"}), {Check(Seven, 8000, {}, 1)});
+    struct Case {
+        const char* what;
+        std::u16string from, to;
+        std::optional<Refusal> refusal;
+    };
+    const Case cases[] = {
+        {"to a new name", u"たろう", u"タロウ", std::nullopt},
+        {"to its own name", u"たろう", u"たろう", std::nullopt},
+        {"to another child's", u"たろう", u"はなこ", Refusal::NameTaken},
+        {"to nothing", u"たろう", u"　", Refusal::NameEmpty},
+        {"nobody of that name", u"じろう", u"さぶろう", Refusal::NoSuchChild},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result<CardBook> renamed = RenameChild(book, c.from, c.to);
+        ASSERT_EQ(renamed.Ok(), !c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(renamed.Why(), *c.refusal);
+            continue;
+        }
+        EXPECT_EQ(renamed.Value().chosen, c.to);
+        const Child* child = FindChild(renamed.Value(), c.to);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->checks, FindChild(book, c.from)->checks);
+    }
+}
+
+TEST(Children, RemovalSaysWhatGoes) {
+    CardBook book = WithChildren({u"たろう", u"はなこ"});
+    book = Recorded(book, {Check(Seven, 6000, {}, 1), Check(Seven, 5000, {}, 2),
+                           Check(SevenDown, 9000, {3}, 3), Check(Whole, 80000, {}, 4),
+                           Practice({{7, 3}}, {}, 5)});
+    struct Case {
+        std::u16string name;
+        std::u16string warning;
+    };
+    const Case cases[] = {
+        {u"たろう",
+         u"「たろう」の　きろく（けんてい　４かい、れんしゅう　１かい、はなまる　２こ）が　"
+         u"ぜんぶ　きえます。けしますか？"},
+        {u"はなこ", u"「はなこ」を　けします。きろくは　まだ　ありません。けしますか？"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RemovalWarning(*FindChild(book, c.name)), c.warning);
+
+    const CardBook removed = RemoveChild(book, u"たろう").Value();
+    EXPECT_EQ(FindChild(removed, u"たろう"), nullptr);
+    EXPECT_EQ(removed.chosen, u"はなこ");
+    const CardBook empty = RemoveChild(removed, u"はなこ").Value();
+    EXPECT_TRUE(empty.children.empty());
+    EXPECT_EQ(empty.chosen, u"");
+    EXPECT_EQ(RemoveChild(book, u"じろう").Why(), Refusal::NoSuchChild);
+}
+
+TEST(Children, ChoiceAndRecordGoToTheChosen) {
+    const CardBook book = WithChildren({u"たろう", u"はなこ"});
+    EXPECT_EQ(Choose(book, u"じろう").Why(), Refusal::NoSuchChild);
+    const CardBook hanako = Recorded(Choose(book, u"はなこ").Value(), {Check(Seven, 5000, {}, 1)});
+    EXPECT_EQ(FindChild(hanako, u"はなこ")->checks.size(), 1u);
+    EXPECT_TRUE(FindChild(hanako, u"たろう")->checks.empty());
+    EXPECT_EQ(Record(CardBook{}, Check(Seven, 5000, {}, 1)).Why(), Refusal::NoChildChosen);
+}
+
+TEST(Passing, ByTimeAndMisses) {
+    struct Case {
+        const char* what;
+        CheckRecord record;
+        bool passed;
+    };
+    CheckRecord alone = Check(SevenShuffled, 15000, {}, 1);
+    alone.mode = CheckMode::Alone;
+    const Case cases[] = {
+        {"well within", Check(Seven, 6800, {}, 1), true},
+        {"exactly the target", Check(Seven, 10000, {}, 1), true},
+        {"shown as the target: 10.09 s is 10.0", Check(Seven, 10099, {}, 1), true},
+        {"a tenth over", Check(Seven, 10100, {}, 1), false},
+        {"one fact missed", Check(Seven, 5000, {4}, 1), false},
+        {"さがり has its own target", Check(SevenDown, 12000, {}, 1), true},
+        {"さがり over", Check(SevenDown, 12100, {}, 1), false},
+        {"バラ alone", alone, true},
+        {"ぜんぶ in 1分25秒", Check(Whole, 85000, {}, 1), true},
+        {"ぜんぶ over", Check(Whole, 85100, {}, 1), false},
+        {"ぜんぶ one miss", Check(Whole, 60000, {9}, 1), false},
+        {"practice never", Practice({{7, 3}}, {}, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(IsValidRecord(c.record));
+        EXPECT_EQ(Passed(c.record), c.passed);
+    }
+}
+
+TEST(Passing, StampFirstDateAndBestTime) {
+    CardBook book = WithChildren({u"たろう"});
+    book = Recorded(book, {
+                              Check(Seven, 12000, {}, 1, {2026, 12, 1}), // clean, too slow
+                              Check(Seven, 7000, {2}, 2, {2026, 12, 2}), // fast, one miss
+                              Check(Seven, 9500, {}, 3, {2026, 12, 3}),  // the first pass
+                              Check(Seven, 8100, {}, 4, {2026, 12, 5}),  // the best
+                              Check(SevenDown, 13000, {}, 5, {2026, 12, 5}),
+                              Check(Whole, 84000, {}, 6, {2026, 12, 6}),
+                          });
+    const CardView view = ViewCard(*FindChild(book, u"たろう"));
+    struct Case {
+        const char* what;
+        CardCell cell;
+        CellView expected;
+    };
+    const Case cases[] = {
+        {"７のだん　あがり", Seven, {true, LocalDate{2026, 12, 3}, 81}},
+        {"７のだん　さがり: clean but slow", SevenDown, {false, std::nullopt, 130}},
+        {"７のだん　バラ: never tried", SevenShuffled, {}},
+        {"３のだん　あがり: never tried", {3, CheckOrder::Ascending}, {}},
+        {"ぜんぶ", Whole, {true, LocalDate{2026, 12, 6}, 840}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(view.At(c.cell), c.expected);
+    }
+    EXPECT_EQ(view.stamps, 2);
+}
+
+TEST(Passing, TargetKeptInTheCheck) {
+    CardBook book = Recorded(WithChildren({u"たろう"}), {Check(Seven, 9000, {}, 1)});
+    Targets strict;
+    strict.ascendingTenths = 70;
+    book = SetTargets(book, strict).Value();
+    EXPECT_TRUE(ViewCard(*FindChild(book, u"たろう")).At(Seven).passed);
+    EXPECT_EQ(TargetFor(book.targets, Seven), 70);
+}
+
+TEST(Targets, Range) {
+    struct Case {
+        int tenths;
+        bool accepted;
+    };
+    const Case cases[] = {{9, false},   {10, true},    {70, true},
+                          {6000, true}, {6001, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tenths);
+        for (int field = 0; field < 4; ++field) {
+            Targets targets;
+            int* fields[] = {&targets.ascendingTenths, &targets.descendingTenths,
+                             &targets.shuffledTenths, &targets.allRowsTenths};
+            *fields[field] = c.tenths;
+            Result<CardBook> set = SetTargets(CardBook{}, targets);
+            ASSERT_EQ(set.Ok(), c.accepted);
+            if (c.accepted)
+                EXPECT_EQ(set.Value().targets, targets);
+            else
+                EXPECT_EQ(set.Why(), Refusal::TargetOutOfRange);
+        }
+    }
+}
+
+TEST(Records, OnlyChecksThatCouldHappen) {
+    auto with = [](CheckRecord record, auto change) {
+        change(record);
+        return record;
+    };
+    const CheckRecord good = Check(Seven, 8000, {}, 1);
+    struct Case {
+        const char* what;
+        CheckRecord record;
+    };
+    const Case cases[] = {
+        {"ぜんぶ さがり", Check({AllRows, CheckOrder::Descending}, 8000, {}, 1)},
+        {"row 10", with(good, [](CheckRecord& r) { r.cell.row = 10; })},
+        {"a fact of another row", with(good,
+                                       [](CheckRecord& r) {
+                                           r.asked[3].fact = {6, 4};
+                                       })},
+        {"あがり out of order",
+         with(good, [](CheckRecord& r) { std::swap(r.asked[0], r.asked[1]); })},
+        {"a fact left out", with(good, [](CheckRecord& r) { r.asked.pop_back(); })},
+        {"バラ asking one fact twice",
+         with(Check(SevenShuffled, 8000, {}, 1), [](CheckRecord& r) { r.asked[0] = r.asked[1]; })},
+        {"30 February", with(good,
+                             [](CheckRecord& r) {
+                                 r.date = {2028, 2, 30};
+                             })},
+        {"negative time", with(good, [](CheckRecord& r) { r.durationMs = -1; })},
+        {"more than a day", with(good, [](CheckRecord& r) { r.durationMs = 86'400'001; })},
+        {"target of none", with(good, [](CheckRecord& r) { r.targetTenths = 0; })},
+        {"practice with a target",
+         with(Practice({{7, 3}}, {}, 1), [](CheckRecord& r) { r.targetTenths = 100; })},
+        {"practice of nothing",
+         with(Practice({{7, 3}}, {}, 1), [](CheckRecord& r) { r.asked.clear(); })},
+    };
+    const CardBook book = WithChildren({u"たろう"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(IsValidRecord(c.record));
+        EXPECT_EQ(Record(book, c.record).Why(), Refusal::CheckNotValid);
+    }
+}
+
+TEST(Records, SameIdKeptOnceDifferentContentRefused) {
+    const CardBook once = Recorded(WithChildren({u"たろう"}), {Check(Seven, 8000, {}, 1)});
+    EXPECT_EQ(Record(once, Check(Seven, 8000, {}, 1)).Value(), once);
+    EXPECT_EQ(Record(once, Check(Seven, 8200, {}, 1)).Why(), Refusal::ConflictingChecks);
+}
+
+TEST(Records, AtMostSoManyPerChild) {
+    std::vector<CheckRecord> checks;
+    for (std::uint64_t id = 1; id <= MaxChecksPerChild; ++id)
+        checks.push_back(Check(Seven, 8000, {}, id));
+    const Result<CardBook> full = Merge(WithChildren({u"たろう"}), {{u"たろう", checks}});
+    ASSERT_TRUE(full.Ok());
+    EXPECT_EQ(FindChild(full.Value(), u"たろう")->checks.size(), std::size_t(MaxChecksPerChild));
+    EXPECT_EQ(Record(full.Value(), Check(Seven, 8000, {}, MaxChecksPerChild + 1)).Why(),
+              Refusal::TooManyChecks);
+    EXPECT_EQ(RefusalText(Refusal::TooManyChecks), u"きろくが　おおすぎて　はいりません");
+}
+
+TEST(Misses, LastThreeChecksThatAskedAFact) {
+    // Each step records one check; the expectation is whether 7×3 is にがて after it.
+    struct Step {
+        const char* what;
+        CheckRecord record;
+        bool weak;
+    };
+    const Step steps[] = {
+        {"missed in あがり", Check(Seven, 9000, {3}, 1), true},
+        {"one right", Check(SevenDown, 9000, {}, 2), true},
+        {"a check of another row does not count", Check({3, CheckOrder::Ascending}, 9000, {}, 3),
+         true},
+        {"two right", Check(SevenShuffled, 9000, {}, 4), true},
+        {"three right: cleared", Check(Seven, 9000, {}, 5), false},
+        {"missed in ぜんぶ", Check(Whole, 80000, {3}, 6), true},
+        {"right in practice", Practice({{7, 3}, {6, 8}}, {}, 7), true},
+        {"missed in practice", Practice({{7, 3}}, {3}, 8), true},
+        {"right", Practice({{7, 3}}, {}, 9), true},
+        {"right", Practice({{7, 3}}, {}, 10), true},
+        {"three right in practice: cleared", Practice({{7, 3}}, {}, 11), false},
+    };
+    CardBook book = WithChildren({u"たろう"});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        book = Recorded(book, {step.record});
+        const Child& child = *FindChild(book, u"たろう");
+        const MissMap map = Misses(child);
+        EXPECT_EQ(map.weak[6][2], step.weak);
+        EXPECT_EQ(map.weakCount, step.weak ? 1 : 0);
+        EXPECT_EQ(PracticeFacts(child).size(), step.weak ? 1u : 0u);
+    }
+    EXPECT_EQ(Misses(*FindChild(book, u"たろう")).timesMissed[6][2], 3);
+}
+
+TEST(Misses, PracticeFactsRowByRow) {
+    const CardBook book = Recorded(WithChildren({u"たろう"}),
+                                   {Check(Seven, 9000, {8, 2}, 1), Check(Whole, 90000, {6}, 2),
+                                    Check({3, CheckOrder::Descending}, 9000, {4}, 3)});
+    const std::vector<FactId> expected = {{3, 4}, {7, 2}, {7, 6}, {7, 8}};
+    EXPECT_EQ(PracticeFacts(*FindChild(book, u"たろう")), expected);
+}
+
+TEST(Cells, PassDates) {
+    struct Case {
+        LocalDate date;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {{2026, 12, 3}, u"１２がつ３にち"},
+        {{2027, 1, 31}, u"１がつ３１にち"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PassDateText(c.date), c.text);
+}
+
+TEST(Cells, Titles) {
+    struct Case {
+        CardCell cell;
+        std::u16string title;
+    };
+    const Case cases[] = {
+        {SevenDown, u"７のだん　さがり"},
+        {{1, CheckOrder::Ascending}, u"１のだん　あがり"},
+        {{9, CheckOrder::Shuffled}, u"９のだん　バラ"},
+        {Whole, u"ぜんぶ　あがり"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CellTitle(c.cell), c.title);
+}
+
+} // namespace
+} // namespace kuku::card

@@ -1,0 +1,278 @@
+// The card's file: what Export writes, what Import takes back, how two devices' files merge, and
+// every kind of bad file refused. Import returns a new book or a refusal and never changes the one
+// it is given, so a refusal leaves the front end's book as it was.
+
+#include "card/card_file.h"
+#include "tests/card/card_records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kuku::card {
+namespace {
+
+using test_support::Check;
+using test_support::Practice;
+
+constexpr CardCell Seven{7, CheckOrder::Ascending};
+constexpr CardCell SevenDown{7, CheckOrder::Descending};
+constexpr CardCell Whole{AllRows, CheckOrder::Ascending};
+
+CardBook Book(std::initializer_list<Child> children) {
+    CardBook book;
+    for (const Child& child : children) {
+        book = AddChild(book, child.name).Value();
+        book = Choose(book, child.name).Value();
+        for (const CheckRecord& record : child.checks)
+            book = Record(book, record).Value();
+    }
+    return book;
+}
+
+CheckRecord Alone(CheckRecord record) {
+    record.mode = CheckMode::Alone;
+    return record;
+}
+
+CheckRecord Shuffled(std::uint64_t id) {
+    CheckRecord record = Alone(Check({4, CheckOrder::Shuffled}, 14000, {8}, id));
+    std::swap(record.asked[0], record.asked[5]);
+    std::swap(record.asked[2], record.asked[8]);
+    return record;
+}
+
+// What one device holds: たろう's first checks.
+const CardBook FirstDevice = Book({{u"たろう",
+                                    {Check(Seven, 8000, {}, 1), Check(SevenDown, 9000, {3}, 2),
+                                     Practice({{7, 3}, {6, 8}}, {8}, 3)}}});
+// Another, which already took in one of them: たろう again and はなこ.
+const CardBook SecondDevice =
+    Book({{u"たろう", {Check(SevenDown, 9000, {3}, 2), Check(Whole, 84000, {}, 4)}},
+          {u"はなこ🌸", {Shuffled(5), Check({2, CheckOrder::Ascending}, 5000, {}, 6)}}});
+
+std::string Exported(const CardBook& book, std::u16string_view name = {}) {
+    const Result<std::string> file = Export(book, name);
+    EXPECT_TRUE(file.Ok());
+    return file.Ok() ? file.Value() : std::string();
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(CardFile, WrittenAsDocumented) {
+    const CardBook book =
+        Book({{u"たろう", {Check(SevenDown, 6839, {3}, 1), Practice({{7, 3}, {6, 8}}, {8}, 2)}}});
+    EXPECT_EQ(Exported(book),
+              R"({"format":"kuku-card","version":1,"children":[{"name":"たろう","checks":[)"
+              R"({"id":"00000000000000000000000000000001","mode":"listener","row":7,)"
+              R"("order":"descending","recordedAt":1800000060000,"date":"2026-12-16",)"
+              R"("durationMs":6839,"targetTenths":120,)"
+              R"("asked":"7x9 7x8 7x7 7x6 7x5 7x4 7x3 7x2 7x1","missed":"7x3"},)"
+              R"({"id":"00000000000000000000000000000002","mode":"practice",)"
+              R"("recordedAt":1800000120000,"date":"2026-12-16","durationMs":20000,)"
+              R"("asked":"7x3 6x8","missed":"6x8"}]}]})"
+              "\n");
+}
+
+TEST(CardFile, ReadBackAsWritten) {
+    for (const CardBook* book : {&FirstDevice, &SecondDevice}) {
+        const Result<CardBook> back = Import(CardBook{}, Exported(*book));
+        ASSERT_TRUE(back.Ok());
+        EXPECT_EQ(back.Value().children, book->children);
+    }
+}
+
+TEST(CardFile, OneChildOrAll) {
+    const Result<CardBook> one = Import(CardBook{}, Exported(SecondDevice, u"はなこ🌸"));
+    ASSERT_TRUE(one.Ok());
+    ASSERT_EQ(one.Value().children.size(), 1u);
+    EXPECT_EQ(one.Value().children[0], *FindChild(SecondDevice, u"はなこ🌸"));
+    EXPECT_EQ(Export(SecondDevice, u"じろう").Why(), Refusal::NoSuchChild);
+}
+
+TEST(CardFile, MergeInEitherOrderGivesOneBook) {
+    const std::string first = Exported(FirstDevice);
+    const std::string second = Exported(SecondDevice);
+    CardBook teacher;
+    teacher = SetTargets(teacher, Targets{70, 90, 120, 850}).Value();
+
+    const CardBook firstThenSecond = Import(Import(teacher, first).Value(), second).Value();
+    const CardBook secondThenFirst = Import(Import(teacher, second).Value(), first).Value();
+    EXPECT_EQ(firstThenSecond, secondThenFirst);
+    EXPECT_EQ(firstThenSecond.targets, teacher.targets);
+    EXPECT_EQ(firstThenSecond.chosen, u"");
+
+    struct Case {
+        std::u16string name;
+        std::vector<std::uint64_t> ids;
+    };
+    const Case cases[] = {{u"たろう", {1, 2, 3, 4}}, {u"はなこ🌸", {5, 6}}};
+    for (const Case& c : cases) {
+        const Child* child = FindChild(firstThenSecond, c.name);
+        ASSERT_NE(child, nullptr);
+        std::vector<std::uint64_t> ids;
+        for (const CheckRecord& record : child->checks)
+            ids.push_back(record.id.low);
+        EXPECT_EQ(ids, c.ids);
+    }
+    // The same files again, or a device's own file, add nothing.
+    EXPECT_EQ(Import(firstThenSecond, first).Value(), firstThenSecond);
+    EXPECT_EQ(Import(firstThenSecond, Exported(firstThenSecond)).Value(), firstThenSecond);
+    EXPECT_EQ(Import(FirstDevice, first).Value(), FirstDevice);
+}
+
+TEST(CardFile, BadFilesRefusedAndNothingChanged) {
+    const std::string good = Exported(FirstDevice);
+    const std::string two = Exported(SecondDevice);
+    std::string manyChildren = R"({"format":"kuku-card","version":1,"children":[)";
+    for (int i = 0; i <= MaxChildren; ++i)
+        manyChildren +=
+            std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + R"(","checks":[]})";
+    manyChildren += "]}";
+    std::string manyValues = R"({"format":"kuku-card","version":1,"children":[],"x":[0)";
+    for (int i = 0; i < 400'000; ++i)
+        manyValues += ",0";
+    manyValues += "]}";
+    const std::string deep = R"({"format":"kuku-card","version":1,"children":)" +
+                             std::string(100, '[') + std::string(100, ']') + "}";
+    // The same check again and again: the count is refused before any check is read.
+    const std::size_t checkStart = good.find(R"({"id")");
+    const std::size_t checkEnd = good.find('}', checkStart) + 1;
+    const std::string check = good.substr(checkStart, checkEnd - checkStart);
+    std::string manyChecks = good.substr(0, checkStart) + check;
+    for (int i = 0; i < MaxChecksPerChild; ++i)
+        manyChecks += ',' + check;
+    manyChecks += "]}]}";
+    const std::string conflicting = Replaced(two, R"("durationMs":9000)", R"("durationMs":9100)");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"empty", "", Refusal::NotCardFile},
+        {"plain text", "たろう　７のだん", Refusal::NotCardFile},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), Refusal::NotCardFile},
+        {"a JSON array", "[]", Refusal::NotCardFile},
+        {"another program's JSON", R"({"name":"たろう"})", Refusal::NotCardFile},
+        {"the wrong format name", Replaced(good, "kuku-card", "kuku-cards"), Refusal::NotCardFile},
+        {"version 0", Replaced(good, R"("version":1)", R"("version":0)"), Refusal::NotCardFile},
+        {"an extra key", Replaced(good, R"("version":1,)", R"("version":1,"x":0,)"),
+         Refusal::NotCardFile},
+        {"deeply nested", deep, Refusal::NotCardFile},
+        {"a newer version", Replaced(good, R"("version":1)", R"("version":2)"),
+         Refusal::NewerVersion},
+        {"cut in half", good.substr(0, good.size() / 2), Refusal::FileBroken},
+        {"cut before the last brace", good.substr(0, good.size() - 2), Refusal::FileBroken},
+        {"broken UTF-8", Replaced(good, "たろう", "\xE3\x81"), Refusal::FileBroken},
+        {"huge", good + std::string(8 * 1024 * 1024, ' '), Refusal::FileTooLarge},
+        {"too many values", manyValues, Refusal::FileTooLarge},
+        {"41 children", manyChildren, Refusal::TooManyChildren},
+        {"20,001 checks of a child", manyChecks, Refusal::TooManyChecks},
+        {"markup in a name", Replaced(good, "たろう", "<script>x</script>"),
+         Refusal::BadNameInFile},
+        {"escaped markup in a name", Replaced(good, "たろう", R"(\u003cimg src=x\u003e)"),
+         Refusal::BadNameInFile},
+        {"a control character in a name", Replaced(good, "たろう", R"(た\u0007ろう)"),
+         Refusal::BadNameInFile},
+        {"a name of 21 characters",
+         Replaced(good, "たろう", "たろうたろうたろうたろうたろうたろうたろう"),
+         Refusal::BadNameInFile},
+        {"an empty name", Replaced(good, "たろう", ""), Refusal::BadNameInFile},
+        {"a name with a space at its end", Replaced(good, "たろう", "たろう "),
+         Refusal::BadNameInFile},
+        {"a bad name after a good child", Replaced(two, "はなこ🌸", R"(\u202eはなこ)"),
+         Refusal::BadNameInFile},
+        {"one id, two contents",
+         Replaced(good, R"("missed":"7x3"})",
+                  R"("missed":"7x3"},{"id":"00000000000000000000000000000001","mode":"listener",)"
+                  R"("row":7,"order":"ascending","recordedAt":1800000060000,"date":"2026-12-16",)"
+                  R"("durationMs":9999,"targetTenths":100,)"
+                  R"("asked":"7x1 7x2 7x3 7x4 7x5 7x6 7x7 7x8 7x9","missed":""})"),
+         Refusal::ConflictingChecks},
+        {"an id of the book with another content", conflicting, Refusal::ConflictingChecks},
+        {"a fraction", Replaced(good, R"("durationMs":8000)", R"("durationMs":8000.5)"),
+         Refusal::BadCheckInFile},
+        {"an absurd number", Replaced(good, R"("durationMs":8000)", R"("durationMs":1e300)"),
+         Refusal::BadCheckInFile},
+        {"a time past a day", Replaced(good, R"("durationMs":8000)", R"("durationMs":86400001)"),
+         Refusal::BadCheckInFile},
+        {"a negative moment", Replaced(good, R"("recordedAt":1800000060000)", R"("recordedAt":-1)"),
+         Refusal::BadCheckInFile},
+        {"row 10", Replaced(good, R"("row":7)", R"("row":10)"), Refusal::BadCheckInFile},
+        {"row as text", Replaced(good, R"("row":7)", R"("row":"7")"), Refusal::BadCheckInFile},
+        {"target 0", Replaced(good, R"("targetTenths":100)", R"("targetTenths":0)"),
+         Refusal::BadCheckInFile},
+        {"a target past an int",
+         Replaced(good, R"("targetTenths":100)", R"("targetTenths":4294967396)"),
+         Refusal::BadCheckInFile},
+        {"a miss not asked", Replaced(good, R"("missed":"7x3")", R"("missed":"6x3")"),
+         Refusal::BadCheckInFile},
+        {"a fact of row 0", Replaced(good, "7x1 7x2", "0x1 7x2"), Refusal::BadCheckInFile},
+        {"30 February", Replaced(good, "2026-12-16", "2028-02-30"), Refusal::BadCheckInFile},
+        {"an id not in hex",
+         Replaced(good, "00000000000000000000000000000001", "0000000000000000000000000000000g"),
+         Refusal::BadCheckInFile},
+        {"an unknown mode", Replaced(good, R"("mode":"listener")", R"("mode":"teacher")"),
+         Refusal::BadCheckInFile},
+        {"an extra key in a check", Replaced(good, R"("missed":"7x3")", R"("missed":"7x3","x":1)"),
+         Refusal::BadCheckInFile},
+        {"a key missing", Replaced(good, R"("date":"2026-12-16",)", ""), Refusal::BadCheckInFile},
+    };
+    const CardBook book = SecondDevice;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<CardBook> imported = Import(book, c.bytes);
+        ASSERT_FALSE(imported.Ok());
+        EXPECT_EQ(imported.Why(), c.refusal);
+    }
+    // Each bad file is a sound one with one thing changed; the sound ones are taken.
+    EXPECT_TRUE(Import(book, good).Ok());
+    EXPECT_TRUE(Import(book, two).Ok());
+}
+
+TEST(CardFile, ExportWritesOnlyWhatImportReads) {
+    // ぜんぶ's checks are the longest, some 560 bytes each: two children's 10,000 pass 8 MiB, one
+    // child's do not.
+    std::vector<Child> children = {{u"たろう", {}}, {u"はなこ", {}}};
+    std::uint64_t id = 0;
+    for (Child& child : children)
+        for (int i = 0; i < 10'000; ++i)
+            child.checks.push_back(Check(Whole, 80'000, {}, ++id));
+    const CardBook book = Merge(CardBook{}, children).Value();
+    EXPECT_EQ(Export(book).Why(), Refusal::FileTooLarge);
+    const Result<std::string> one = Export(book, u"はなこ");
+    ASSERT_TRUE(one.Ok());
+    const Result<CardBook> back = Import(CardBook{}, one.Value());
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.Value().children, std::vector<Child>{children[1]});
+}
+
+TEST(CardFile, RefusalTexts) {
+    struct Case {
+        Refusal refusal;
+        std::u16string_view text;
+    };
+    const Case cases[] = {
+        {Refusal::NotCardFile, u"この　ファイルは　kuku の　カードでは　ありません"},
+        {Refusal::NewerVersion,
+         u"あたらしい　kuku の　ファイルです。kuku を　あたらしく　してください"},
+        {Refusal::FileBroken, u"ファイルが　こわれているか、とちゅうで　きれています"},
+        {Refusal::FileTooLarge, u"ファイルが　おおきすぎます"},
+        {Refusal::BadNameInFile, u"ファイルの　なまえに　つかえない　もじが　あります"},
+        {Refusal::BadCheckInFile, u"ファイルの　きろくに　おかしな　ところが　あります"},
+        {Refusal::ConflictingChecks, u"おなじ　きろくが　ちがう　なかみで　はいっています"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RefusalText(c.refusal), c.text);
+}
+
+} // namespace
+} // namespace kuku::card
