@@ -108,7 +108,7 @@ if (/\.test\.mjs$/.test(process.argv[1] ?? '')) {
     afterEach(async (t) => {
         const errors = await collect();
         if (!errors.length) return;
-        for (const error of errors) t.diagnostic(describeError(error));
+        for (const error of errors) for (const line of describeError(error).split('\n')) t.diagnostic(line);
         throw new PageError(errors);
     });
     // What came after the last test, while its browser was being closed.
