@@ -17,10 +17,17 @@ import { afterEach, after } from 'node:test';
 export class PageError extends Error {
     constructor(errors) {
         super(`the page reported ${errors.length === 1 ? 'an error' : `${errors.length} errors`}:\n`
-            + errors.map(describeError).join('\n'));
+            + sameCounted(errors.map(describeError)).join('\n'));
         this.name = 'PageError';
         this.errors = errors;
     }
+}
+
+// Each text once, in the order they first came, with how often it came.
+function sameCounted(texts) {
+    const counts = new Map();
+    for (const text of texts) counts.set(text, (counts.get(text) ?? 0) + 1);
+    return [...counts].map(([text, n]) => (n === 1 ? text : `${n} times: ${text}`));
 }
 
 export function describeError({ engine, kind, message, where }) {
@@ -108,7 +115,8 @@ if (/\.test\.mjs$/.test(process.argv[1] ?? '')) {
     afterEach(async (t) => {
         const errors = await collect();
         if (!errors.length) return;
-        for (const error of errors) for (const line of describeError(error).split('\n')) t.diagnostic(line);
+        for (const text of sameCounted(errors.map(describeError)))
+            for (const line of text.split('\n')) t.diagnostic(line);
         throw new PageError(errors);
     });
     // What came after the last test, while its browser was being closed.
