@@ -277,7 +277,7 @@ function watchPageErrors() {
     if (Object.hasOwn(window, '__kukuPageErrors')) return;
     const found = [];
     Object.defineProperty(window, '__kukuPageErrors', { value: found });
-    const callers = () => (new Error().stack ?? '').split('\n').slice(2).join('\n');
+    const callers = () => (new Error().stack ?? '').split('\n').slice(2).filter((line) => line !== '@').join('\n');
     addEventListener('error', (event) => {
         if (!(event instanceof ErrorEvent)) return;
         found.push({

@@ -113,6 +113,11 @@ export async function launchBrowser() {
         return context;
     };
     browser.allowPageErrors = (pattern, why) => watcher.allow(pattern, why);
+    // For the test of the watch itself: what the pages have reported, taken from the watcher.
+    browser.takePageErrors = async () => {
+        await watcher.settled();
+        return watcher.found.splice(0);
+    };
     return browser;
 }
 
