@@ -14,8 +14,9 @@
 namespace kuku {
 namespace {
 
-// espeak-ng through speech-dispatcher says the longest step, はっく　しちじゅうに, in 0.84 s at
-// this rate, inside the shortest interval of one second; at 0.25 it just misses.
+// espeak-ng through speech-dispatcher says the longest step, the reverse quiz's whole line
+// しちしち　しじゅうく, in 0.97 s at this rate (はっく　しちじゅうに in 0.83 s), inside the
+// shortest interval of one second; at 0.25 it misses.
 constexpr double SpeechRate = 0.4;
 // How long the program waits for the engine's thread on its way out.
 constexpr int ShutdownWaitMs = 500;
@@ -155,10 +156,19 @@ private:
     Worker* worker_; // deleted on its own thread when that ends
 };
 
+// What QPluginLoader instantiates: one factory for the program's one speaker.
+class SpeechPlugin final : public QObject, public SpeechEngineFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID KUKU_SPEECH_ENGINE_FACTORY_IID)
+    Q_INTERFACES(kuku::SpeechEngineFactory)
+
+public:
+    SpeechEngine* Open(QObject* receiver, std::function<void(bool)> ready) override {
+        return new ThreadedSpeechEngine(receiver, std::move(ready));
+    }
+};
+
 } // namespace
 } // namespace kuku
 
-extern "C" Q_DECL_EXPORT kuku::SpeechEngine*
-kuku_open_speech_engine(QObject* receiver, std::function<void(bool)> ready) {
-    return new kuku::ThreadedSpeechEngine(receiver, std::move(ready));
-}
+#include "speech_engine.moc"

@@ -1,19 +1,18 @@
 #pragma once
 
-// The desktop's voice, in a module of its own (libkuku_speech.so, this folder) that the program
-// loads with QLibrary only once the voice is turned on, so that the program itself never links
-// Qt's text-to-speech library and starts exactly as fast without it.
+// The desktop's voice, in a Qt plug-in of its own (libkuku_speech.so, this folder) that the
+// program loads with QPluginLoader only once the voice is turned on, so that the program itself
+// never links Qt's text-to-speech library and starts exactly as fast without it.
 //
 // Setting up a speech engine can take seconds (speech-dispatcher starts its daemon and its
 // synthesizers) and, with a daemon that hangs, forever. So the engine lives on a thread of its
 // own: the program hands it texts and never waits for it, and hears back once whether a Japanese
 // voice was found. Only Qt Core crosses between the two, never a widget.
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
-
-class QObject;
 
 namespace kuku {
 
@@ -31,11 +30,15 @@ public:
     virtual void Stop() = 0;
 };
 
-// The module's one entry: starts an engine whose thread calls `ready` once, through `receiver`'s
-// event loop, with whether it can speak Japanese. Nothing is called after `receiver` is gone.
-using OpenSpeechEngineFunction = SpeechEngine* (*)(QObject* receiver,
-                                                   std::function<void(bool)> ready);
-inline constexpr char OpenSpeechEngineSymbol[] = "kuku_open_speech_engine";
+// The plug-in's interface: starts an engine whose thread calls `ready` once, through
+// `receiver`'s event loop, with whether it can speak Japanese. Nothing is called after `receiver`
+// is gone.
+class SpeechEngineFactory {
+public:
+    virtual ~SpeechEngineFactory() = default;
+    virtual SpeechEngine* Open(QObject* receiver, std::function<void(bool)> ready) = 0;
+};
+
 inline constexpr char SpeechModuleFile[] = "libkuku_speech.so";
 
 // Names a text-to-speech engine other than Qt's default, e.g. one that does not exist, to try
@@ -43,3 +46,6 @@ inline constexpr char SpeechModuleFile[] = "libkuku_speech.so";
 inline constexpr char SpeechEngineVariable[] = "KUKU_SPEECH_ENGINE";
 
 } // namespace kuku
+
+#define KUKU_SPEECH_ENGINE_FACTORY_IID "io.github.kuku.SpeechEngineFactory/1.0"
+Q_DECLARE_INTERFACE(kuku::SpeechEngineFactory, KUKU_SPEECH_ENGINE_FACTORY_IID)

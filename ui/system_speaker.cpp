@@ -3,7 +3,7 @@
 #include "speech/speech_engine.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
+#include <QPluginLoader>
 
 #include <cstdio>
 
@@ -35,16 +35,16 @@ void SystemSpeaker::Open() {
     if (opened_)
         return;
     opened_ = true;
-    QLibrary module(ModulePath());
-    const auto open = reinterpret_cast<OpenSpeechEngineFunction>(
-        module.resolve(OpenSpeechEngineSymbol)); // loads it; it stays loaded
-    if (!open) {
+    // The loader is let go, the plug-in never: the engine's thread runs its code to the end.
+    QPluginLoader module(ModulePath());
+    auto* const factory = qobject_cast<SpeechEngineFactory*>(module.instance());
+    if (!factory) {
         std::fprintf(stderr, "kuku: no voice: %s\n", qPrintable(module.errorString()));
         SetAvailability(Availability::Unavailable);
         return;
     }
     answerDeadline_.start();
-    engine_.reset(open(this, [this](bool japanese) {
+    engine_.reset(factory->Open(this, [this](bool japanese) {
         answerDeadline_.stop();
         SetAvailability(japanese ? Availability::Available : Availability::Unavailable);
     }));

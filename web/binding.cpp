@@ -32,11 +32,23 @@ public:
     explicit PagePort(val controls)
         : controls_(std::move(controls)) {}
 
+    // The core whose change handler a box write runs.
+    void RunChangesIn(WindowCore& core) { core_ = &core; }
+
     bool IsChecked(Box box) const override {
         return controls_.call<bool>("IsChecked", std::string(Name(box)));
     }
+    // The page only ticks the box; its change handler runs here, within the core's own call. Were
+    // the page to run it, it would call back into the binding's BoxChanged while the outer
+    // BoxChanged is still running, and Emscripten's entry points (built without dynamic
+    // execution) keep one list of arguments per entry: the inner call would free the outer call's
+    // argument, and the outer call would free it again.
     void SetChecked(Box box, bool checked) override {
+        if (IsChecked(box) == checked)
+            return;
         controls_.call<void>("SetChecked", std::string(Name(box)), checked);
+        if (core_ != nullptr && HasChangeHandler(box))
+            core_->BoxChanged(box);
     }
     void SetVisible(Box box, bool visible) override {
         controls_.call<void>("SetVisible", std::string(Name(box)), visible);
@@ -61,6 +73,7 @@ public:
 
 private:
     val controls_;
+    WindowCore* core_ = nullptr;
 };
 
 // performance.now() counts milliseconds, with a fraction, from the page's start.
@@ -84,7 +97,9 @@ public:
     PageWindow(val controls, val performance)
         : port_(std::move(controls))
         , clock_(std::move(performance))
-        , core_(port_, clock_) {}
+        , core_(port_, clock_) {
+        port_.RunChangesIn(core_);
+    }
 
     void StartTimedDrill() { core_.StartTimedDrill(); }
     void Step() { core_.Step(); }

@@ -10,6 +10,7 @@ export type LabelId = 'question' | 'equals' | 'answer' | 'reading';
 // due times as performance.now() milliseconds.
 export interface WindowPort {
     IsChecked(box: BoxId): boolean;
+    // Ticks or unticks the box only: the core runs its change handler itself.
     SetChecked(box: BoxId, checked: boolean): void;
     SetVisible(box: BoxId, visible: boolean): void;
     IsChosen(order: OrderId): boolean;

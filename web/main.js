@@ -40,10 +40,12 @@ const ReadingEms = 12.4;
 const ReadingHeight = 1.5;
 
 // One uniform scale for the window, as large as fits, the window centred in what is left over;
-// or, on a landscape screen, the window at the right-hand side and the stage left of it.
+// or, on a landscape screen, the window at the right-hand side and the stage left of it. The room
+// is the root's box, the screen's layout viewport: the body, which clips the window, is as large,
+// and a pinch zoom does not change it (where innerWidth may follow the zoom, Safari's does).
 function FitToScreen() {
-    const width = window.innerWidth;
-    const height = window.innerHeight;
+    const width = document.documentElement.clientWidth;
+    const height = document.documentElement.clientHeight;
     const stageScale = Math.min(height / ClientHeight,
         (width - Math.max(MinStageWidth, StageShare * width)) / ClientWidth);
     const onStage = width > StageRatio * ClientWidth * height / ClientHeight && stageScale >= 1;

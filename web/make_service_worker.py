@@ -28,8 +28,7 @@ def main():
     with open(arguments.template, encoding="utf-8") as template:
         text = template.read()
     # "./" is the address the site is opened at; it is index.html.
-    # The template holds placeholders that are valid JavaScript of the right type, so that it can
-    # be linted and type-checked as it is.
+    # The template holds placeholders that are valid JavaScript, so that it can be linted as it is.
     text = text.replace("'@KUKU_CACHE@'", json.dumps("kuku-" + digest.hexdigest()[:16]))
     text = text.replace("['@KUKU_FILES@']", json.dumps(["./"] + files, ensure_ascii=False))
     with open(arguments.output, "w", encoding="utf-8") as output:

@@ -3,8 +3,8 @@
 // each utterance cancelling the one before, and never waits for one to end. Without a Japanese
 // voice it says nothing, and the page shows the toggle disabled.
 
-// Fast enough that the longest step, 「はっく しちじゅうに」, ends within the shortest interval of
-// one second.
+// Fast enough that the longest step, the reverse quiz's whole line 「しちしち　しじゅうく」, ends
+// within the shortest interval of one second.
 const SpeechRate = 1.5;
 // The one thing the page stores on the device, and only once the toggle has been used.
 const VoiceStorageKey = 'kuku-voice';

@@ -1,7 +1,8 @@
 // The window's controls on the page: the port the core reads and writes them through, and the
 // page's event handlers, which turn a click, a tap or a key into one call of the window's
-// handler for it. Controls behave as on the desktop: a box's write runs its change handler only
-// when the value changes; one radio button is always ticked; the list always has a selection.
+// handler for it. Controls behave as on the desktop: one radio button is always ticked; the list
+// always has a selection. A box written by the core runs its change handler in the core itself
+// (web/binding.cpp), so a write here only ticks the box.
 
 /** @typedef {import('./kuku_core.js').BoxId} BoxId */
 /** @typedef {import('./kuku_core.js').OrderId} OrderId */
@@ -128,10 +129,7 @@ export class WindowControls {
      * @param {boolean} checked
      */
     SetChecked(box, checked) {
-        const input = this.Box(box);
-        if (input.checked === checked) return;
-        input.checked = checked;
-        this.BoxChanged(box);
+        this.Box(box).checked = checked;
     }
 
     /**

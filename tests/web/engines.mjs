@@ -183,10 +183,14 @@ function common(engine, impl, watcher) {
     return api;
 }
 
-async function launchChromium({ width, height, touch }) {
+// chromiumMobile: the page laid out as a phone's Chromium does it (the meta viewport, a layout
+// viewport that grows to what the page overflows, pinch zoom, touch, 3 device pixels a CSS pixel).
+async function launchChromium({ width, height, touch, chromiumMobile }) {
     const { chromium } = await import('playwright-core');
     const browser = await chromium.launch({ executablePath: Paths.chromium, args: ChromiumArgs });
-    const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch });
+    touch ||= chromiumMobile;
+    const mobile = chromiumMobile ? { isMobile: true, deviceScaleFactor: 3 } : {};
+    const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, ...mobile });
     context.setDefaultTimeout(10000);
     const watcher = new PageErrorWatcher('chromium');
     watchChromium(context, watcher);
@@ -457,9 +461,10 @@ async function launchWebKit({ width, height }) {
 }
 
 // launch(engine, { width, height: the page's exact size; headless: Gecko only (WebKit always draws
-// on an X display); touch: real touch events where the engine has them })
-export async function launch(engine, { width = 393, height = 635, headless = true, touch = false } = {}) {
-    const options = { width, height, headless, touch };
+// on an X display); touch: real touch events where the engine has them; chromiumMobile: Chromium
+// only, a phone's layout (above); Gecko and WebKit lay the page out as a narrow window })
+export async function launch(engine, { width = 393, height = 635, headless = true, touch = false, chromiumMobile = false } = {}) {
+    const options = { width, height, headless, touch, chromiumMobile };
     if (engine === 'chromium') return launchChromium(options);
     if (engine === 'firefox') return launchFirefox(options);
     if (engine === 'webkit') return launchWebKit(options);

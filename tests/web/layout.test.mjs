@@ -176,6 +176,9 @@ test('しきは なに has its tooltip', async () => {
     await page.context().close();
 });
 
+// A phone's browser: its layout viewport from the meta viewport, grown to whatever the page
+// overflows, pinch zoom and touch.
+const Phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
 const Screens = [
     ['the window itself', 393, 635],
     ['a phone in portrait', 360, 740],
@@ -183,10 +186,14 @@ const Screens = [
     ['a tablet in portrait', 820, 1180],
     ['a tablet in landscape', 1180, 820],
     ['a laptop', 1366, 768],
+    ['a small phone\'s browser', 320, 568, Phone],
+    ['a phone\'s browser', 360, 640, Phone],
+    ['a larger phone\'s browser', 390, 844, Phone],
+    ['a large phone\'s browser', 412, 915, Phone],
 ];
-for (const [name, width, height] of Screens) {
+for (const [name, width, height, contextOptions = {}] of Screens) {
     test(`the whole window fits ${name} (${width}×${height}) as large as it can`, async () => {
-        const page = await openPage(session, { viewport: { width, height } });
+        const page = await openPage(session, { viewport: { width, height }, contextOptions });
         const frame = await formFrame(page);
         const expected = Math.min(width / WindowWidth, height / WindowHeight);
         near(frame.scale, expected, 'scale', 0.5 / WindowWidth);
@@ -202,10 +209,38 @@ for (const [name, width, height] of Screens) {
             const s = document.scrollingElement;
             return { w: s.scrollWidth, h: s.scrollHeight, iw: innerWidth, ih: innerHeight };
         });
-        assert.ok(scroll.w <= scroll.iw && scroll.h <= scroll.ih, `the page scrolls: ${JSON.stringify(scroll)}`);
+        // Against the screen: a phone's browser grows innerWidth and innerHeight with the page.
+        assert.ok(scroll.w <= scroll.iw && scroll.h <= scroll.ih && scroll.w <= width && scroll.h <= height,
+            `the page scrolls: ${JSON.stringify(scroll)}`);
         await page.context().close();
     });
 }
+
+// Two fingers moving apart from `from` to `to` px either side of (x, y), as touch events from the
+// screen: Chromium's own gesture detection makes a pinch of them, as it does on a phone.
+async function pinch(page, x, y, from, to) {
+    const cdp = await page.context().newCDPSession(page);
+    const fingers = (d) => [{ x: x - d, y, id: 1 }, { x: x + d, y, id: 2 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(from) });
+    for (let d = from + 5; d <= to; d += 5)
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+}
+
+test('on a phone\'s browser a pinch zooms in, and the window stays as it was fitted', async () => {
+    const page = await openPage(session, { viewport: { width: 360, height: 640 }, contextOptions: Phone });
+    const fitted = () => page.evaluate(() => {
+        const r = document.getElementById('main-window').getBoundingClientRect();
+        return { box: [r.left, r.top, r.width, r.height], viewport: [innerWidth, innerHeight] };
+    });
+    const before = await fitted();
+    near(before.box[2], 360, 'the window\'s width before the pinch', 0.01);
+    await pinch(page, 180, 320, 20, 100);
+    await page.waitForFunction(() => visualViewport.scale >= 2);
+    assert.deepEqual(await fitted(), before, 'the zoom refitted the window');
+    await page.context().close();
+});
 
 test('resizing and rotating the screen rescales the window', async () => {
     const page = await openPage(session, { viewport: { width: 390, height: 844 } });
