@@ -5,7 +5,22 @@
 //   webkit    selenium-webdriver, WebKitWebDriver and MiniBrowser (W3C WebDriver; needs an X display)
 //
 // launch(engine, options) gives { engine, supports, open, reload, close, click, clickAt, tap,
-// press, resize, evaluate, waitFor, addInitScript, screenshot }. Points are in page (CSS) pixels.
+// press, resize, evaluate, waitFor, addInitScript, screenshot, allowPageErrors }. Points are in page
+// (CSS) pixels.
+//
+// Every browser watches its page for errors (page_errors.mjs): an uncaught error, an unhandled
+// rejection or a console error fails the test at the adapter's next step, or after the test at the
+// latest, naming the error and the engine. What each engine can see:
+//   chromium  everything the DevTools protocol reports: uncaught errors and rejections with their
+//             stacks, console.error, and the browser's own console errors (a resource that failed
+//             to load, a request or script the page's policy refused)
+//   firefox   WebDriver BiDi's log: uncaught errors and rejections, console.error, and what the
+//             page's policy refused (reported as script errors); not a resource that failed to load
+//   webkit    no log reaches WebKitWebDriver, so a script the adapter puts in the page after each
+//             load records uncaught errors, unhandled rejections and console.error calls; the
+//             browser's own messages (a failed load, a refusal by the policy) never pass through it.
+//             It can only be put in once the page has loaded: an error before that is seen only
+//             when it stops the page starting, which open() and reload() check.
 // What only one engine can do lives beside this, named for that engine (chromium.mjs helpers in
 // support.mjs: the clock, CPU throttling, touch emulation).
 //
@@ -16,7 +31,8 @@ import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ChromiumArgs } from './support.mjs';
+import { ChromiumArgs, pageStarted } from './support.mjs';
+import { PageErrorWatcher, watchChromium, stackBelow, placeOf } from './page_errors.mjs';
 
 export const Engines = ['chromium', 'firefox', 'webkit'];
 export const enginesToTest = () => process.env.KUKU_ENGINES?.split(',').filter(Boolean) ?? Engines;
@@ -104,10 +120,33 @@ async function ensureDisplay() {
     return { display, stop: () => killAndWait(xvfb) };
 }
 
-function common(engine, impl) {
+// Every step that drives or reads the page fails once the page has reported an error, naming it.
+function common(engine, impl, watcher) {
+    const checked = (step) => async (...args) => {
+        const result = await step(...args);
+        watcher.throwIfAny();
+        return result;
+    };
     const api = {
         engine, ...impl,
-        evaluate: (fnOrString, ...args) => impl.evalExpression(toExpression(fnOrString, args)),
+        open: checked(impl.open),
+        reload: checked(impl.reload),
+        clickAt: checked(impl.clickAt),
+        tapAt: checked(impl.tapAt),
+        press: checked(impl.press),
+        resize: checked(impl.resize),
+        async close() {
+            try {
+                await watcher.settled();
+            } finally {
+                watcher.close();
+                await impl.close();
+            }
+        },
+        // For a test that provokes an error on purpose: errors whose message matches `pattern` are
+        // let through until the end of the current test.
+        allowPageErrors: (pattern, why) => watcher.allow(pattern, why),
+        evaluate: checked((fnOrString, ...args) => impl.evalExpression(toExpression(fnOrString, args))),
         // Polls a condition in the page until it gives a truthy value, which it returns; a
         // navigation in flight counts as not yet.
         async waitFor(fn, { timeout = 10000, interval = 20 } = {}, ...args) {
@@ -115,11 +154,12 @@ function common(engine, impl) {
             for (let last; ;) {
                 let ok = false;
                 try {
-                    last = await api.evaluate(fn, ...args);
+                    last = await impl.evalExpression(toExpression(fn, args));
                     ok = true;
                 } catch (error) {
                     last = `error: ${error.message.split('\n')[0]}`;
                 }
+                watcher.throwIfAny();
                 if (ok && last) return last;
                 if (Date.now() > deadline)
                     throw new Error(`${engine}: waited ${timeout} ms in vain (last ${JSON.stringify(last)}) for ${fn}`);
@@ -133,11 +173,11 @@ function common(engine, impl) {
         },
         async click(selector) {
             const { x, y } = await api.centre(selector);
-            await impl.clickAt(x, y);
+            await api.clickAt(x, y);
         },
         async tap(selector) {
             const { x, y } = await api.centre(selector);
-            await impl.tapAt(x, y);
+            await api.tapAt(x, y);
         },
     };
     return api;
@@ -152,7 +192,12 @@ async function launchChromium({ width, height, touch, chromiumMobile }) {
     const mobile = chromiumMobile ? { isMobile: true, deviceScaleFactor: 3 } : {};
     const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, ...mobile });
     context.setDefaultTimeout(10000);
+    const watcher = new PageErrorWatcher('chromium');
+    watchChromium(context, watcher);
     const page = await context.newPage();
+    // Events come in order with the answers: once the page has answered, what it reported before
+    // has arrived.
+    watcher.settle = () => page.evaluate('0');
     return common('chromium', {
         supports: { touch, initScript: true, keyActivates: true }, browser, context, page,
         open: async (url) => { await page.goto(url); },
@@ -168,7 +213,7 @@ async function launchChromium({ width, height, touch, chromiumMobile }) {
         evalExpression: (expression) => page.evaluate(expression),
         addInitScript: (source) => context.addInitScript({ content: source }),
         screenshot: async (path) => { await page.screenshot({ path }); },
-    });
+    }, watcher);
 }
 
 async function launchFirefox({ width, height, headless, touch }) {
@@ -183,12 +228,21 @@ async function launchFirefox({ width, height, headless, touch }) {
         await x?.stop();
         throw error;
     });
+    const watcher = new PageErrorWatcher('firefox');
     let page;
     try {
         page = (await browser.pages())[0] ?? await browser.newPage();
+        // BiDi's log gives uncaught errors, unhandled rejections and what the page's policy refused
+        // as one kind, script errors.
+        page.on('pageerror', (error) => watcher.record('error', error.message, stackBelow(error)));
+        page.on('console', (message) => {
+            if (message.type() === 'error') watcher.record('console error', message.text(), placeOf(message.location()));
+        });
+        watcher.settle = () => page.evaluate('0');
         page.setDefaultTimeout(10000);
         await page.setViewport({ width, height });
     } catch (error) {
+        watcher.close();
         await browser.close();
         await x?.stop();
         throw error;
@@ -217,7 +271,49 @@ async function launchFirefox({ width, height, headless, touch }) {
         evalExpression: (expression) => page.evaluate(expression),
         addInitScript: (source) => page.evaluateOnNewDocument(source),
         screenshot: async (path) => { await page.screenshot({ path }); },
+    }, watcher);
+}
+
+// Runs in the page, in WebKit: records its uncaught errors, unhandled rejections and console.error
+// calls until the adapter takes them (TakePageErrors). WebKitWebDriver has neither a log nor a
+// script run before the page's own, so this goes in once a load has finished.
+function watchPageErrors() {
+    if (Object.hasOwn(window, '__kukuPageErrors')) return;
+    const found = [];
+    Object.defineProperty(window, '__kukuPageErrors', { value: found });
+    const callers = () => (new Error().stack ?? '').split('\n').slice(2).filter((line) => line !== '@').join('\n');
+    addEventListener('error', (event) => {
+        if (!(event instanceof ErrorEvent)) return;
+        found.push({
+            kind: 'uncaught error', message: event.message,
+            where: `at ${event.filename}:${event.lineno}:${event.colno}\n${event.error?.stack ?? ''}`,
+        });
     });
+    addEventListener('unhandledrejection', (event) => {
+        const reason = event.reason;
+        found.push({
+            kind: 'unhandled rejection', where: reason?.stack ?? '',
+            message: reason instanceof Error ? `${reason.name}: ${reason.message}` : String(reason),
+        });
+    });
+    const consoleError = console.error;
+    console.error = function (...args) {
+        found.push({ kind: 'console error', message: args.map(String).join(' '), where: callers() });
+        return consoleError.apply(this, args);
+    };
+}
+// In the page: what the watcher holds, emptied; null where no watcher was put in.
+const TakePageErrors = "(Object.hasOwn(window, '__kukuPageErrors') ? window.__kukuPageErrors.splice(0) : null)";
+
+// An error thrown before WebKit's watcher went in is lost, unless it kept the page from starting:
+// so a load counts as done only once the page has started.
+async function startedAfterLoad(driver) {
+    const started = `return (${toExpression(pageStarted, [])});`;
+    for (const deadline = Date.now() + 10000; !(await driver.executeScript(started).catch(() => false));) {
+        if (Date.now() > deadline)
+            throw new Error('webkit: the page did not start within 10 s of loading; an error it threw while loading cannot be seen in WebKit');
+        await sleep(20);
+    }
 }
 
 async function launchWebKit({ width, height }) {
@@ -274,12 +370,32 @@ async function launchWebKit({ width, height }) {
     };
     const finger = new input.Pointer('finger', input.Pointer.Type.TOUCH);
     const inner = () => driver.executeScript('return [innerWidth, innerHeight]');
+    // The page's errors, as the script put in after each load recorded them.
+    const watcher = new PageErrorWatcher('webkit');
+    let watching = false;
+    const takeErrors = async (errors) => {
+        if (!watching) return;
+        if (errors === null) {
+            // A page the adapter did not load has replaced the one it watched.
+            await driver.executeScript(`(${watchPageErrors})()`);
+            watcher.record('unwatched page', 'the page was replaced behind the adapter: errors since may be missed');
+            return;
+        }
+        for (const { kind, message, where } of errors) watcher.record(kind, message, where);
+    };
+    watcher.settle = async () => takeErrors(await driver.executeScript(`return ${TakePageErrors};`));
+    const watchedLoad = async (load) => {
+        await load();
+        await driver.executeScript(`(${watchPageErrors})()`);
+        watching = true;
+        await startedAfterLoad(driver);
+    };
     const api = common('webkit', {
         // A touch arrives as a mouse click in WebKitGTK; scripts before the page's own need BiDi,
         // which WebKitWebDriver does not offer.
         supports: { touch: false, initScript: false, keyActivates: true }, driver,
-        open: (url) => driver.get(url),
-        reload: () => driver.navigate().refresh(),
+        open: (url) => watchedLoad(() => driver.get(url)),
+        reload: () => watchedLoad(() => driver.navigate().refresh()),
         // A MiniBrowser that stopped answering would hold quit() for ever: after ten seconds its
         // driver and display are ended all the same.
         async close() {
@@ -321,14 +437,20 @@ async function launchWebKit({ width, height }) {
             const [iw, ih] = await inner();
             if (iw !== w || ih !== h) throw new Error(`webkit: asked for ${w}×${h}, got ${iw}×${ih}`);
         },
-        evalExpression: (expression) => driver.executeScript(`return (${expression});`),
+        // The page's errors come back with every answer.
+        async evalExpression(expression) {
+            const [value, errors] = await driver.executeScript(
+                `return Promise.resolve(${expression}).then((value) => [value, ${TakePageErrors}]);`);
+            await takeErrors(errors);
+            return value;
+        },
         addInitScript: async () => { throw new Unsupported('webkit', 'a script before the page\'s own'); },
         // Right after a load WebKit may hand back a blank frame: two frames later it is drawn.
         async screenshot(path) {
             await driver.executeScript('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(0))))');
             await writeFile(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
         },
-    });
+    }, watcher);
     try {
         await api.resize(width, height);
     } catch (error) {

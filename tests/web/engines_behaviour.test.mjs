@@ -10,7 +10,7 @@ import {
     engineSession, openWindow, state, labels, clickControl, clickWindowAt, focusedControl,
 } from './engine_window.mjs';
 import { fact, Finished, Ideographic } from './facts.mjs';
-import { BoxIds, TabOrder, StartLabels, ticked } from './support.mjs';
+import { BoxIds, Rows, TabOrder, StartLabels, ticked } from './support.mjs';
 import { WindowModel } from './window_model.mjs';
 
 const Multipliers = (first, last) => Array.from({ length: last - first + 1 }, (_, i) => first + i);
@@ -128,6 +128,21 @@ for (const engine of enginesToTest()) {
                 const now = await state(browser);
                 assert.deepEqual(ticked(now), BoxIds.filter((box) => model.checked[box]), `click ${i + 1} on ${id}`);
                 assert.equal(now.reverseShown, model.reverseShown, `click ${i + 1} on ${id}: しきは なに shown`);
+            }
+        });
+
+        test('０～９のぜんぶのだん, then each single row in turn: that row alone stays ticked', async () => {
+            const browser = session.browser;
+            await open();
+            for (const row of Rows) {
+                await clickControl(browser, 'all-rows-with-zero');
+                const before = await state(browser);
+                assert.deepEqual(ticked(before), ['all-rows-with-zero'], `before ${row}`);
+                assert.equal(before.reverseShown, false, `before ${row}: しきは なに shown`);
+                await clickControl(browser, row);
+                const after = await state(browser);
+                assert.deepEqual(ticked(after), [row], `${row} after ０～９のぜんぶのだん`);
+                assert.equal(after.reverseShown, true, `${row} alone: しきは なに shown`);
             }
         });
 

@@ -100,6 +100,10 @@ for (const engine of enginesToTest()) {
                 await assertLoadedWhole(browser, 'online');
 
                 // The policy is in force: inline code added to the page is refused, and reported.
+                // Chromium and Gecko report the refusal as an error of the page too; only that one.
+                browser.allowPageErrors(
+                    /^(Executing inline script violates the following Content Security Policy|Content-Security-Policy: .* blocked an inline script)/,
+                    'the inline script this test adds is refused');
                 const ran = await browser.evaluate(() => {
                     const script = document.createElement('script');
                     script.textContent = 'window.__inlineRan = true;';

@@ -134,7 +134,9 @@ for (const engine of enginesToTest()) {
         test('a Japanese voice listed late enables the toggle; a kept choice comes back on then', Bounded, () =>
             withBrowser([
                 speechStandInScript({ voicesLate: true }),
-                'localStorage.setItem("kuku-voice", "on");',
+                // Gecko runs these scripts in the blank document before the site's too, where
+                // localStorage is refused with a SecurityError.
+                'if (location.protocol === "http:") localStorage.setItem("kuku-voice", "on");',
             ], async (browser) => {
                 assert.deepEqual(await toggle(browser), { disabled: true, pressed: 'false', title: NoVoiceTooltip });
                 await listVoices(browser);

@@ -10,6 +10,7 @@ import { readFile, stat } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { PageErrorWatcher, watchChromium } from './page_errors.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -89,8 +90,35 @@ export const ChromiumArgs = [
     '--disable-component-update', '--disable-sync',
 ];
 
-export function launchBrowser() {
-    return chromium.launch({ executablePath: '/usr/bin/chromium', args: ChromiumArgs });
+// Debian's Chromium, watching every page of every context it opens for errors (page_errors.mjs):
+// each uncaught error, unhandled rejection or console error fails the test it came in, named.
+// `browser.allowPageErrors(pattern, why)` lets a test provoke one on purpose.
+export async function launchBrowser() {
+    const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ChromiumArgs });
+    const watcher = new PageErrorWatcher('chromium');
+    // Events come in order with the answers: once every page has answered, what they reported
+    // before has arrived.
+    watcher.settle = () => Promise.all(browser.contexts().flatMap((context) => context.pages())
+        .map((page) => page.evaluate('0').catch(() => {})));
+    browser.on('disconnected', () => watcher.close());
+    const close = browser.close.bind(browser);
+    browser.close = async (options) => {
+        await watcher.settled();
+        await close(options);
+    };
+    const newContext = browser.newContext.bind(browser);
+    browser.newContext = async (options) => {
+        const context = await newContext(options);
+        watchChromium(context, watcher);
+        return context;
+    };
+    browser.allowPageErrors = (pattern, why) => watcher.allow(pattern, why);
+    // For the test of the watch itself: what the pages have reported, taken from the watcher.
+    browser.takePageErrors = async () => {
+        await watcher.settled();
+        return watcher.found.splice(0);
+    };
+    return browser;
 }
 
 const MimeTypes = {

@@ -1,0 +1,85 @@
+// The watch on the page's errors (page_errors.mjs), in each engine: an uncaught error, an unhandled
+// rejection and a console error each fail the test at the adapter's next step, named with the
+// engine; an error a test allows passes and one it does not still fails. Every other test relies on
+// this watch to fail when the page throws, so it is tried here where the page is made to.
+
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { enginesToTest } from './engines.mjs';
+import { engineSession, openWindow, clickControl, state } from './engine_window.mjs';
+import { startSession, openPage } from './support.mjs';
+import { PageError } from './page_errors.mjs';
+
+// Each kind of error, caused in the page from a timer, so that it is the page's own and not an
+// answer to the test's evaluate.
+const Kinds = [
+    ['an uncaught error', () => setTimeout(() => { throw new Error('thrown in the page'); }), 'thrown in the page'],
+    ['an unhandled rejection', () => setTimeout(() => { Promise.reject(new Error('rejected in the page')); }), 'rejected in the page'],
+    ['a console error', () => setTimeout(() => console.error('logged in the page')), 'logged in the page'],
+];
+
+// Causes an error in the page and waits: the adapter fails whichever step comes once the error has
+// arrived (in WebKit it may come back with the evaluate that set the timer). Gives that failure.
+async function failureAfter(browser, cause) {
+    let failure = null;
+    try {
+        await browser.evaluate(cause);
+        await browser.waitFor(() => false, { timeout: 10000 });
+    } catch (error) {
+        failure = error;
+    }
+    assert.ok(failure instanceof PageError, `not a page error: ${failure?.stack}`);
+    return failure;
+}
+
+for (const engine of enginesToTest()) {
+    describe(engine, () => {
+        const session = engineSession(engine);
+
+        for (const [name, cause, text] of Kinds) {
+            test(`${name} fails the test at its next step, named with the engine`, async () => {
+                const browser = session.browser;
+                await openWindow(browser, session.server.url);
+                const failure = await failureAfter(browser, cause);
+                assert.match(failure.message, new RegExp(`^${engine}: .*${text}`, 'm'));
+            });
+        }
+
+        test('an error the test allows passes; any other still fails', async () => {
+            const browser = session.browser;
+            await openWindow(browser, session.server.url);
+            browser.allowPageErrors(/thrown in the page/, 'caused below on purpose');
+            await browser.evaluate(() => setTimeout(() => {
+                window.__thrown = true;
+                throw new Error('thrown in the page');
+            }));
+            await browser.waitFor(() => window.__thrown);
+            // Thrown, and the steps after it go on: a click is answered as always.
+            await clickControl(browser, 'row-3');
+            await browser.waitFor(() => document.querySelector('#row-3 input').checked);
+            assert.equal((await state(browser)).checked['row-3'], true);
+            const failure = await failureAfter(browser, Kinds[2][1]);
+            assert.match(failure.message, /logged in the page/);
+            assert.doesNotMatch(failure.message, /thrown in the page/);
+        });
+    });
+}
+
+// The Chromium-only files get their pages from launchBrowser, whose watcher the check after each
+// test reads: each kind reaches it, named, and is taken out here so that the check passes.
+if (enginesToTest().includes('chromium')) {
+    describe('chromium-only', () => {
+        test('launchBrowser\'s pages report each kind of error to the check after the test', async (t) => {
+            const session = await startSession();
+            t.after(() => session.close());
+            const page = await openPage(session);
+            for (const [, cause] of Kinds) await page.evaluate(cause);
+            // Each take is a round trip to the page: the errors come within a few.
+            const reported = [];
+            for (const deadline = Date.now() + 10000; reported.length < Kinds.length && Date.now() < deadline;)
+                reported.push(...await session.browser.takePageErrors());
+            assert.deepEqual(reported.map(({ engine, message }) => `${engine} ${message}`).sort(),
+                Kinds.map(([, , text]) => `chromium ${text}`).sort());
+        });
+    });
+}
