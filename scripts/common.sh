@@ -53,6 +53,7 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
 fi
 
 # Installs those of the given packages that are not installed yet; does nothing when all are.
+# KUKU_INSTALL_WHY, when set, says what they are for.
 kuku_install_missing() {
     local missing=()
     local package
@@ -64,7 +65,7 @@ kuku_install_missing() {
 
     local sudo=()
     [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    echo "Installing ${missing[*]}"
+    echo "Installing ${missing[*]}${KUKU_INSTALL_WHY:+ (${KUKU_INSTALL_WHY})}"
     "${sudo[@]}" apt-get update -q &&
         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
             "${missing[@]}"
@@ -75,7 +76,9 @@ kuku_install_missing() {
 # without one, Debian's nodejs and npm are installed for it (a machine with another Node.js
 # already has its npm, and Debian's would clash with it). Again only when the lockfile changed.
 kuku_web_node_modules() {
-    command -v npm >/dev/null || kuku_install_missing nodejs npm || return 1
+    command -v npm >/dev/null ||
+        KUKU_INSTALL_WHY="Debian's npm, to install the web tests' npm packages" \
+            kuku_install_missing nodejs npm || return 1
     local tests=$KUKU_ROOT/tests/web
     local lock_sum
     lock_sum=$(sha256sum "$tests/package-lock.json" | cut -d' ' -f1)
