@@ -25,24 +25,29 @@ export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPT
 # Lines the toolkit itself may print on a bare machine; anything else is ours.
 own_lines() { grep -v -E '^(QStandardPaths:|qt\.)' "$1" || true; }
 
-# Starts kuku with the given arguments and waits for its window; keeps its memory map in
-# $work/NAME.maps. Sets `size` to WIDTHxHEIGHT and saves the window's pixels in $work/NAME.png
-# once they equal $work/plain.png, or, without that file yet, once two shots in a row agree (at
-# most $SHOTS shots, default 50). Then ends kuku; status 0 when it ended cleanly.
+# Starts kuku with the given arguments and waits for its window, found by its process and its
+# class, which no locale can garble (a title is decoded in the caller's locale: without a UTF-8
+# one, ソルビク４ matches nothing); keeps its memory map in $work/NAME.maps. Sets `title` to the
+# window's title, read in C.UTF-8, and `size` to WIDTHxHEIGHT, and saves the window's pixels in
+# $work/NAME.png once they equal $work/plain.png, or, without that file yet, once two shots in a
+# row agree (at most $SHOTS shots, default 50). Then ends kuku; status 0 when it ended cleanly.
 run() {
     local name=$1
     shift
     size="no window"
+    title=""
     "$kuku" "$@" 2>"$work/$name.err" &
     local pid=$!
     local window
-    window=$(timeout 20 xdotool search --sync --name "ソルビク４" 2>/dev/null | head -1)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --class '^kuku$' \
+        2>/dev/null | head -1)
     if [[ -z $window ]]; then
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         return 1
     fi
     cp "/proc/$pid/maps" "$work/$name.maps"
+    title=$(LC_ALL=C.UTF-8 xdotool getwindowname "$window")
     local WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
     size="${WIDTH}x${HEIGHT}"
@@ -62,6 +67,7 @@ run() {
 run plain
 status=$?
 [[ $status -eq 0 && $size == 393x635 ]] || fail "without arguments: $size, status $status"
+[[ $title == "ソルビク４" ]] || fail "without arguments: the window's title is '$title'"
 [[ -z $(own_lines "$work/plain.err") ]] ||
     fail "without arguments kuku printed: $(cat "$work/plain.err")"
 # The window icon is a bitmap read as PNG: start-up loads no image or icon plugin, nor Qt Svg.
@@ -86,6 +92,7 @@ check_case() {
     local status=$?
     [[ $status -eq 0 ]] || fail "$name: kuku did not start and end cleanly ($size, status $status)"
     [[ $size == 393x635 ]] || fail "$name: the window is $size"
+    [[ $title == "ソルビク４" ]] || fail "$name: the window's title is '$title'"
     compare -metric AE "$work/plain.png" "$work/$name.png" null: 2>/dev/null ||
         fail "$name: the window looks different"
     [[ $(own_lines "$work/$name.err") == "kuku: takes no arguments; $# ignored" ]] ||

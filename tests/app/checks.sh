@@ -5,6 +5,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
+# Qt warns on every start without a private runtime folder (a root shell, a chroot): give it one.
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+fi
+
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))

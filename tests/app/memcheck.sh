@@ -7,13 +7,19 @@ kuku=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT; [[ -n ${KEEP_LOG:-} ]] && trap - EXIT
+# Qt warns on every start without a private runtime folder (a root shell, a chroot): give it one.
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+fi
 
 cat >"$work/drive.sh" <<'DRIVE'
 set -u
 valgrind --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite \
     --suppressions="$SUPPRESSIONS" --child-silent-after-fork=yes --error-exitcode=42 --log-file="$LOG" "$KUKU" &
 program=$!
-window=$(timeout 120 xdotool search --sync --name "ソルビク４" | head -1)
+# Found by its process and class: the title would be decoded in the caller's locale.
+window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$program" --class '^kuku$' | head -1)
 [[ -n $window ]] || { echo "the window did not appear"; kill $program; exit 1; }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "$3"; }
 sleep 3
