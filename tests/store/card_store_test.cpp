@@ -238,15 +238,8 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
     EXPECT_TRUE(Must(again.Load()) == book);
 }
 
-TEST(CardStoreTransactions, AMergeThatFailsMidwayLeavesNothingOfIt) {
-    Folder folder;
-    const fs::path file = folder / "card.sqlite3";
-    CardStore store;
-    ASSERT_EQ(store.Open(file), std::nullopt);
-    const CardBook before = Must(Record(Must(AddChild({}, u"たろう")), Check(Seven, 8000, {}, 1)));
-    ASSERT_EQ(store.Save(before), std::nullopt);
-
-    // A class's file: new children and checks, and a new check for a child already here.
+// A class's file: new children and checks, and a new check for a child already here.
+std::vector<Child> ClassFile() {
     std::vector<Child> incoming;
     for (int c = 0; c < 5; ++c) {
         Child child{u"こ" + std::u16string(1, char16_t(u'あ' + c)), {}};
@@ -256,22 +249,58 @@ TEST(CardStoreTransactions, AMergeThatFailsMidwayLeavesNothingOfIt) {
         incoming.push_back(child);
     }
     incoming.push_back({u"たろう", {Check(SevenDown, 12'000, {}, 2)}});
-    const CardBook merged = Must(Merge(before, incoming));
+    return incoming;
+}
 
-    // Another program's trigger makes the 150th insert fail, well inside the merge.
-    Raw(file).Run("CREATE TRIGGER full BEFORE INSERT ON checks "
-                  "WHEN (SELECT count(*) FROM checks) >= 150 BEGIN SELECT RAISE(ABORT, 'full'); "
-                  "END");
-    EXPECT_EQ(store.Save(merged), Refusal::RecordsNotSaved);
-    EXPECT_TRUE(Must(store.Load()) == before);
-    CardStore fresh;
-    ASSERT_EQ(fresh.Open(file), std::nullopt);
-    EXPECT_TRUE(Must(fresh.Load()) == before);
+TEST(CardStoreTransactions, AChangeThatFailsMidwayLeavesNothingOfIt) {
+    // Each change is stopped partway by another program's trigger, after some of its rows are
+    // written; the database must then hold the book from before, and the same save once the
+    // trigger is gone must write the whole change.
+    struct Case {
+        const char* what;
+        std::function<Result<CardBook>(const CardBook&)> change;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"a merge failing at its 150th check",
+         [](const CardBook& b) { return Merge(b, ClassFile()); },
+         "CREATE TRIGGER stop BEFORE INSERT ON checks "
+         "WHEN (SELECT count(*) FROM checks) >= 150 BEGIN SELECT RAISE(ABORT, 'stop'); END"},
+        {"a rename failing after half its child's checks came back",
+         [](const CardBook& b) { return RenameChild(b, u"たろう", u"たろ"); },
+         "CREATE TRIGGER stop BEFORE INSERT ON checks "
+         "WHEN (SELECT count(*) FROM checks WHERE child = NEW.child) >= 30 "
+         "BEGIN SELECT RAISE(ABORT, 'stop'); END"},
+        {"removing the chosen child failing after the choice moved",
+         [](const CardBook& b) { return RemoveChild(b, u"たろう"); },
+         "CREATE TRIGGER stop BEFORE DELETE ON children BEGIN SELECT RAISE(ABORT, 'stop'); END"},
+    };
+    Folder folder;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = folder / ("card" + std::to_string(++n) + ".sqlite3").c_str();
+        CardStore store;
+        ASSERT_EQ(store.Open(file), std::nullopt);
+        CardBook before = Must(AddChild(Must(AddChild({}, u"たろう")), u"はなこ"));
+        for (std::uint64_t id = 1; id <= 60; ++id)
+            before = Must(Record(
+                before, Check({int(id % 9) + 1, CheckOrder::Shuffled}, 14'000, {}, 100'000 + id)));
+        ASSERT_EQ(store.Save(before), std::nullopt);
+        const CardBook after = Must(c.change(before));
 
-    // The same save once the obstacle is gone writes the whole of it.
-    Raw(file).Run("DROP TRIGGER full");
-    EXPECT_EQ(store.Save(merged), std::nullopt);
-    EXPECT_TRUE(Must(fresh.Load()) == merged);
+        Raw(file).Run(c.trigger);
+        EXPECT_EQ(store.Save(after), Refusal::RecordsNotSaved);
+        EXPECT_TRUE(Must(store.Load()) == before);
+        CardStore fresh;
+        ASSERT_EQ(fresh.Open(file), std::nullopt);
+        EXPECT_TRUE(Must(fresh.Load()) == before);
+
+        Raw(file).Run("DROP TRIGGER stop");
+        EXPECT_EQ(store.Save(after), std::nullopt);
+        EXPECT_TRUE(Must(fresh.Load()) == after);
+    }
+    EXPECT_EQ(RefusalText(Refusal::RecordsNotSaved), u"きろくを　ほぞんできませんでした");
 }
 
 TEST(CardStoreKilled, EveryCheckReportedSavedSurvivesSigkill) {
