@@ -444,64 +444,63 @@ card::Result<card::CardBook> LoadBook(sqlite3* db) {
     return book;
 }
 
-void SaveBook(sqlite3* db, const card::CardBook& book) {
-    Statement settings(db, R"sql(INSERT INTO settings (id, chosen, ascending_tenths,
-        descending_tenths, shuffled_tenths, all_rows_tenths) VALUES (1, ?1, ?2, ?3, ?4, ?5)
-        ON CONFLICT (id) DO UPDATE SET chosen = ?1, ascending_tenths = ?2, descending_tenths = ?3,
-        shuffled_tenths = ?4, all_rows_tenths = ?5)sql");
-    settings.Bind(1, std::u16string_view(book.chosen))
-        .Bind(2, book.targets.ascendingTenths)
-        .Bind(3, book.targets.descendingTenths)
-        .Bind(4, book.targets.shuffledTenths)
-        .Bind(5, book.targets.allRowsTenths)
-        .Run();
+std::string IdKey(card::CheckId id) {
+    const auto bytes = IdBytes(id);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
 
-    std::map<std::u16string, std::int64_t> stored;
-    {
-        Statement rows(db, "SELECT id, name FROM children");
-        while (rows.Step())
-            stored.emplace(rows.Text16(1), rows.Integer(0));
-    }
-    // Removals first: a renamed child is its old row removed and a new one added, and its
-    // checks must leave with the old row before they come back under the new one.
-    Statement removeChild(db, "DELETE FROM children WHERE id = ?1");
-    for (auto at = stored.begin(); at != stored.end();) {
-        if (card::FindChild(book, at->first) == nullptr) {
-            removeChild.Bind(1, at->second).Run();
-            at = stored.erase(at);
-        } else {
-            ++at;
-        }
+// Writes what turned `before` into `after`, and only that: a second kuku on the same file has
+// its own book, and what it saved meanwhile stays.
+void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook& after) {
+    if (after.chosen != before.chosen || after.targets != before.targets) {
+        Statement settings(db, R"sql(INSERT INTO settings (id, chosen, ascending_tenths,
+            descending_tenths, shuffled_tenths, all_rows_tenths) VALUES (1, ?1, ?2, ?3, ?4, ?5)
+            ON CONFLICT (id) DO UPDATE SET chosen = ?1, ascending_tenths = ?2,
+            descending_tenths = ?3, shuffled_tenths = ?4, all_rows_tenths = ?5)sql");
+        settings.Bind(1, std::u16string_view(after.chosen))
+            .Bind(2, after.targets.ascendingTenths)
+            .Bind(3, after.targets.descendingTenths)
+            .Bind(4, after.targets.shuffledTenths)
+            .Bind(5, after.targets.allRowsTenths)
+            .Run();
     }
 
-    Statement addChild(db, "INSERT INTO children (name) VALUES (?1)");
-    Statement storedIds(db, "SELECT id FROM checks WHERE child = ?1");
+    // Removals first: a renamed child is its old row removed, its checks with it, and a new
+    // row added with the same checks.
+    Statement removeChild(db, "DELETE FROM children WHERE name = ?1");
+    for (const card::Child& child : before.children)
+        if (card::FindChild(after, child.name) == nullptr)
+            removeChild.Bind(1, std::u16string_view(child.name)).Run();
+
+    // A child the other kuku added or removed meanwhile is taken as it is found.
+    Statement addChild(db, "INSERT INTO children (name) VALUES (?1) ON CONFLICT (name) DO NOTHING");
+    Statement childId(db, "SELECT id FROM children WHERE name = ?1");
     Statement removeCheck(db, "DELETE FROM checks WHERE id = ?1");
+    // Check ids are random 128-bit numbers: the same id is the same check, as in a merge.
     Statement addCheck(db, R"sql(INSERT INTO checks (id, child, mode, row, "order", recorded_at,
         date, duration_ms, target_tenths, asked, missed)
-        VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))sql");
-    for (const card::Child& child : book.children) {
-        std::int64_t childId = 0;
-        std::set<std::string> idsBefore;
-        if (auto at = stored.find(child.name); at != stored.end()) {
-            childId = at->second;
-            storedIds.Bind(1, childId);
-            while (storedIds.Step())
-                idsBefore.insert(storedIds.Blob(0));
-            storedIds.Reset();
-        } else {
-            addChild.Bind(1, std::u16string_view(child.name)).Run();
-            childId = sqlite3_last_insert_rowid(db);
-        }
-        std::set<std::string> idsNow;
+        VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT (id) DO NOTHING)sql");
+    for (const card::Child& child : after.children) {
+        const card::Child* old = card::FindChild(before, child.name);
+        if (old != nullptr && old->checks == child.checks)
+            continue;
+        std::set<std::string> idsBefore, idsAfter;
+        if (old != nullptr)
+            for (const card::CheckRecord& record : old->checks)
+                idsBefore.insert(IdKey(record.id));
+        addChild.Bind(1, std::u16string_view(child.name)).Run();
+        childId.Bind(1, std::u16string_view(child.name));
+        if (!childId.Step())
+            throw SqlFailure{SQLITE_INTERNAL};
+        const std::int64_t id = childId.Integer(0);
+        childId.Reset();
         for (const card::CheckRecord& record : child.checks) {
-            const auto bytes = IdBytes(record.id);
-            std::string key(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            idsNow.insert(key);
+            const std::string key = IdKey(record.id);
+            idsAfter.insert(key);
             if (idsBefore.contains(key))
                 continue;
-            addCheck.BindBlob(1, bytes.data(), int(bytes.size()))
-                .Bind(2, childId)
+            addCheck.BindBlob(1, key.data(), int(key.size()))
+                .Bind(2, id)
                 .Bind(3, ModeNames[std::size_t(record.mode)])
                 .Bind(4, record.cell.row)
                 .Bind(5, OrderNames[std::size_t(record.cell.order)])
@@ -514,7 +513,7 @@ void SaveBook(sqlite3* db, const card::CardBook& book) {
                 .Run();
         }
         for (const std::string& key : idsBefore)
-            if (!idsNow.contains(key))
+            if (!idsAfter.contains(key))
                 removeCheck.BindBlob(1, key.data(), int(key.size())).Run();
     }
 }
@@ -612,12 +611,12 @@ card::Result<card::CardBook> CardStore::Load() {
     }
 }
 
-std::optional<Refusal> CardStore::Save(const card::CardBook& book) {
+std::optional<Refusal> CardStore::Save(const card::CardBook& before, const card::CardBook& after) {
     if (db_ == nullptr)
         return Refusal::RecordsNotSaved;
     try {
         Transaction transaction(db_);
-        SaveBook(db_, book);
+        SaveChange(db_, before, after);
         transaction.Commit();
     } catch (const SqlFailure&) {
         return Refusal::RecordsNotSaved;

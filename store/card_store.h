@@ -3,12 +3,13 @@
 // The desktop's keeping of the 九九カード: one SQLite database file holding one device's CardBook.
 //
 // The front end calls a card operation (card/card_book.h: AddChild, Record, Merge, ...) and, when
-// it returns a new book, hands that book to Save. Save compares it with what the database holds
-// and writes only the difference, all in one transaction: a new check is one row, a merged file's
-// children and checks go in together or not at all. Load reads the whole book back and rebuilds
-// it through the core's own operations, so a row another program wrote that no check could have
-// made (a bad name, an impossible check) is refused like a bad file rather than shown. No rule of
-// the card is kept here.
+// it returns a new book, hands the book before and the book after to Save, which writes only the
+// difference, all in one transaction: a new check is one row, a merged file's children and checks
+// go in together or not at all. Writing the change rather than the whole book lets two kuku
+// windows share the file without either wiping out what the other saved. Load reads the whole book
+// back and rebuilds it through the core's own operations, so a row another program wrote that no
+// check could have made (a bad name, an impossible check) is refused like a bad file rather than
+// shown. No rule of the card is kept here.
 //
 // The file: version 1, kept in SQLite's user_version, with application_id 'kuku' telling our
 // database from any other SQLite file.
@@ -53,9 +54,10 @@ public:
 
     card::Result<card::CardBook> Load();
 
-    // Makes the database hold `book`, writing what differs from it in one transaction. When it
-    // returns nothing the change is on the disk; a refusal leaves the database as it was.
-    std::optional<card::Refusal> Save(const card::CardBook& book);
+    // Writes the change from `before`, the book the front end held, to `after`, the book a card
+    // operation returned, in one transaction. When it returns nothing the change is on the disk;
+    // a refusal leaves the database as it was, and the front end keeps `before`.
+    std::optional<card::Refusal> Save(const card::CardBook& before, const card::CardBook& after);
 
 private:
     void Close();

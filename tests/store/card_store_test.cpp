@@ -219,14 +219,15 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
     CardBook book;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        book = Must(step.change(book));
-        ASSERT_EQ(store.Save(book), std::nullopt);
+        const CardBook next = Must(step.change(book));
+        ASSERT_EQ(store.Save(book, next), std::nullopt);
+        book = next;
         EXPECT_TRUE(Must(store.Load()) == book);
     }
     ASSERT_EQ(FindChild(book, u"はな")->checks.size(), 5u);
 
     // Saving the same book again changes nothing.
-    ASSERT_EQ(store.Save(book), std::nullopt);
+    ASSERT_EQ(store.Save(book, book), std::nullopt);
 
     Tool fresh({"show", file.string()});
     EXPECT_EQ(fresh.Rest(), Shown(book));
@@ -242,7 +243,9 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
 std::vector<Child> ClassFile() {
     std::vector<Child> incoming;
     for (int c = 0; c < 5; ++c) {
-        Child child{u"こ" + std::u16string(1, char16_t(u'あ' + c)), {}};
+        Child child;
+        child.name = u"こ";
+        child.name += char16_t(u'あ' + c);
         for (std::uint64_t n = 0; n < 60; ++n)
             child.checks.push_back(Check({int(n % 9) + 1, CheckOrder::Ascending}, 9000, {},
                                          1000 * std::uint64_t(c + 1) + n));
@@ -286,18 +289,18 @@ TEST(CardStoreTransactions, AChangeThatFailsMidwayLeavesNothingOfIt) {
         for (std::uint64_t id = 1; id <= 60; ++id)
             before = Must(Record(
                 before, Check({int(id % 9) + 1, CheckOrder::Shuffled}, 14'000, {}, 100'000 + id)));
-        ASSERT_EQ(store.Save(before), std::nullopt);
+        ASSERT_EQ(store.Save({}, before), std::nullopt);
         const CardBook after = Must(c.change(before));
 
         Raw(file).Run(c.trigger);
-        EXPECT_EQ(store.Save(after), Refusal::RecordsNotSaved);
+        EXPECT_EQ(store.Save(before, after), Refusal::RecordsNotSaved);
         EXPECT_TRUE(Must(store.Load()) == before);
         CardStore fresh;
         ASSERT_EQ(fresh.Open(file), std::nullopt);
         EXPECT_TRUE(Must(fresh.Load()) == before);
 
         Raw(file).Run("DROP TRIGGER stop");
-        EXPECT_EQ(store.Save(after), std::nullopt);
+        EXPECT_EQ(store.Save(before, after), std::nullopt);
         EXPECT_TRUE(Must(fresh.Load()) == after);
     }
     EXPECT_EQ(RefusalText(Refusal::RecordsNotSaved), u"きろくを　ほぞんできませんでした");
@@ -337,6 +340,94 @@ TEST(CardStoreKilled, EveryCheckReportedSavedSurvivesSigkill) {
     }
 }
 
+TEST(CardStoreKilled, TwoSaversOnOneFileKilledTogetherKeepEveryReportedCheck) {
+    Folder folder;
+    const fs::path file = folder / "card.sqlite3";
+    {
+        CardStore store;
+        ASSERT_EQ(store.Open(file), std::nullopt);
+        ASSERT_EQ(store.Save({}, Must(AddChild({}, u"たろう"))), std::nullopt);
+    }
+    std::set<CheckId> reported;
+    {
+        Tool first({"save-loop", file.string(), "1"});
+        Tool second({"save-loop", file.string(), "2"});
+        for (int i = 0; i < 30; ++i)
+            for (Tool* saver : {&first, &second}) {
+                const std::string line = saver->Line();
+                ASSERT_EQ(line.size(), 32u) << "a saver stopped: '" << line << "'";
+                CheckId id;
+                std::sscanf(line.c_str(), "%16" SCNx64 "%16" SCNx64, &id.high, &id.low);
+                reported.insert(id);
+            }
+        first.Kill();
+        second.Kill();
+    }
+    EXPECT_EQ(Raw(file).Text("PRAGMA integrity_check"), "ok");
+    CardStore store;
+    ASSERT_EQ(store.Open(file), std::nullopt);
+    const CardBook book = Must(store.Load());
+    ASSERT_EQ(book.children.size(), 1u);
+    std::set<CheckId> kept;
+    for (const CheckRecord& record : book.children[0].checks)
+        kept.insert(record.id);
+    EXPECT_EQ(reported.size(), 60u);
+    for (CheckId id : reported)
+        EXPECT_TRUE(kept.contains(id)) << std::hex << id.high << ' ' << id.low;
+}
+
+TEST(CardStoreTwoWindows, EachKeepsWhatTheOtherSaved) {
+    Folder folder;
+    const fs::path file = folder / "card.sqlite3";
+    CardBook start = Must(AddChild(Must(AddChild({}, u"たろう")), u"はなこ"));
+    {
+        CardStore store;
+        ASSERT_EQ(store.Open(file), std::nullopt);
+        ASSERT_EQ(store.Save({}, start), std::nullopt);
+    }
+    // Two windows on the same file, each changing the book it loaded; `together` is the book
+    // one window would hold had it made every change.
+    CardStore stores[2];
+    CardBook books[2];
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_EQ(stores[w].Open(file), std::nullopt);
+        books[w] = Must(stores[w].Load());
+    }
+    struct Step {
+        int window;
+        const char* what;
+        std::function<Result<CardBook>(const CardBook&)> change;
+    };
+    const Step steps[] = {
+        {0, "a check", [](const CardBook& b) { return Record(b, Check(Seven, 8000, {}, 1)); }},
+        {1, "another check",
+         [](const CardBook& b) { return Record(b, Check(SevenDown, 9000, {2}, 2)); }},
+        {1, "a child", [](const CardBook& b) { return AddChild(b, u"じろう"); }},
+        {0, "the same child", [](const CardBook& b) { return AddChild(b, u"じろう"); }},
+        {0, "targets",
+         [](const CardBook& b) {
+             return SetTargets(b, {80, 100, 120, 700});
+         }},
+        {1, "a removal", [](const CardBook& b) { return RemoveChild(b, u"はなこ"); }},
+        {0, "a third check",
+         [](const CardBook& b) { return Record(b, Check(All, 70'000, {}, 3)); }},
+    };
+    CardBook together = start;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const CardBook next = Must(step.change(books[step.window]));
+        ASSERT_EQ(stores[step.window].Save(books[step.window], next), std::nullopt);
+        books[step.window] = next;
+        // Both windows adding じろう make one child, as a merge of their files would.
+        if (const Result<CardBook> all = step.change(together); all.Ok())
+            together = all.Value();
+    }
+    CardStore fresh;
+    ASSERT_EQ(fresh.Open(file), std::nullopt);
+    EXPECT_TRUE(Must(fresh.Load()) == together);
+    EXPECT_EQ(FindChild(together, u"たろう")->checks.size(), 3u);
+}
+
 TEST(CardStoreSchema, ANewOrEmptyFileBecomesTheCurrentVersion) {
     Folder folder;
     for (const bool empty : {false, true}) {
@@ -366,7 +457,7 @@ void MakeKukuFile(const fs::path& file) {
     CardBook book = Must(AddChild({}, u"たろう"));
     for (std::uint64_t n = 1; n <= 200; ++n)
         book = Must(Record(book, Check(All, 80'000, {}, n)));
-    ASSERT_EQ(store.Save(book), std::nullopt);
+    ASSERT_EQ(store.Save({}, book), std::nullopt);
 }
 
 TEST(CardStoreSchema, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
@@ -430,7 +521,7 @@ TEST(CardStoreSchema, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
         CardStore store;
         EXPECT_EQ(store.Open(file), c.refusal);
         EXPECT_FALSE(store.IsOpen());
-        EXPECT_EQ(store.Save(CardBook{}), Refusal::RecordsNotSaved);
+        EXPECT_EQ(store.Save({}, Must(AddChild({}, u"たろう"))), Refusal::RecordsNotSaved);
         ASSERT_FALSE(store.Load().Ok());
         EXPECT_EQ(store.Load().Why(), Refusal::RecordsNotOpened);
 
@@ -504,7 +595,7 @@ TEST(CardStoreHostileRows, WhatNoCheckCouldHaveMadeIsRefusedNotShown) {
             book = Must(Record(book, Check(Seven, 8000, {3}, 1)));
             book = Must(Record(book, Check(All, 80'000, {}, 2)));
             book = Must(Record(book, Practice({{7, 3}}, {}, 3)));
-            ASSERT_EQ(store.Save(book), std::nullopt);
+            ASSERT_EQ(store.Save({}, book), std::nullopt);
         }
         Raw(file).Run(c.sql);
         const std::string before = Bytes(file);

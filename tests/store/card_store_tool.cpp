@@ -50,9 +50,9 @@ int SaveLoop(store::CardStore& store, std::uint64_t run) {
         const card::Result<card::CardBook> added = card::AddChild(book, u"たろう");
         if (!added.Ok())
             return Refused(added.Why());
-        book = added.Value();
-        if (auto refused = store.Save(book))
+        if (auto refused = store.Save(book, added.Value()))
             return Refused(*refused);
+        book = added.Value();
     }
     for (std::uint64_t n = 1;; ++n) {
         card::CheckRecord record;
@@ -67,7 +67,7 @@ int SaveLoop(store::CardStore& store, std::uint64_t run) {
         const card::Result<card::CardBook> next = card::Record(book, record);
         if (!next.Ok())
             return Refused(next.Why());
-        if (auto refused = store.Save(next.Value()))
+        if (auto refused = store.Save(book, next.Value()))
             return Refused(*refused);
         book = next.Value();
         std::printf("%016" PRIx64 "%016" PRIx64 "\n", record.id.high, record.id.low);
