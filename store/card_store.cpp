@@ -239,6 +239,9 @@ std::optional<Refusal> LookInside(sqlite3* db) {
 }
 
 void Migrate(sqlite3* db) {
+    // The usual case takes no write lock, so opening never waits for another kuku's saves.
+    if (ReadInteger(db, "PRAGMA user_version") >= CurrentVersion)
+        return;
     for (;;) {
         Transaction transaction(db);
         // Read inside the write lock: another kuku may have carried the file forward meanwhile.

@@ -14,7 +14,9 @@
 // The file: version 1, kept in SQLite's user_version, with application_id 'kuku' telling our
 // database from any other SQLite file.
 //
-//   settings (one row)  chosen TEXT, the four targets in tenths of a second
+//   settings (one row)  chosen TEXT, the four targets in tenths of a second; until the first
+//                       choice the row is missing, which loads as nobody chosen and the
+//                       default targets
 //   children            id, name TEXT UNIQUE
 //   checks              id BLOB(16) PRIMARY KEY, child → children (deleted with the child),
 //                       mode, row (0 for ぜんぶ), order, recorded_at (UTC ms), date 'YYYY-MM-DD',

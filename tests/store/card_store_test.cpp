@@ -98,13 +98,15 @@ CardBook Must(const Result<CardBook>& result) {
 class Tool {
 public:
     explicit Tool(std::vector<std::string> arguments) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
+        int pipeEnds[2], inputEnds[2];
+        if (pipe(pipeEnds) != 0 || pipe(inputEnds) != 0)
             throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, inputEnds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, inputEnds[1]);
         arguments.insert(arguments.begin(), KUKU_CARD_STORE_TOOL);
         std::vector<char*> argv;
         for (std::string& argument : arguments)
@@ -114,12 +116,22 @@ public:
             throw std::runtime_error("posix_spawn");
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
+        close(inputEnds[0]);
         out_ = fdopen(pipeEnds[0], "r");
+        in_ = inputEnds[1];
     }
     ~Tool() {
         if (pid_ > 0)
             Kill();
         std::fclose(out_);
+        close(in_);
+    }
+    // A byte on its standard input: one more save for a paced saver.
+    void Nudge() {
+        // A saver that has stopped is reported by the test, not by SIGPIPE ending it.
+        std::signal(SIGPIPE, SIG_IGN);
+        if (write(in_, "x", 1) != 1)
+            ADD_FAILURE() << "the saver is gone";
     }
     // One line of its output, blocking until it is written; empty at its end.
     std::string Line() {
@@ -148,6 +160,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::FILE* out_ = nullptr;
+    int in_ = -1;
 };
 
 // What the tool shows for `book`, worked out here from the core's own export.
@@ -350,9 +363,13 @@ TEST(CardStoreKilled, TwoSaversOnOneFileKilledTogetherKeepEveryReportedCheck) {
     }
     std::set<CheckId> reported;
     {
-        Tool first({"save-loop", file.string(), "1"});
-        Tool second({"save-loop", file.string(), "2"});
-        for (int i = 0; i < 30; ++i)
+        // Both are asked to save at once, so their saves overlap; the last request is left
+        // unanswered, and the kill lands inside or just before those saves.
+        Tool first({"save-loop", file.string(), "1", "paced"});
+        Tool second({"save-loop", file.string(), "2", "paced"});
+        for (int i = 0; i < 30; ++i) {
+            first.Nudge();
+            second.Nudge();
             for (Tool* saver : {&first, &second}) {
                 const std::string line = saver->Line();
                 ASSERT_EQ(line.size(), 32u) << "a saver stopped: '" << line << "'";
@@ -360,6 +377,9 @@ TEST(CardStoreKilled, TwoSaversOnOneFileKilledTogetherKeepEveryReportedCheck) {
                 std::sscanf(line.c_str(), "%16" SCNx64 "%16" SCNx64, &id.high, &id.low);
                 reported.insert(id);
             }
+        }
+        first.Nudge();
+        second.Nudge();
         first.Kill();
         second.Kill();
     }

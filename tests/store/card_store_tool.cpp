@@ -6,6 +6,10 @@
 //   card_store_tool save-loop DB N records checks for one child, each saved on its own, and
 //                                  prints a check's id only once its save has returned; ids are
 //                                  N's, so runs on one database never share one
+//   card_store_tool save-loop DB N paced
+//                                  the same, one save for each byte read from standard input,
+//                                  as a window saves when a child acts: two savers in tight
+//                                  loops would starve each other of the write lock
 
 #include "card/card_file.h"
 #include "store/card_store.h"
@@ -41,7 +45,7 @@ int Show(store::CardStore& store) {
     return 0;
 }
 
-int SaveLoop(store::CardStore& store, std::uint64_t run) {
+int SaveLoop(store::CardStore& store, std::uint64_t run, bool paced) {
     card::Result<card::CardBook> loaded = store.Load();
     if (!loaded.Ok())
         return Refused(loaded.Why());
@@ -55,6 +59,8 @@ int SaveLoop(store::CardStore& store, std::uint64_t run) {
         book = added.Value();
     }
     for (std::uint64_t n = 1;; ++n) {
+        if (paced && std::getchar() == EOF)
+            return 0;
         card::CheckRecord record;
         record.id = {run, n};
         record.cell = {int(n % 9) + 1, card::CheckOrder::Ascending};
@@ -86,7 +92,8 @@ int main(int argc, char** argv) {
         return Refused(*refused);
     if (command == "show")
         return Show(store);
-    if (command == "save-loop" && argc == 4)
-        return SaveLoop(store, std::strtoull(argv[3], nullptr, 10));
+    if (command == "save-loop" &&
+        (argc == 4 || (argc == 5 && std::string_view(argv[4]) == "paced")))
+        return SaveLoop(store, std::strtoull(argv[3], nullptr, 10), argc == 5);
     return 64;
 }
