@@ -38,6 +38,12 @@ std::u16string_view RefusalText(Refusal refusal) {
         return u"ファイルの　きろくに　おかしな　ところが　あります";
     case Refusal::ConflictingChecks:
         return u"おなじ　きろくが　ちがう　なかみで　はいっています";
+    case Refusal::RecordsNotOpened:
+        return u"きろくの　ファイルを　ひらけません";
+    case Refusal::RecordsBroken:
+        return u"きろくの　ファイルが　こわれています";
+    case Refusal::RecordsNotSaved:
+        return u"きろくを　ほぞんできませんでした";
     }
     return u"";
 }

@@ -23,6 +23,9 @@ enum class Refusal {
     BadNameInFile,
     BadCheckInFile,
     ConflictingChecks,
+    RecordsNotOpened,
+    RecordsBroken,
+    RecordsNotSaved,
 };
 
 // What the window says for a refusal. Import messages are read by adults, the rest often by a

@@ -8,7 +8,7 @@ KUKU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # needed to build only), its speech-dispatcher engine, and the daemon with espeak-ng, whose voices
 # include Japanese (the tests run the daemon with no sound card).
 KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-    libgtest-dev fonts-noto-cjk qt6-speech-dev qt6-declarative-dev
+    libgtest-dev libsqlite3-dev fonts-noto-cjk qt6-speech-dev qt6-declarative-dev
     qt6-speech-speechd-plugin speech-dispatcher
     speech-dispatcher-espeak-ng)
 KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)

@@ -1,0 +1,70 @@
+#pragma once
+
+// The desktop's keeping of the 九九カード: one SQLite database file holding one device's CardBook.
+//
+// The front end calls a card operation (card/card_book.h: AddChild, Record, Merge, ...) and, when
+// it returns a new book, hands the book before and the book after to Save, which writes only the
+// difference, all in one transaction: a new check is one row, a merged file's children and checks
+// go in together or not at all. Writing the change rather than the whole book lets two kuku
+// windows share the file without either wiping out what the other saved. Load reads the whole book
+// back and rebuilds it through the core's own operations, so a row another program wrote that no
+// check could have made (a bad name, an impossible check) is refused like a bad file rather than
+// shown. No rule of the card is kept here.
+//
+// The file: version 1, kept in SQLite's user_version, with application_id 'kuku' telling our
+// database from any other SQLite file.
+//
+//   settings (one row)  chosen TEXT, the four targets in tenths of a second; until the first
+//                       choice the row is missing, which loads as nobody chosen and the
+//                       default targets
+//   children            id, name TEXT UNIQUE
+//   checks              id BLOB(16) PRIMARY KEY, child → children (deleted with the child),
+//                       mode, row (0 for ぜんぶ), order, recorded_at (UTC ms), date 'YYYY-MM-DD',
+//                       duration_ms, target_tenths, asked ("7x9 7x8 …"), missed ("7x3" or "")
+//
+// A database written by an older kuku is carried forward one version at a time, each step in its
+// own transaction; a newer kuku's database, a file that is not ours and a damaged file are
+// refused before anything is written to them, so the user's file is never changed by a refusal.
+
+#include "card/card_book.h"
+#include "card/messages.h"
+
+#include <filesystem>
+#include <optional>
+
+struct sqlite3;
+
+namespace kuku::store {
+
+// Where kuku keeps the card on this computer: $XDG_DATA_HOME/kuku/card.sqlite3, or
+// ~/.local/share/kuku/card.sqlite3 when XDG_DATA_HOME is unset or not absolute: the folder Qt's
+// QStandardPaths::AppDataLocation gives kuku, which names no organization. Found without Qt, so
+// the store and its tests stay free of it. Empty when neither variable gives a folder.
+std::filesystem::path DefaultCardStorePath();
+
+class CardStore {
+public:
+    CardStore() = default;
+    ~CardStore();
+    CardStore(const CardStore&) = delete;
+    CardStore& operator=(const CardStore&) = delete;
+
+    // Opens the database, making it (and its folder) when there is none. A refusal leaves the
+    // file as it was and the store closed.
+    std::optional<card::Refusal> Open(const std::filesystem::path& path);
+    bool IsOpen() const { return db_ != nullptr; }
+
+    card::Result<card::CardBook> Load();
+
+    // Writes the change from `before`, the book the front end held, to `after`, the book a card
+    // operation returned, in one transaction. When it returns nothing the change is on the disk;
+    // a refusal leaves the database as it was, and the front end keeps `before`.
+    std::optional<card::Refusal> Save(const card::CardBook& before, const card::CardBook& after);
+
+private:
+    void Close();
+
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace kuku::store
