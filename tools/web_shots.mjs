@@ -13,9 +13,9 @@
 
 import path from 'node:path';
 import { mkdir } from 'node:fs/promises';
-import { startSession, startServer, openPage, clickControl, labels } from '../tests/web/support.mjs';
+import { startServer } from '../tests/web/support.mjs';
 import { enginesToTest, launch } from '../tests/web/engines.mjs';
-import * as engineWindow from '../tests/web/engine_window.mjs';
+import { startChromiumSession, openWindow, clickControl, labels } from '../tests/web/engine_window.mjs';
 
 const Shots = [
     ['web-stage-1920x1080.png', 1920, 1080],
@@ -26,17 +26,17 @@ const Shots = [
 const Phones = [[320, 568], [360, 640], [390, 844], [412, 915]];
 
 async function readmeShots(out) {
-    const session = await startSession();
+    const session = await startChromiumSession();
     try {
         for (const [name, width, height, contextOptions = {}] of Shots) {
-            const page = await openPage(session, { viewport: { width, height }, contextOptions });
-            await clickControl(page, 'row-7');
-            await clickControl(page, 'show-reading');
-            while ((await labels(page)).answer !== '５６') await clickControl(page, 'step');
-            await page.evaluate(() => document.fonts.ready);
-            await page.screenshot({ path: path.join(out, name) });
+            const browser = await session.open({ width, height, contextOptions });
+            await clickControl(browser, 'row-7');
+            await clickControl(browser, 'show-reading');
+            while ((await labels(browser)).answer !== '５６') await clickControl(browser, 'step');
+            await browser.evaluate(() => document.fonts.ready.then(() => true));
+            await browser.screenshot(path.join(out, name));
             console.log(path.join(out, name));
-            await page.context().close();
+            await browser.close();
         }
     } finally {
         await session.close();
@@ -53,10 +53,10 @@ async function phoneShots(out) {
                 const press = (id) => (browser.supports.touch ? browser.tap(`#${id}`) : browser.click(`#${id}`));
                 for (const [width, height] of Phones) {
                     await browser.resize(width, height);
-                    await engineWindow.openWindow(browser, server.url);
+                    await openWindow(browser, server.url);
                     await press('row-7');
                     await press('show-reading');
-                    while ((await engineWindow.labels(browser)).answer !== '５６') await press('step');
+                    while ((await labels(browser)).answer !== '５６') await press('step');
                     await browser.evaluate(() => document.fonts.ready.then(() => true));
                     // A tapped button stays pressed a moment after the tap.
                     await browser.waitFor(() => !document.querySelector(':active'));

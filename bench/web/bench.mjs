@@ -23,10 +23,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { parseArgs } from 'node:util';
-import {
-    siteDir, startServer, launchBrowser, clickControl, windowRect, toPage,
-    WindowWidth, WindowHeight,
-} from '../../tests/web/support.mjs';
+import { siteDir, startServer, WindowWidth, WindowHeight } from '../../tests/web/support.mjs';
+import { launchChromiumProcess, chromiumWindow } from '../../tests/web/engines.mjs';
+import { clickControl, windowRect, toPage } from '../../tests/web/engine_window.mjs';
 
 const { values: options } = parseArgs({
     options: {
@@ -142,11 +141,11 @@ async function loadTimes(arms, loads, rate) {
         if (round % 2 === 1) order.reverse();
         for (const i of order) {
             const { url, worker, clicked } = arms[i];
-            const browser = await launchBrowser();
-            const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
+            const browser = await launchChromiumProcess();
+            const adapter = await chromiumWindow(browser, { width: WindowWidth, height: WindowHeight });
+            const { page } = adapter.chromium;
             // The watch only for the clicked arm: observing every change of the page costs time.
-            if (clicked) await context.addInitScript(WatchScript);
-            const page = await context.newPage();
+            if (clicked) await adapter.addInitScript(WatchScript);
             await page.goto(url);
             if (worker) await page.evaluate(() => navigator.serviceWorker.ready);
             await page.goto(url);
@@ -154,8 +153,8 @@ async function loadTimes(arms, loads, rate) {
             let where = null;
             if (clicked) {
                 await windowOpen(page);
-                const r = await windowRect(page, 'row-3');
-                where = await toPage(page, r.x + r.w / 2, r.y + r.h / 2);
+                const r = await windowRect(adapter, 'row-3');
+                where = await toPage(adapter, r.x + r.w / 2, r.y + r.h / 2);
             }
             // A browser just started, or a page just loaded, is still busy for a while; a child
             // opens kuku in a browser at rest.
@@ -178,11 +177,12 @@ async function rhythm(url, questions, rate) {
         100: ['all-rows-with-zero', 'times-zero'], 90: ['all-rows-with-zero'], 81: [], 10: ['row-3', 'times-zero'], 9: ['row-3'],
     }[questions];
     if (!choices) throw new Error(`--questions takes 100, 90, 81, 10 or 9, not ${questions}`);
-    const browser = await launchBrowser();
-    const page = await browser.newPage({ viewport: { width: WindowWidth, height: WindowHeight } });
+    const browser = await launchChromiumProcess();
+    const adapter = await chromiumWindow(browser, { width: WindowWidth, height: WindowHeight });
+    const { page } = adapter.chromium;
     await page.goto(url);
     await windowOpen(page);
-    for (const id of choices) await clickControl(page, id);
+    for (const id of choices) await clickControl(adapter, id);
     if (rate > 1) await throttle(page, rate);
     await page.evaluate(() => {
         window.__changes = [];
@@ -191,7 +191,7 @@ async function rhythm(url, questions, rate) {
             observer.observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
     });
     process.stdout.write(`rhythm at ${rate}× CPU: ${questions} questions at 1 s, about ${2 * questions} s `);
-    await clickControl(page, 'start-timed');
+    await clickControl(adapter, 'start-timed');
     const steps = 2 * questions + 1;
     const progress = setInterval(() => process.stdout.write('.'), 10000);
     await page.locator('#reading').filter({ hasText: 'ぜんぶ　おしまいです' }).waitFor({ timeout: (steps + 30) * 1000 });
@@ -226,9 +226,8 @@ async function rhythm(url, questions, rate) {
 // work with the time it took there (its own time, its nested work apart), and what the main thread
 // was not doing (waiting for a file, a frame, the GPU process).
 async function traceLoad(url, rate, file, worker) {
-    const browser = await launchBrowser();
-    const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
-    const page = await context.newPage();
+    const browser = await launchChromiumProcess();
+    const { page } = (await chromiumWindow(browser, { width: WindowWidth, height: WindowHeight })).chromium;
     await page.goto(url);
     if (worker) await page.evaluate(() => navigator.serviceWorker.ready);
     await page.goto(url);
@@ -320,7 +319,7 @@ const markup = markupDir ? await startServer(markupDir) : null;
 try {
     console.log(`site: ${siteDir}`);
     console.log(`load average: ${(await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ')} on ${(await import('node:os')).cpus().length} cores`);
-    console.log(`Chromium ${(await (async () => { const b = await launchBrowser(); const v = b.version(); await b.close(); return v; })())}, headless, ${loads} warm loads each`);
+    console.log(`Chromium ${(await (async () => { const b = await launchChromiumProcess(); const v = b.version(); await b.close(); return v; })())}, headless, ${loads} warm loads each`);
 
     if (options.trace) {
         const rate = Number(options['trace-throttle']);

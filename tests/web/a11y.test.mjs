@@ -7,12 +7,11 @@
 
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, openPage } from './support.mjs';
-import { engineSession, openWindow } from './engine_window.mjs';
+import { engineSession, openWindow, startChromiumSession } from './engine_window.mjs';
 import { States, violations } from './a11y_states.mjs';
 
 let session;
-before(async () => { session = await startSession(); });
+before(async () => { session = await startChromiumSession(); });
 after(async () => { await session?.close(); });
 
 // Through the engine adapter's Chromium, whose page takes Chromium's emulation of the preference.
@@ -21,7 +20,7 @@ describe('chromium, more contrast asked for', () => {
     for (const [layout, [width, height]] of [['window', [393, 635]], ['stage', [1280, 800]]]) {
         test(`axe in every state, ${layout} layout, contrast more`, async () => {
             const browser = chromium.browser;
-            await browser.page.emulateMedia({ contrast: 'more' });
+            await browser.chromium.page.emulateMedia({ contrast: 'more' });
             await browser.resize(width, height);
             await openWindow(browser, chromium.server.url);
             assert.equal(await browser.evaluate(() => matchMedia('(prefers-contrast: more)').matches), true);
@@ -36,13 +35,13 @@ describe('chromium, more contrast asked for', () => {
 
 test('with more contrast the coloured texts and the chosen item are darker shades of their hues', async () => {
     const read = async (contrast) => {
-        const page = await openPage(session, { contextOptions: { contrast } });
-        const colours = await page.evaluate(() => ({
+        const browser = await session.open({ contextOptions: { contrast } });
+        const colours = await browser.evaluate(() => ({
             quit: getComputedStyle(document.getElementById('quit')).color,
             reading: getComputedStyle(document.querySelector('#show-reading span')).color,
             chosen: getComputedStyle(document.querySelector('#interval-list [aria-selected=true]')).backgroundColor,
         }));
-        await page.context().close();
+        await browser.close();
         return colours;
     };
     const rgb = (text) => text.match(/\d+/g).slice(0, 3).map(Number);
@@ -69,24 +68,25 @@ test('with more contrast the coloured texts and the chosen item are darker shade
 });
 
 test('a double tap zooms nothing', async () => {
-    const page = await openPage(session, {
-        viewport: { width: 390, height: 844 }, hasTouch: true, contextOptions: { isMobile: true },
+    const browser = await session.open({
+        width: 390, height: 844, touch: true, contextOptions: { isMobile: true },
     });
     // A double tap on the labels' empty space, and one on a row box, which the second tap unticks.
     // (Chromium never zooms a page of device width on a double tap; WebKit does where the page's
     // touch-action allows it.)
-    const frames = () => page.evaluate(async () => {
+    const frames = () => browser.evaluate(async () => {
         for (let i = 0; i < 20; ++i) await new Promise(requestAnimationFrame);
         return visualViewport.scale;
     });
     assert.equal(await frames(), 1, 'the page opens unzoomed');
     for (const id of ['question', 'row-5']) {
-        const box = await page.locator(`#${id}`).boundingBox();
-        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        const { x, y } = await browser.centre(`#${id}`);
+        await browser.tapAt(x, y);
+        await browser.tapAt(x, y);
     }
     // A zoom would have begun by the time a few frames have been drawn.
     assert.equal(await frames(), 1, 'a double tap zoomed');
-    assert.equal(await page.locator('#row-5 input').isChecked(), false, 'the second tap unticked ５のだん');
-    await page.context().close();
+    assert.equal(await browser.evaluate(() => document.querySelector('#row-5 input').checked), false,
+        'the second tap unticked ５のだん');
+    await browser.close();
 });

@@ -1,15 +1,34 @@
-// The window as every engine's tests reach it through the adapter (engines.mjs): opening it,
-// clicking its controls, reading what it shows, and a per-engine browser for a test file.
+// The window as every browser test reaches it through the adapter (engines.mjs): opening it,
+// clicking its controls, reading what it shows, a per-engine browser for a test file, and for the
+// Chromium-only files one Chromium whose every window is a fresh context behind the adapter.
 
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import os from 'node:os';
-import { launch } from './engines.mjs';
-import { readWindowState, WindowIds, WindowWidth, WindowHeight, startServer, LabelIds, pageStarted } from './support.mjs';
+import { launch, launchChromiumProcess, chromiumWindow } from './engines.mjs';
+import {
+    readWindowState, WindowIds, WindowWidth, WindowHeight, startServer, LabelIds, ticked, pageStarted, control,
+    IntervalTexts,
+} from './support.mjs';
+
+// In the page: #main-window and its last control shown, and しきは なに hidden (the core has run).
+function windowShown() {
+    const shown = (id) => {
+        const element = document.getElementById(id);
+        return !!element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+    };
+    return shown('main-window') && shown('step') && !shown('reverse-quiz');
+}
 
 // The window is up once the core has run (it marks the moment), the last control is shown and the
-// page has asked the browser for its voices (marked too).
-export async function waitReady(browser) {
+// page has asked the browser for its voices (marked too). On Chromium's virtual clock (`clock`),
+// which replaces the page's performance object and its marks with it, once the window shows as
+// the core leaves it.
+export async function waitReady(browser, { clock = false } = {}) {
+    if (clock) {
+        await browser.waitFor(windowShown);
+        return;
+    }
     await browser.waitFor(pageStarted);
     await browser.waitFor(() => !!document.getElementById('step')?.getClientRects().length);
 }
@@ -19,20 +38,47 @@ export async function openWindow(browser, url) {
     await waitReady(browser);
 }
 
+// Resizes the page (a window resized, a device turned) and waits until it has fitted the window
+// to it: inside the page, as high or as wide as it. (No animation frame to wait on: a page on
+// Chromium's virtual clock gets none.)
+export async function resizeWindow(browser, { width, height }) {
+    await browser.resize(width, height);
+    await browser.waitFor((width, height) => {
+        const r = document.getElementById('main-window').getBoundingClientRect();
+        return innerWidth === width && innerHeight === height && r.left >= -0.01 && r.top >= -0.01
+            && r.right <= width + 0.01 && r.bottom <= height + 0.01
+            && (Math.abs(r.height - height) <= 1 || Math.abs(r.width - width) <= 1);
+    }, {}, width, height);
+}
+
 // A browser that stops answering fails the test that met it, with its name, rather than the file.
 export const Bounded = { timeout: 120000 };
 
 export const state = (browser) => browser.evaluate(readWindowState, WindowIds);
 
+// The ids of the ticked boxes, in the order of BoxIds.
+export const tickedBoxes = async (browser) => ticked(await state(browser));
+
 export const labels = (browser) => browser.evaluate(
     (ids) => Object.fromEntries(ids.map((id) => [id, document.getElementById(id).textContent])), LabelIds);
 
+// #main-window's origin and scale in page coordinates.
+export const formFrame = (browser) => browser.evaluate(() => {
+    const r = document.getElementById('main-window').getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / 393, width: r.width, height: r.height };
+});
+
+// A control's rectangle in window coordinates (bounding rect less #main-window's origin, over the scale).
+export const windowRect = (browser, id) => browser.evaluate((id) => {
+    const form = document.getElementById('main-window').getBoundingClientRect();
+    const scale = form.width / 393;
+    const r = document.getElementById(id).getBoundingClientRect();
+    return { x: (r.left - form.left) / scale, y: (r.top - form.top) / scale, w: r.width / scale, h: r.height / scale };
+}, id);
+
 // A point of the window (window coordinates, before scaling) in page coordinates.
 export async function toPage(browser, x, y) {
-    const frame = await browser.evaluate(() => {
-        const r = document.getElementById('main-window').getBoundingClientRect();
-        return { left: r.left, top: r.top, scale: r.width / 393 };
-    });
+    const frame = await formFrame(browser);
     return { x: frame.left + x * frame.scale, y: frame.top + y * frame.scale };
 }
 
@@ -42,6 +88,10 @@ export async function clickWindowAt(browser, x, y) {
 }
 
 export const clickControl = (browser, id) => browser.click(`#${id}`);
+
+// Waits until the element #id shows `text` among its text.
+export const waitForText = (browser, id, text, { timeout = 10000 } = {}) => browser.waitFor(
+    (id, text) => document.getElementById(id)?.textContent.includes(text), { timeout }, id, text);
 
 export const focusedControl = (browser) =>
     browser.evaluate(() => document.activeElement?.closest('[id]')?.id ?? null);
@@ -60,6 +110,55 @@ export function engineSession(engine, options = {}) {
     });
     return session;
 }
+
+// One Chromium and one server for a Chromium-only file (close() ends both). Each open() is a fresh
+// window behind the adapter (a context of its own: no storage, no service worker from before)
+// showing the site and ready; `browser.chromium` reaches Chromium's own tooling.
+//   width, height: the page's size (the window's own by default)
+//   touch, chromiumMobile, contextOptions: as chromiumWindow in engines.mjs
+//   clock: the page's time stands still from the start and moves only through
+//          browser.chromium.page.clock (runFor, fastForward)
+//   beforeLoad(browser): runs before the page loads (to put a stand-in in place, say)
+//   url: the page to open, the site's by default
+export async function startChromiumSession() {
+    const server = await startServer();
+    let chromiumProcess;
+    try {
+        chromiumProcess = await launchChromiumProcess();
+    } catch (error) {
+        await server.close();
+        throw error;
+    }
+    return {
+        server, url: server.url, process: chromiumProcess,
+        async open({ width = WindowWidth, height = WindowHeight, touch = false, chromiumMobile = false,
+            contextOptions = {}, clock = false, beforeLoad, url = server.url } = {}) {
+            const browser = await chromiumWindow(chromiumProcess, { width, height, touch, chromiumMobile, contextOptions });
+            const { page } = browser.chromium;
+            if (clock) {
+                await page.clock.install({ time: 0 });
+                await page.clock.pauseAt(1000);
+            }
+            await beforeLoad?.(browser);
+            await browser.open(url);
+            // The page asks for the browser's voices a frame after its window is drawn: on the
+            // paused clock, that frame has to be let through.
+            if (clock) await page.clock.runFor(100);
+            await waitReady(browser, { clock });
+            return browser;
+        },
+        async close() {
+            await chromiumProcess.close();
+            await server.close();
+        },
+    };
+}
+
+// Chromium's accessibility tree, through Playwright's role locators: a box, a radio button or an
+// item of the interval list by its id, found by its role and text.
+export const checkbox = (browser, id) => browser.chromium.page.getByRole('checkbox', { name: control(id).text, exact: true });
+export const radio = (browser, id) => browser.chromium.page.getByRole('radio', { name: control(id).text, exact: true });
+export const option = (browser, id) => browser.chromium.page.getByRole('option', { name: IntervalTexts[id], exact: true });
 
 // From now on the page's own clock stamps every change of the labels in window.__labelStamps; the
 // test only watches.

@@ -5,8 +5,9 @@
 //   webkit    selenium-webdriver, WebKitWebDriver and MiniBrowser (W3C WebDriver; needs an X display)
 //
 // launch(engine, options) gives { engine, supports, open, reload, close, click, clickAt, tap,
-// press, resize, evaluate, waitFor, addInitScript, screenshot, allowPageErrors }. Points are in page
-// (CSS) pixels.
+// press, resize, evaluate, waitFor, addInitScript, screenshot, allowPageErrors }, and in Chromium
+// `chromium` too: Playwright's own objects, for what only Chromium can do (chromiumWindow below).
+// Points are in page (CSS) pixels.
 //
 // Every browser watches its page for errors (page_errors.mjs): an uncaught error, an unhandled
 // rejection or a console error fails the test at the adapter's next step, or after the test at the
@@ -21,8 +22,8 @@
 //             browser's own messages (a failed load, a refusal by the policy) never pass through it.
 //             It can only be put in once the page has loaded: an error before that is seen only
 //             when it stops the page starting, which open() and reload() check.
-// What only one engine can do lives beside this, named for that engine (chromium.mjs helpers in
-// support.mjs: the clock, CPU throttling, touch emulation).
+// What only one engine can do is reached through that engine's own field (`browser.chromium`), so
+// that a test shows where it leaves the common ground.
 //
 // KUKU_ENGINES picks engines for a test file (comma-separated; default all three).
 
@@ -183,26 +184,54 @@ function common(engine, impl, watcher) {
     return api;
 }
 
+// Debian's Chromium: one process, in which chromiumWindow opens windows.
+export async function launchChromiumProcess() {
+    const { chromium } = await import('playwright-core');
+    return chromium.launch({ executablePath: Paths.chromium, args: ChromiumArgs });
+}
+
+// A window of a Chromium process behind the adapter: a context of its own (its own storage, its own
+// service workers) and one page. `ownsProcess`: close() ends the process too, else only the context.
 // chromiumMobile: the page laid out as a phone's Chromium does it (the meta viewport, a layout
 // viewport that grows to what the page overflows, pinch zoom, touch, 3 device pixels a CSS pixel).
-async function launchChromium({ width, height, touch, chromiumMobile }) {
-    const { chromium } = await import('playwright-core');
-    const browser = await chromium.launch({ executablePath: Paths.chromium, args: ChromiumArgs });
+// contextOptions: more of Playwright's context options (an emulated contrast preference, say).
+//
+// `browser.chromium` is the one way to what only Chromium has: { process, context, page } are
+// Playwright's objects (its virtual clock, touch emulation, CPU throttling, offline switch, static
+// routes, emulated media, accessibility tree), and newTab() opens a second page in the same
+// context behind an adapter of its own.
+export async function chromiumWindow(chromiumProcess, { width, height, touch = false, chromiumMobile = false, contextOptions = {} },
+    { ownsProcess = false } = {}) {
     touch ||= chromiumMobile;
     const mobile = chromiumMobile ? { isMobile: true, deviceScaleFactor: 3 } : {};
-    const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, ...mobile });
+    const context = await chromiumProcess.newContext({ viewport: { width, height }, hasTouch: touch, ...mobile, ...contextOptions });
+    // Conditions the tests wait on come within seconds or not at all.
     context.setDefaultTimeout(10000);
-    const watcher = new PageErrorWatcher('chromium');
-    watchChromium(context, watcher);
+    // A tab opened with newTab() reports to its own adapter; every other page to the window's.
+    const tabs = new Set();
+    const newTab = async () => {
+        const tab = await context.newPage();
+        tabs.add(tab);
+        return chromiumPage(chromiumProcess, context, tab, touch, (page) => page === tab, () => tab.close());
+    };
     const page = await context.newPage();
+    const close = () => (ownsProcess ? chromiumProcess.close() : context.close());
+    return chromiumPage(chromiumProcess, context, page, touch, (p) => !tabs.has(p), close, newTab);
+}
+
+// The adapter over one page of a Chromium context.
+function chromiumPage(chromiumProcess, context, page, touch, mine, close, newTab) {
+    const watcher = new PageErrorWatcher('chromium');
+    watchChromium(context, watcher, mine);
     // Events come in order with the answers: once the page has answered, what it reported before
     // has arrived.
     watcher.settle = () => page.evaluate('0');
     return common('chromium', {
-        supports: { touch, initScript: true, keyActivates: true }, browser, context, page,
+        supports: { touch, initScript: true, keyActivates: true },
+        chromium: { process: chromiumProcess, context, page, newTab },
         open: async (url) => { await page.goto(url); },
         reload: async () => { await page.reload(); },
-        close: () => browser.close(),
+        close,
         clickAt: (x, y) => page.mouse.click(x, y),
         async tapAt(x, y) {
             if (!touch) throw new Unsupported('chromium', 'a tap without launch({ touch: true })');
@@ -214,6 +243,16 @@ async function launchChromium({ width, height, touch, chromiumMobile }) {
         addInitScript: (source) => context.addInitScript({ content: source }),
         screenshot: async (path) => { await page.screenshot({ path }); },
     }, watcher);
+}
+
+async function launchChromium(options) {
+    const chromiumProcess = await launchChromiumProcess();
+    try {
+        return await chromiumWindow(chromiumProcess, options, { ownsProcess: true });
+    } catch (error) {
+        await chromiumProcess.close();
+        throw error;
+    }
 }
 
 async function launchFirefox({ width, height, headless, touch }) {
@@ -251,7 +290,7 @@ async function launchFirefox({ width, height, headless, touch }) {
         // A driven Space or Enter reaches a focused box or button as keydown, keypress and keyup,
         // but Gecko does not activate the control: the driven document never has the focus of the
         // system (document.hasFocus() is false, headless and headed alike).
-        supports: { touch, initScript: true, keyActivates: false }, browser, page,
+        supports: { touch, initScript: true, keyActivates: false },
         open: async (url) => { await page.goto(url); },
         reload: async () => { await page.reload(); },
         async close() {
@@ -393,7 +432,7 @@ async function launchWebKit({ width, height }) {
     const api = common('webkit', {
         // A touch arrives as a mouse click in WebKitGTK; scripts before the page's own need BiDi,
         // which WebKitWebDriver does not offer.
-        supports: { touch: false, initScript: false, keyActivates: true }, driver,
+        supports: { touch: false, initScript: false, keyActivates: true },
         open: (url) => watchedLoad(() => driver.get(url)),
         reload: () => watchedLoad(() => driver.navigate().refresh()),
         // A MiniBrowser that stopped answering would hold quit() for ever: after ten seconds its

@@ -6,8 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, clickControl, state } from './engine_window.mjs';
-import { startSession, openPage } from './support.mjs';
+import { engineSession, openWindow, clickControl, state, startChromiumSession } from './engine_window.mjs';
 import { PageError } from './page_errors.mjs';
 
 // Each kind of error, caused in the page from a timer, so that it is the page's own and not an
@@ -65,21 +64,19 @@ for (const engine of enginesToTest()) {
     });
 }
 
-// The Chromium-only files get their pages from launchBrowser, whose watcher the check after each
-// test reads: each kind reaches it, named, and is taken out here so that the check passes.
+// The Chromium-only files get their windows from startChromiumSession, each a context of its own
+// in one Chromium: each kind of error fails the test at the window's next step, named.
 if (enginesToTest().includes('chromium')) {
     describe('chromium-only', () => {
-        test('launchBrowser\'s pages report each kind of error to the check after the test', async (t) => {
-            const session = await startSession();
+        test('startChromiumSession\'s windows fail the test at their next step on each kind of error', async (t) => {
+            const session = await startChromiumSession();
             t.after(() => session.close());
-            const page = await openPage(session);
-            for (const [, cause] of Kinds) await page.evaluate(cause);
-            // Each take is a round trip to the page: the errors come within a few.
-            const reported = [];
-            for (const deadline = Date.now() + 10000; reported.length < Kinds.length && Date.now() < deadline;)
-                reported.push(...await session.browser.takePageErrors());
-            assert.deepEqual(reported.map(({ engine, message }) => `${engine} ${message}`).sort(),
-                Kinds.map(([, , text]) => `chromium ${text}`).sort());
+            for (const [name, cause, text] of Kinds) {
+                const browser = await session.open();
+                const failure = await failureAfter(browser, cause);
+                assert.match(failure.message, new RegExp(`^chromium: .*${text}`, 'm'), name);
+                await browser.close();
+            }
         });
     });
 }

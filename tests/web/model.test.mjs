@@ -5,9 +5,8 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-    startSession, openPage, windowState, toPage, focusedControl, TabOrder, BoxIds, OrderIds, IntervalItems,
-} from './support.mjs';
+import { TabOrder, BoxIds, OrderIds, IntervalItems } from './support.mjs';
+import { startChromiumSession, state, toPage, focusedControl } from './engine_window.mjs';
 import { WindowModel } from './window_model.mjs';
 
 const seed = Number(process.env.KUKU_SEED ?? Math.floor(Math.random() * 2 ** 31));
@@ -78,8 +77,8 @@ function describe(e) {
 }
 
 class Run {
-    constructor(page, model) {
-        this.page = page;
+    constructor(browser, model) {
+        this.browser = browser;
         this.model = model;
     }
 
@@ -88,26 +87,29 @@ class Run {
     async rect(id) {
         if (!this.rects) this.rects = new Map();
         if (!this.rects.has(id))
-            this.rects.set(id, await this.page.locator(`#${id}`).boundingBox());
+            this.rects.set(id, await this.browser.evaluate((id) => {
+                const r = document.getElementById(id).getBoundingClientRect();
+                return { x: r.x, y: r.y, width: r.width, height: r.height };
+            }, id));
         return this.rects.get(id);
     }
 
     // Clicks a point of a rectangle, 1 px in from its edges.
     async clickInside(id, where) {
         const r = await this.rect(id);
-        await this.page.mouse.click(r.x + 1 + where[0] * Math.max(0, r.width - 2),
+        await this.browser.clickAt(r.x + 1 + where[0] * Math.max(0, r.width - 2),
             r.y + 1 + where[1] * Math.max(0, r.height - 2));
     }
 
     // Moves the keyboard focus to a control with Tab or Shift+Tab, the shorter way round.
     async focus(id) {
         // The voice toggle takes the focus only where the browser has a Japanese voice.
-        const voiceEnabled = await this.page.locator('#voice').isEnabled();
+        const voiceEnabled = await this.browser.evaluate(() => !document.getElementById('voice').disabled);
         const order = TabOrder.filter((c) => (c !== 'reverse-quiz' || this.model.reverseShown) && (c !== 'voice' || voiceEnabled));
-        let current = await focusedControl(this.page);
+        let current = await focusedControl(this.browser);
         if (!order.includes(current)) {
-            await this.page.keyboard.press('Tab');
-            current = await focusedControl(this.page);
+            await this.browser.press('Tab');
+            current = await focusedControl(this.browser);
         }
         const from = order.indexOf(current);
         const to = order.indexOf(id);
@@ -115,13 +117,13 @@ class Run {
         const forward = (to - from + order.length) % order.length;
         const key = forward <= order.length / 2 ? 'Tab' : 'Shift+Tab';
         const presses = key === 'Tab' ? forward : order.length - forward;
-        for (let i = 0; i < presses; ++i) await this.page.keyboard.press(key);
-        const reached = await focusedControl(this.page);
+        for (let i = 0; i < presses; ++i) await this.browser.press(key);
+        const reached = await focusedControl(this.browser);
         return reached === id ? null : `${presses} × ${key} from ${current} reach ${reached}, not ${id}`;
     }
 
     async apply(e) {
-        const { page, model } = this;
+        const { browser, model } = this;
         switch (e.kind) {
         case 'clickBox':
         case 'spaceBox': {
@@ -130,13 +132,13 @@ class Run {
             if (e.kind === 'spaceBox' && reachable) {
                 const error = await this.focus(id);
                 if (error) return error;
-                await page.keyboard.press('Space');
+                await browser.press('Space');
             } else if (reachable) {
                 await this.clickInside(id, e.where ?? [0.5, 0.5]);
             } else {
                 // Where the hidden box would be: nothing there takes the click.
-                const p = await toPage(page, 8 + 60 * (e.where ?? [0.5])[0], 592 + 20 * (e.where ?? [0, 0.5])[1]);
-                await page.mouse.click(p.x, p.y);
+                const p = await toPage(browser, 8 + 60 * (e.where ?? [0.5])[0], 592 + 20 * (e.where ?? [0, 0.5])[1]);
+                await browser.clickAt(p.x, p.y);
             }
             if (reachable) model.toggleBox(id);
             break;
@@ -148,14 +150,14 @@ class Run {
         case 'spaceRadio': {
             const error = await this.focus(e.id);
             if (error) return error;
-            await page.keyboard.press('Space');
+            await browser.press('Space');
             model.radio = e.id;
             break;
         }
         case 'arrowRadio': {
             const error = await this.focus(e.id);
             if (error) return error;
-            await page.keyboard.press(e.key);
+            await browser.press(e.key);
             // Up and Left tick the previous order, Down and Right the next; at either end the key
             // does nothing, even when the focused button is not the ticked one.
             const step = e.key === 'ArrowUp' || e.key === 'ArrowLeft' ? -1 : 1;
@@ -171,7 +173,7 @@ class Run {
         case 'listKey': {
             const error = await this.focus('interval-list');
             if (error) return error;
-            await page.keyboard.press(e.key);
+            await browser.press(e.key);
             // Up and Down move one item, stopping at either end; the others go to the first or last.
             const items = IntervalItems;
             const i = items.indexOf(model.selected);
@@ -194,40 +196,40 @@ class Run {
             await this.tick(e);
             break;
         }
-        return model.check(await windowState(page));
+        return model.check(await state(browser));
     }
 
     // Moves the page's clock: to the next tick (on time, a little late, or held up far past it),
     // or part of the way there, or on by up to four seconds while no tick is due.
     async tick(e) {
-        const { page, model } = this;
+        const { browser, model } = this;
         const due = model.tickDue();
         if (due === null) {
             const step = 1 + Math.floor(e.amount * 4000);
-            await page.clock.runFor(step);
+            await browser.chromium.page.clock.runFor(step);
             model.advanceClock(model.now + step);
             return;
         }
         const remaining = due - model.now;
         if (e.how <= 5) {
             // On time: the page's wake-up runs at the due time itself.
-            await page.clock.runFor(remaining);
+            await browser.chromium.page.clock.runFor(remaining);
             model.advanceClock(due);
         } else if (e.how <= 7 && remaining > 1) {
             const step = 1 + Math.floor(e.amount * (remaining - 1));
-            await page.clock.runFor(step);
+            await browser.chromium.page.clock.runFor(step);
             model.advanceClock(model.now + step);
         } else {
             // Held up (a busy or hidden tab): the wake-up runs once, late, whatever was missed.
             const late = e.how === 8 ? Math.floor(e.amount * 12) : 40 + Math.floor(e.amount * 9000);
-            await page.clock.fastForward(remaining + late);
+            await browser.chromium.page.clock.fastForward(remaining + late);
             model.advanceClock(due + late);
         }
     }
 }
 
 let session;
-before(async () => { session = await startSession(); });
+before(async () => { session = await startChromiumSession(); });
 after(async () => { await session?.close(); });
 
 test('the window agrees with an independent model after every event', async () => {
@@ -235,10 +237,10 @@ test('the window agrees with an independent model after every event', async () =
     const next = random(seed);
     const history = [];
     for (let done = 0; done < total; done += RunLength) {
-        const page = await openPage(session, { clock: true });
-        const now = await page.evaluate(() => Date.now());
-        const run = new Run(page, new WindowModel(now));
-        const initial = run.model.check(await windowState(page));
+        const browser = await session.open({ clock: true });
+        const now = await browser.evaluate(() => Date.now());
+        const run = new Run(browser, new WindowModel(now));
+        const initial = run.model.check(await state(browser));
         assert.equal(initial, null, `start state: ${initial}`);
         for (let i = done; i < Math.min(total, done + RunLength); ++i) {
             const e = randomEvent(next);
@@ -250,6 +252,6 @@ test('the window agrees with an independent model after every event', async () =
                     `last events:\n${last.join('\n')}\nreplay: KUKU_SEED=${seed} KUKU_MODEL_EVENTS=${i + 1}`);
             }
         }
-        await page.context().close();
+        await browser.close();
     }
 });

@@ -6,31 +6,31 @@ import { createHash } from 'node:crypto';
 import { cp, mkdtemp, readFile, writeFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import {
-    startServer, launchBrowser, waitReady, clickControl, labels, siteDir, WindowWidth, WindowHeight,
-} from './support.mjs';
+import { startServer, siteDir, WindowWidth, WindowHeight } from './support.mjs';
+import { launch } from './engines.mjs';
+import { openWindow, waitReady, clickControl, labels } from './engine_window.mjs';
 import { fact, Finished } from './facts.mjs';
 
 test('offline: load, let the service worker take over, go offline, reload, run a step drill', async () => {
-    await withCopiedSite(async ({ server, context, page }) => {
-        await context.setOffline(true);
+    await withCopiedSite(async ({ server, browser }) => {
+        await browser.chromium.context.setOffline(true);
         await server.close();
-        await page.reload();
-        await waitReady(page);
-        assert.equal(await page.title(), 'ソルビク４');
+        await browser.reload();
+        await waitReady(browser);
+        assert.equal(await browser.evaluate(() => document.title), 'ソルビク４');
 
-        await clickControl(page, 'row-7');
+        await clickControl(browser, 'row-7');
         const row7 = [1, 2, 3, 4, 5, 6, 7, 8, 9].map((m) => fact(7, m));
         for (const f of row7) {
-            await clickControl(page, 'step');
-            assert.deepEqual(await labels(page), { question: f.expression, equals: '＝', answer: '', reading: '' });
-            await clickControl(page, 'step');
-            assert.deepEqual(await labels(page), { question: f.expression, equals: '＝', answer: f.product, reading: '' });
+            await clickControl(browser, 'step');
+            assert.deepEqual(await labels(browser), { question: f.expression, equals: '＝', answer: '', reading: '' });
+            await clickControl(browser, 'step');
+            assert.deepEqual(await labels(browser), { question: f.expression, equals: '＝', answer: f.product, reading: '' });
         }
-        await clickControl(page, 'step');
-        assert.deepEqual(await labels(page), { question: '７×９', equals: '＝', answer: '６３', reading: Finished });
+        await clickControl(browser, 'step');
+        assert.deepEqual(await labels(browser), { question: '７×９', equals: '＝', answer: '６３', reading: Finished });
         // The fonts came from the cache too.
-        const fonts = await page.evaluate(async () => {
+        const fonts = await browser.evaluate(async () => {
             await document.fonts.ready;
             return [...document.fonts].map((f) => `${f.family} ${f.status}`);
         });
@@ -40,8 +40,8 @@ test('offline: load, let the service worker take over, go offline, reload, run a
 
 // Which version each part of the page came from: a second version of the site carries a mark in
 // its HTML, in the style sheet and the page's modules inside it, and in the core.
-function versions(page) {
-    return page.evaluate(() => ({
+function versions(browser) {
+    return browser.evaluate(() => ({
         html: document.querySelector('meta[name=kuku-version]')?.content ?? 'first',
         css: getComputedStyle(document.documentElement).getPropertyValue('--kuku-version').trim() || 'first',
         js: document.documentElement.dataset.kukuVersion ?? 'first',
@@ -78,8 +78,8 @@ async function deploy(dir, version) {
 
 // Asks the worker to look for a new version, as a tab does when the child comes back to it, and
 // waits until the new version has taken over this (old) page's worker.
-function updateAndSwitch(page) {
-    return page.evaluate(async () => {
+function updateAndSwitch(browser) {
+    return browser.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
         const switched = new Promise((resolve) =>
             navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
@@ -89,14 +89,14 @@ function updateAndSwitch(page) {
 }
 
 // A short step drill on the ２のだん from the start state: the page and its core work.
-async function drillTwo(page) {
-    await clickControl(page, 'row-2');
-    await clickControl(page, 'step');
-    assert.deepEqual(await labels(page), { question: '２×１', equals: '＝', answer: '', reading: '' });
-    await clickControl(page, 'step');
-    assert.deepEqual(await labels(page), { question: '２×１', equals: '＝', answer: '２', reading: '' });
-    await clickControl(page, 'step');
-    assert.deepEqual(await labels(page), { question: '２×２', equals: '＝', answer: '', reading: '' });
+async function drillTwo(browser) {
+    await clickControl(browser, 'row-2');
+    await clickControl(browser, 'step');
+    assert.deepEqual(await labels(browser), { question: '２×１', equals: '＝', answer: '', reading: '' });
+    await clickControl(browser, 'step');
+    assert.deepEqual(await labels(browser), { question: '２×１', equals: '＝', answer: '２', reading: '' });
+    await clickControl(browser, 'step');
+    assert.deepEqual(await labels(browser), { question: '２×２', equals: '＝', answer: '', reading: '' });
 }
 
 // Runs `body` on a copy of the site served on its own, in a page the site's worker controls; the
@@ -105,76 +105,73 @@ async function withCopiedSite(body) {
     const dir = await mkdtemp(path.join(tmpdir(), 'kuku-site-'));
     await cp(siteDir, dir, { recursive: true });
     const server = await startServer(dir);
-    const browser = await launchBrowser();
+    let browser;
     try {
-        const context = await browser.newContext({ viewport: { width: WindowWidth, height: WindowHeight } });
-        const page = await context.newPage();
-        await page.goto(server.url);
-        await waitReady(page);
-        await page.waitForFunction(() => Boolean(navigator.serviceWorker.controller), null, { timeout: 15000 });
-        await body({ dir, server, context, page });
-        await context.close();
+        browser = await launch('chromium', { width: WindowWidth, height: WindowHeight });
+        await openWindow(browser, server.url);
+        await browser.waitFor(() => Boolean(navigator.serviceWorker.controller), { timeout: 15000 });
+        await body({ dir, server, browser });
     } finally {
-        await browser.close();
+        await browser?.close();
         await server.close();
         await rm(dir, { recursive: true });
     }
 }
 
 test('a new version takes over on the next load, whole, and the old page keeps working', async () => {
-    await withCopiedSite(async ({ dir, context, page }) => {
+    await withCopiedSite(async ({ dir, browser }) => {
         const first = { html: 'first', css: 'first', js: 'first', core: 'first' };
-        assert.deepEqual(await versions(page), first);
+        assert.deepEqual(await versions(browser), first);
         // Everything the page needs is in memory by now: the old page fetches nothing more.
-        await page.waitForLoadState('load');
-        await page.evaluate(() => document.fonts.ready);
+        await browser.waitFor(() => document.readyState === 'complete');
+        await browser.evaluate(() => document.fonts.ready.then(() => true));
         const fetched = [];
-        page.on('request', (request) => fetched.push(request.url()));
+        browser.chromium.page.on('request', (request) => fetched.push(request.url()));
 
         const versionsOfLoads = [];
         for (const version of ['second', 'third']) {
             const next = await deploy(dir, version);
-            await updateAndSwitch(page);
+            await updateAndSwitch(browser);
             // The old page, now under the new worker, still runs as the version it is.
             if (version === 'second') {
-                assert.deepEqual(await versions(page), first);
-                await drillTwo(page);
-                const fonts = await page.evaluate(() => [...document.fonts].map((f) => `${f.family} ${f.weight} ${f.status}`));
+                assert.deepEqual(await versions(browser), first);
+                await drillTwo(browser);
+                const fonts = await browser.evaluate(() => [...document.fonts].map((f) => `${f.family} ${f.weight} ${f.status}`));
                 assert.ok(fonts.every((f) => f.endsWith('loaded')), `fonts after the switch: ${fonts}`);
                 assert.deepEqual(fetched.filter((url) => !url.endsWith('/sw.js')), [],
                     'the old page fetched files after the new version took over');
             }
             // The next load, a reload of the only tab, is the new version whole.
-            await page.reload();
-            await waitReady(page);
-            await page.waitForLoadState('load');
-            versionsOfLoads.push(await versions(page));
+            await browser.reload();
+            await waitReady(browser);
+            await browser.waitFor(() => document.readyState === 'complete');
+            versionsOfLoads.push(await versions(browser));
             assert.deepEqual(versionsOfLoads.at(-1), next, `the reload after deploying the ${version} version`);
-            await drillTwo(page);
+            await drillTwo(browser);
         }
         // And it works with no network, from the new cache.
-        await context.setOffline(true);
-        await page.reload();
-        await waitReady(page);
-        assert.deepEqual(await versions(page), { html: 'third', css: 'third', js: 'third', core: 'third' });
-        await drillTwo(page);
+        await browser.chromium.context.setOffline(true);
+        await browser.reload();
+        await waitReady(browser);
+        assert.deepEqual(await versions(browser), { html: 'third', css: 'third', js: 'third', core: 'third' });
+        await drillTwo(browser);
     });
 });
 
 test('loads during an update show one version whole', async () => {
-    await withCopiedSite(async ({ dir, server, context, page }) => {
+    await withCopiedSite(async ({ dir, server, browser }) => {
         const first = { html: 'first', css: 'first', js: 'first', core: 'first' };
         const second = await deploy(dir, 'second');
 
         // Reloads straight after the deployment, while the new version may still be installing,
         // and a second tab opened meanwhile: each load is one version whole and works, and none
         // goes back to the first version once the second has shown.
-        const other = await context.newPage();
+        const other = await browser.chromium.newTab();
         const seen = [];
         for (let load = 0; load < 4; ++load) {
-            const target = load === 2 ? other : page;
-            if (load === 2) await other.goto(server.url);
-            else await page.reload();
+            const target = load === 2 ? other : browser;
+            if (load === 2) await other.open(server.url);
+            else await browser.reload();
             await waitReady(target);
             const v = await versions(target);
             assert.ok([JSON.stringify(first), JSON.stringify(second)].includes(JSON.stringify(v)),
@@ -188,5 +185,6 @@ test('loads during an update show one version whole', async () => {
         assert.equal(seen.at(-1), 'second', 'the new version never took over');
         for (let i = 1; i < seen.length; ++i)
             assert.ok(!(seen[i - 1] === 'second' && seen[i] === 'first'), `load ${i + 1} went back to the first version`);
+        await other.close();
     });
 });

@@ -1,9 +1,9 @@
 // Every error a page under test reports, and the check that fails the test it came in. A page that
 // throws has gone wrong even when the window still looks right, so no test lets one pass.
 //
-// Each driver feeds one watcher per browser (engines.mjs for the three engines, launchBrowser in
-// support.mjs for the Chromium-only files): uncaught errors, unhandled rejections and console
-// errors, each with its engine, its kind, its message and where it came from. The adapter fails
+// The adapter (engines.mjs) feeds one watcher per browser window, in the three engines and in the
+// Chromium-only files alike: uncaught errors, unhandled rejections and console errors, each with
+// its engine, its kind, its message and where it came from. The adapter fails
 // the test at its next step once one has come; after every test each open browser is asked for
 // the rest (a round trip, so that what the page reported before it has arrived), and the test
 // fails naming all of them, also as diagnostics, so they show even beside another failure.
@@ -88,12 +88,15 @@ export const placeOf = (location) => (location?.url ? `at ${location.url}:${(loc
 
 // Chromium reports unhandled rejections as uncaught errors too, and its console errors include
 // the browser's own (a resource that failed to load, what the page's policy refused).
-export function watchChromium(context, watcher) {
+// `mine(page)`: whether a page of the context reports to this watcher (every page by default).
+export function watchChromium(context, watcher, mine = () => true) {
     context.on('weberror', (webError) => {
+        if (!mine(webError.page())) return;
         const error = webError.error();
         watcher.record('uncaught error or rejection', error.message, stackBelow(error));
     });
     context.on('console', (message) => {
+        if (!mine(message.page())) return;
         if (message.type() === 'error') watcher.record('console error', message.text(), placeOf(message.location()));
     });
 }

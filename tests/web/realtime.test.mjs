@@ -2,18 +2,18 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, openPage, clickControl, labels } from './support.mjs';
+import { startChromiumSession, clickControl, labels, waitForText } from './engine_window.mjs';
 import { Finished } from './facts.mjs';
 
 let session;
-before(async () => { session = await startSession(); });
+before(async () => { session = await startChromiumSession(); });
 after(async () => { await session?.close(); });
 
 test('a timed drill of ３のだん every second on the real clock', async () => {
-    const page = await openPage(session);
-    await clickControl(page, 'row-3');
+    const browser = await session.open();
+    await clickControl(browser, 'row-3');
     // The page's own clock stamps every change of the labels; the test only watches.
-    await page.evaluate(() => {
+    await browser.evaluate(() => {
         window.__labelChanges = [];
         const observer = new MutationObserver(() => {
             const text = ['question', 'answer', 'reading'].map((id) => document.getElementById(id).textContent).join('|');
@@ -27,9 +27,9 @@ test('a timed drill of ３のだん every second on the real clock', async () =>
             for (const e of list.getEntries()) window.__longTasks.push({ start: e.startTime, end: e.startTime + e.duration });
         }).observe({ type: 'longtask' });
     });
-    await clickControl(page, 'start-timed');
-    await page.locator('#reading').filter({ hasText: Finished }).waitFor({ timeout: 30000 });
-    const changes = await page.evaluate(() => window.__labelChanges);
+    await clickControl(browser, 'start-timed');
+    await waitForText(browser, 'reading', Finished, { timeout: 30000 });
+    const changes = await browser.evaluate(() => window.__labelChanges);
     // One step may write several labels: a step is the first change after a quiet moment.
     const steps = [];
     for (const c of changes)
@@ -41,7 +41,7 @@ test('a timed drill of ３のだん every second on the real clock', async () =>
     // A step written inside a task the machine held up is seen later than the page's clock put
     // it, so the gap after it looks short though the page kept its schedule; such gaps are
     // shown, not judged.
-    const longTasks = await page.evaluate(() => window.__longTasks);
+    const longTasks = await browser.evaluate(() => window.__longTasks);
     for (const [i, gap] of gaps.entries()) {
         const stalled = longTasks.find((t) => t.start <= steps[i].at && steps[i].at <= t.end + 1);
         if (stalled) {
@@ -51,6 +51,6 @@ test('a timed drill of ３のだん every second on the real clock', async () =>
         assert.ok(gap >= 980, `step ${i + 2} came ${gap.toFixed(1)} ms after the one before`);
     }
     console.log(`18 intervals took ${(steps.at(-1).at - steps[0].at).toFixed(1)} ms`);
-    assert.deepEqual(await labels(page), { question: '３×９', equals: '＝', answer: '２７', reading: Finished });
-    await page.context().close();
+    assert.deepEqual(await labels(browser), { question: '３×９', equals: '＝', answer: '２７', reading: Finished });
+    await browser.close();
 });

@@ -71,9 +71,10 @@ export function speechStandInScript({ voices = [JapaneseVoice], voicesLate = fal
     return `(${standIn})(${JSON.stringify({ voices, voicesLate, utteranceMs })});`;
 }
 
-// Puts the stand-in in place for every load of a Playwright `page` from now on.
-export async function installSpeechStandIn(page, options) {
-    await page.addInitScript({ content: speechStandInScript(options) });
+// Puts the stand-in in place for every load of the adapter's page from now on (not in WebKit,
+// which has no script before the page's own).
+export async function installSpeechStandIn(browser, options) {
+    await browser.addInitScript(speechStandInScript(options));
 }
 
 // Everything the page asked of the stand-in since it loaded, in order: { kind: 'speak', text,

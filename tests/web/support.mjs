@@ -1,6 +1,6 @@
-// What every browser test of the web edition shares: a static server for the built site, Debian's
-// Chromium through playwright-core, a fresh page at the window's own size, the window's controls
-// and their geometry in window coordinates.
+// What every browser test of the web edition shares: a static server for the built site, the
+// window's controls and their geometry in window coordinates, stated here independently of the
+// page, and checks on them. The browsers are driven through engines.mjs and engine_window.mjs.
 //
 // KUKU_WEB_SITE names the site folder (build/web/site of the web preset).
 
@@ -10,18 +10,8 @@ import { readFile, stat } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { PageErrorWatcher, watchChromium } from './page_errors.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-
-let playwright;
-try {
-    playwright = await import('playwright-core');
-} catch {
-    throw new Error(
-        `playwright-core is not installed in ${here}/node_modules: run "npm ci" there (scripts/test does)`);
-}
-export const { chromium } = playwright;
 
 export const siteDir = path.resolve(process.env.KUKU_WEB_SITE ?? path.join(here, '../../build/web/site'));
 if (!existsSync(path.join(siteDir, 'index.html')))
@@ -90,37 +80,6 @@ export const ChromiumArgs = [
     '--disable-component-update', '--disable-sync',
 ];
 
-// Debian's Chromium, watching every page of every context it opens for errors (page_errors.mjs):
-// each uncaught error, unhandled rejection or console error fails the test it came in, named.
-// `browser.allowPageErrors(pattern, why)` lets a test provoke one on purpose.
-export async function launchBrowser() {
-    const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ChromiumArgs });
-    const watcher = new PageErrorWatcher('chromium');
-    // Events come in order with the answers: once every page has answered, what they reported
-    // before has arrived.
-    watcher.settle = () => Promise.all(browser.contexts().flatMap((context) => context.pages())
-        .map((page) => page.evaluate('0').catch(() => {})));
-    browser.on('disconnected', () => watcher.close());
-    const close = browser.close.bind(browser);
-    browser.close = async (options) => {
-        await watcher.settled();
-        await close(options);
-    };
-    const newContext = browser.newContext.bind(browser);
-    browser.newContext = async (options) => {
-        const context = await newContext(options);
-        watchChromium(context, watcher);
-        return context;
-    };
-    browser.allowPageErrors = (pattern, why) => watcher.allow(pattern, why);
-    // For the test of the watch itself: what the pages have reported, taken from the watcher.
-    browser.takePageErrors = async () => {
-        await watcher.settled();
-        return watcher.found.splice(0);
-    };
-    return browser;
-}
-
 const MimeTypes = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
     '.mjs': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
@@ -164,95 +123,9 @@ export async function startServer(dir = siteDir) {
     };
 }
 
-// A browser and a server for one test file; `after` closes both.
-export async function startSession() {
-    const server = await startServer();
-    const browser = await launchBrowser();
-    return {
-        server, browser, url: server.url,
-        async close() {
-            await browser.close();
-            await server.close();
-        },
-    };
-}
-
-// A fresh context and page showing the site. `clock`: the page's time stands still from the start
-// and moves only through page.clock (runFor, fastForward). `beforeLoad(page)` runs before the
-// page loads, to put stand-ins in place (see speech_stand_in.mjs).
-export async function openPage(session, { viewport = { width: WindowWidth, height: WindowHeight },
-    hasTouch = false, clock = false, url = session.url, contextOptions = {}, beforeLoad } = {}) {
-    const context = await session.browser.newContext({ viewport, hasTouch, ...contextOptions });
-    // Conditions the tests wait on come within seconds or not at all.
-    context.setDefaultTimeout(10000);
-    const page = await context.newPage();
-    if (clock) {
-        await page.clock.install({ time: 0 });
-        await page.clock.pauseAt(1000);
-    }
-    await beforeLoad?.(page);
-    await page.goto(url);
-    // The page asks for the browser's voices a frame after its window is drawn: on the paused
-    // clock, that frame has to be let through.
-    if (clock) await page.clock.runFor(100);
-    await waitReady(page, { clock });
-    return page;
-}
-
 // Run in the page: whether it has marked the core running and the browser's voices asked for.
 export const pageStarted = () => performance.getEntriesByName('kuku-window-open').length > 0
     && performance.getEntriesByName('kuku-voice-listening').length > 0;
-
-// The window is up once #main-window and its last control exist and the core has hidden reverse-quiz.
-// On the real clock also once the page has started (an installed clock replaces the page's
-// performance object, and its marks with it).
-export async function waitReady(page, { clock = false } = {}) {
-    if (!clock) await page.waitForFunction(pageStarted);
-    await page.locator('#main-window').waitFor({ state: 'visible' });
-    await page.locator('#step').waitFor({ state: 'visible' });
-    await page.locator('#reverse-quiz').waitFor({ state: 'hidden' });
-}
-
-// #main-window's origin and scale in page coordinates.
-export function formFrame(page) {
-    return page.evaluate(() => {
-        const r = document.getElementById('main-window').getBoundingClientRect();
-        return { left: r.left, top: r.top, scale: r.width / 393, width: r.width, height: r.height };
-    });
-}
-
-// A control's rectangle in window coordinates (bounding rect less #main-window's origin, over the scale).
-export async function windowRect(page, id) {
-    return page.evaluate((id) => {
-        const form = document.getElementById('main-window').getBoundingClientRect();
-        const scale = form.width / 393;
-        const r = document.getElementById(id).getBoundingClientRect();
-        return { x: (r.left - form.left) / scale, y: (r.top - form.top) / scale, w: r.width / scale, h: r.height / scale };
-    }, id);
-}
-
-// A point in window coordinates to page coordinates.
-export async function toPage(page, x, y) {
-    const f = await formFrame(page);
-    return { x: f.left + x * f.scale, y: f.top + y * f.scale };
-}
-
-// Clicks with the real mouse at a point of the window.
-export async function clickWindowAt(page, x, y, options) {
-    const p = await toPage(page, x, y);
-    await page.mouse.click(p.x, p.y, options);
-}
-
-// Clicks the middle of a control's rectangle.
-export async function clickControl(page, id, options) {
-    const r = await windowRect(page, id);
-    await clickWindowAt(page, r.x + r.w / 2, r.y + r.h / 2, options);
-}
-
-// A box, a radio button or an item of the interval list by its id, found by its role and text.
-export const checkbox = (page, id) => page.getByRole('checkbox', { name: control(id).text, exact: true });
-export const radio = (page, id) => page.getByRole('radio', { name: control(id).text, exact: true });
-export const option = (page, id) => page.getByRole('option', { name: IntervalTexts[id], exact: true });
 
 // Everything the child can see change, read from the page in one go: `checked` by box id, the
 // ticked orders' ids, the selected items' ids and the labels' texts by label id. Runs in the page
@@ -285,41 +158,8 @@ export function readWindowState({ boxIds, orderIds, labelIds }) {
 }
 export const WindowIds = { boxIds: BoxIds, orderIds: OrderIds, labelIds: LabelIds };
 
-export function windowState(page) {
-    return page.evaluate(readWindowState, WindowIds);
-}
-
-// The control that has the keyboard focus, by id.
-export function focusedControl(page) {
-    return page.evaluate(() => document.activeElement?.closest('[id]')?.id ?? null);
-}
-
-// The labels' texts by label id.
-export function labels(page) {
-    return page.evaluate((ids) => Object.fromEntries(ids.map((id) => [id, document.getElementById(id).textContent])),
-        LabelIds);
-}
-
-// The ids of the boxes ticked in a windowState, in the order of BoxIds.
+// The ids of the boxes ticked in a window's state (engine_window.mjs), in the order of BoxIds.
 export const ticked = (state) => BoxIds.filter((id) => state.checked[id]);
-
-// The ids of the ticked boxes, in the order of BoxIds.
-export async function tickedBoxes(page) {
-    return ticked(await windowState(page));
-}
-
-// Resizes the viewport (a window resized, a device turned) and waits until the page has fitted
-// the window to it: inside the viewport, as high or as wide as it. (No animation frame to wait on:
-// a page on the test clock gets none.)
-export async function resizeViewport(page, size) {
-    await page.setViewportSize(size);
-    await page.waitForFunction(({ width, height }) => {
-        const r = document.getElementById('main-window').getBoundingClientRect();
-        return innerWidth === width && innerHeight === height && r.left >= -0.01 && r.top >= -0.01 &&
-            r.right <= width + 0.01 && r.bottom <= height + 0.01 &&
-            (Math.abs(r.height - height) <= 1 || Math.abs(r.width - width) <= 1);
-    }, size);
-}
 
 // Fails when any two of `rects` ({ id, x, y, w, h }) overlap by more than `tolerance` px both ways.
 export function assertNoOverlap(rects, where, tolerance = 0.01) {

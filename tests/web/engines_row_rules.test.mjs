@@ -1,13 +1,13 @@
-// The row boxes and しきは なに, clicked by the real mouse: which boxes are ticked and whether the
-// reverse quiz is offered after every click.
+// The row boxes and しきは なに, clicked by the real mouse in each engine: which boxes are ticked and
+// whether the reverse quiz is offered after every click.
+//
+// KUKU_ENGINES picks the engines (default: chromium, firefox and webkit).
 
-import { test, before, after } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, openPage, clickControl, windowState, ticked, toPage } from './support.mjs';
-
-let session;
-before(async () => { session = await startSession(); });
-after(async () => { await session?.close(); });
+import { enginesToTest } from './engines.mjs';
+import { engineSession, openWindow, clickControl, clickWindowAt, state, Bounded } from './engine_window.mjs';
+import { ticked } from './support.mjs';
 
 // Each step: the box clicked, every box ticked afterwards (in the order of BoxIds), whether しきは なに
 // shows.
@@ -79,34 +79,40 @@ const Scenarios = [
 ];
 
 // Clicks where the hidden しきは なに would be: nothing there takes it.
-async function clickBox(page, id, state) {
-    if (id === 'reverse-quiz' && !state.reverseShown) {
-        const p = await toPage(page, 30, 600);
-        await page.mouse.click(p.x, p.y);
-    } else {
-        await clickControl(page, id);
-    }
+async function clickBox(browser, id, before) {
+    if (id === 'reverse-quiz' && !before.reverseShown)
+        await clickWindowAt(browser, 30, 600);
+    else
+        await clickControl(browser, id);
 }
 
-for (const [name, steps] of Scenarios) {
-    test(name, async () => {
-        const page = await openPage(session);
-        let state = await windowState(page);
-        for (const [i, [box, tickedAfter, reverseShown]] of steps.entries()) {
-            await clickBox(page, box, state);
-            state = await windowState(page);
-            const where = `step ${i + 1}, click on ${box}`;
-            assert.deepEqual(ticked(state), tickedAfter, `${where}: ticked boxes`);
-            assert.equal(state.reverseShown, reverseShown, `${where}: しきは なに shown`);
+for (const engine of enginesToTest()) {
+    describe(engine, () => {
+        const session = engineSession(engine);
+        // Each test starts from a fresh load: the window's first state.
+        const open = () => openWindow(session.browser, session.server.url);
+
+        for (const [name, steps] of Scenarios) {
+            test(name, Bounded, async () => {
+                const { browser } = session;
+                await open();
+                let now = await state(browser);
+                for (const [i, [box, tickedAfter, reverseShown]] of steps.entries()) {
+                    await clickBox(browser, box, now);
+                    now = await state(browser);
+                    const where = `${engine}, step ${i + 1}, click on ${box}`;
+                    assert.deepEqual(ticked(now), tickedAfter, `${where}: ticked boxes`);
+                    assert.equal(now.reverseShown, reverseShown, `${where}: しきは なに shown`);
+                }
+            });
         }
-        await page.context().close();
+
+        test('a click on the hidden しきは なに changes nothing', Bounded, async () => {
+            const { browser } = session;
+            await open();
+            const before = await state(browser);
+            await clickBox(browser, 'reverse-quiz', before);
+            assert.deepEqual(await state(browser), before);
+        });
     });
 }
-
-test('a click on the hidden しきは なに changes nothing', async () => {
-    const page = await openPage(session);
-    const state = await windowState(page);
-    await clickBox(page, 'reverse-quiz', state);
-    assert.deepEqual(await windowState(page), state);
-    await page.context().close();
-});
