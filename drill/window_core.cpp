@@ -31,8 +31,8 @@ void WindowCore::BoxChanged(Box box) {
         rules_.AllRowsChanged();
     else if (box == Box::AllRowsWithZero)
         rules_.AllRowsWithZeroChanged();
-    else if (box >= Box::Row1 && box <= Box::Row9)
-        rules_.RowChanged(static_cast<int>(box));
+    else if (const int row = RowOf(box); row != 0)
+        rules_.RowChanged(row);
 }
 
 void WindowCore::IntervalChanged() {

@@ -16,7 +16,7 @@ class WakeUpSource;
 
 // The window's controls that the core reaches, indexed by their enum's value.
 struct WindowControls {
-    std::array<QCheckBox*, AllBoxes.size() + 1> boxes{}; // Row1 is 1; index 0 is unused
+    std::array<QCheckBox*, AllBoxes.size()> boxes{};
     std::array<QRadioButton*, AllOrders.size()> orders{};
     std::array<ScaledLabel*, AllLabels.size()> labels{};
     IntervalList* intervalList = nullptr;

@@ -86,8 +86,8 @@ public:
 private:
     static int Index(Box box) { return static_cast<int>(box); }
 
-    std::array<bool, AllBoxes.size() + 1> checked_{};
-    std::array<bool, AllBoxes.size() + 1> visible_{};
+    std::array<bool, AllBoxes.size()> checked_{};
+    std::array<bool, AllBoxes.size()> visible_{};
     std::array<bool, AllOrders.size()> radio_{};
     int listIndex_ = 0;
     std::array<std::u16string, AllLabels.size()> labels_;
