@@ -31,11 +31,11 @@ void RowSelectionRules::AllRowsBoxChanged(Box changed, Box other) {
 }
 
 void RowSelectionRules::UpdateReverseOption() {
-    selectedRowCount_ = 0;
+    int selectedRows = 0;
     for (int row = 1; row <= 9; ++row)
-        selectedRowCount_ += window_.IsChecked(RowBox(row)) ? 1 : 0;
+        selectedRows += window_.IsChecked(RowBox(row)) ? 1 : 0;
 
-    if (selectedRowCount_ >= 2)
+    if (selectedRows >= 2)
         HideReverseOption();
     else
         window_.SetVisible(Box::ReverseQuiz, true);

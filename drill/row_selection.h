@@ -18,8 +18,6 @@ public:
     void AllRowsChanged();         // ぜんぶのだん
     void AllRowsWithZeroChanged(); // ０～９のぜんぶのだん
 
-    int SelectedRowCount() const { return selectedRowCount_; }
-
 private:
     void AllRowsBoxChanged(Box changed, Box other);
     void UpdateReverseOption();
@@ -27,7 +25,6 @@ private:
     void HideReverseOption();
 
     WindowPort& window_;
-    int selectedRowCount_ = 0;
 };
 
 } // namespace kuku

@@ -2,18 +2,15 @@
 
 namespace kuku {
 
-WindowCore::WindowCore(WindowPort& window, const Clock& clock)
+WindowCore::WindowCore(WindowPort& window, const Clock& clock, RandomSource& random)
     : window_(window)
     , clock_(clock)
     , voice_(window)
-    , drill_(window, timer_, clock, voice_)
+    , drill_(window, timer_, clock, random, voice_)
     , rules_(window) {
     // The reverse quiz is offered only once the rows allow it; the box has no change handler.
     window_.SetChecked(Box::ReverseQuiz, false);
     window_.SetVisible(Box::ReverseQuiz, false);
-    timer_.SetInterval(1000, clock_.Now());
-    timer_.SetEnabled(true, clock_.Now());
-    UpdateWakeUp();
 }
 
 void WindowCore::StartTimedDrill() {
@@ -62,11 +59,8 @@ void WindowCore::RestoreVoice(bool on) {
     voice_.Restore(on);
 }
 
-// With no drill running a tick changes nothing, so the front end need not wake for it: an idle
-// window then costs no CPU at all. The timer keeps its state meanwhile; every drill restarts it.
+// Only a timed drill runs the timer, so an idle window costs no CPU at all.
 std::optional<Time> WindowCore::NextWakeUp() const {
-    if (drill_.Phase() == DrillPhase::Idle)
-        return std::nullopt;
     return timer_.Due();
 }
 

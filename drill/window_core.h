@@ -10,6 +10,7 @@
 
 #include "drill/clock.h"
 #include "drill/drill.h"
+#include "drill/random_source.h"
 #include "drill/row_selection.h"
 #include "drill/timer_schedule.h"
 #include "drill/voice.h"
@@ -24,9 +25,9 @@ namespace kuku {
 // answers by writing controls, and the timer's next wake-up, through the WindowPort.
 class WindowCore {
 public:
-    // The window's creation: hides the reverse-quiz box, fills the fact table and starts the
-    // timer at 1000 ms. The controls must already be in their start state.
-    WindowCore(WindowPort& window, const Clock& clock);
+    // The window's creation: hides the reverse-quiz box and fills the fact table. The controls
+    // must already be in their start state. A shuffle takes its seed from `random`.
+    WindowCore(WindowPort& window, const Clock& clock, RandomSource& random);
 
     void StartTimedDrill(); // タイマーで
     void Step();            // ひとつずつ
@@ -44,15 +45,9 @@ public:
     // The voice as the child left it last time, when the window opens: on without a word.
     void RestoreVoice(bool on);
 
+private:
     // When the front end must wake the core next; nothing while no tick could change anything.
     std::optional<Time> NextWakeUp() const;
-
-    const Drill& CurrentDrill() const { return drill_; }
-    const RowSelectionRules& RowRules() const { return rules_; }
-    const TimerSchedule& Timer() const { return timer_; }
-    bool VoiceOn() const { return voice_.On(); }
-
-private:
     // Tells the window when the next wake-up changed; every entry that can move it ends here.
     void UpdateWakeUp();
 

@@ -42,30 +42,17 @@ const QString NoVoiceTip = QStringLiteral("にほんごの\u3000こえが\u3000�
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : MainWindow(steadyClock_, new DrillTimer, nullptr, Unbuilt{}, parent) {
-    Build();
-}
-
-MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker, QWidget* parent)
-    : MainWindow(clock, wakeUp, speaker, Unbuilt{}, parent) {
-    Build();
-}
-
-MainWindow::MainWindow(Unbuilt)
-    : MainWindow(steadyClock_, new DrillTimer, nullptr, Unbuilt{}) {}
-
-MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker, Unbuilt,
-                       QWidget* parent)
+MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
     : QWidget(parent)
-    , clock_(clock) {
+    , clock_(setup.clock ? *setup.clock : steadyClock_) {
     setObjectName(NameOf(MainWindowName));
     // The drill's timer itself is the core's; this only wakes it.
+    WakeUpSource* wakeUp = setup.wakeUp ? setup.wakeUp : new DrillTimer;
     wakeUp->setParent(this);
     wakeUp->setObjectName(QStringLiteral("drill-timer"));
     controls_.wakeUp = wakeUp;
     // The system's voice costs nothing until the voice is turned on.
-    controls_.speaker = speaker ? speaker : new SystemSpeaker;
+    controls_.speaker = setup.speaker ? setup.speaker : new SystemSpeaker;
     controls_.speaker->setParent(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -79,13 +66,19 @@ MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speake
     }
     setWindowIcon(icon);
     resize(ClientWidth, ClientHeight);
+
+    if (!setup.random)
+        clockSeeds_ = std::make_unique<ClockSeeds>(clock_);
+    RandomSource& random = setup.random ? *setup.random : *clockSeeds_;
+    if (setup.onScreenBeforeBuilt)
+        show(); // maps the window; its first paint comes from the event loop, after Build
+    Build();
+    core_ = std::make_unique<WindowCore>(adapter_, clock_, random);
+    RestoreVoice();
 }
 
 std::unique_ptr<MainWindow> MainWindow::Open() {
-    std::unique_ptr<MainWindow> form(new MainWindow(Unbuilt{}));
-    form->show(); // maps the window; its first paint comes from the event loop, after Build
-    form->Build();
-    return form;
+    return std::make_unique<MainWindow>(WindowSetup{.onScreenBeforeBuilt = true});
 }
 
 void MainWindow::Build() {
@@ -95,8 +88,6 @@ void MainWindow::Build() {
         control->show();
     SetTabOrder();
     ConnectHandlers();
-    core_ = std::make_unique<WindowCore>(adapter_, clock_);
-    RestoreVoice();
 }
 
 MainWindow::~MainWindow() = default;

@@ -17,8 +17,6 @@ public:
 
     // Replaces any earlier wake-up; no value cancels it.
     virtual void WakeAt(std::optional<Time> due) = 0;
-    // The wake-up on its way, if any.
-    virtual std::optional<Time> WakeUpTime() const = 0;
 
 signals:
     void WokeUp();

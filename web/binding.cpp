@@ -91,13 +91,15 @@ private:
     val performance_;
 };
 
-// Owns the port and the clock the core refers to, so that the page holds one object per window.
+// Owns the port, the clock and the shuffle's seeds the core refers to, so that the page holds one
+// object per window.
 class PageWindow {
 public:
     PageWindow(val controls, val performance)
         : port_(std::move(controls))
         , clock_(std::move(performance))
-        , core_(port_, clock_) {
+        , seeds_(clock_)
+        , core_(port_, clock_, seeds_) {
         port_.RunChangesIn(core_);
     }
 
@@ -116,6 +118,7 @@ public:
 private:
     PagePort port_;
     PageClock clock_;
+    ClockSeeds seeds_;
     WindowCore core_;
 };
 

@@ -129,7 +129,8 @@ struct FakeFrontEnd {
 
     FakeWindow window;
     HandClock clock;
-    WindowCore core{window, clock};
+    ClockSeeds random{clock};
+    WindowCore core{window, clock, random};
 };
 
 } // namespace kuku::test_support

@@ -53,12 +53,24 @@ protected:
 
     std::vector<std::u16string> Expressions() const {
         std::vector<std::u16string> out;
-        for (int i = 1; i <= list.Count(); ++i)
+        for (int i = 0; i < list.Count(); ++i)
             out.push_back(list.At(i).Expression);
         return out;
     }
 
-    void Build() { list.Build(window, facts, clock.Now()); }
+    // The boxes and the order as the window holds them.
+    ListChoice Choice() const {
+        ListChoice choice;
+        for (const Box box : AllBoxes)
+            choice.Tick(box, window.IsChecked(box));
+        for (const Order order : AllOrders)
+            if (window.IsChosen(order))
+                choice.order = order;
+        return choice;
+    }
+
+    // Seeded from the clock, as in the program.
+    void Build() { list.Build(Choice(), facts, ClockSeeds(clock).NextSeed()); }
 
     static FactTable Facts() {
         FactTable table;
@@ -122,7 +134,7 @@ TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
     }
 }
 
-TEST_F(QuestionListTest, SlotsCarryTheWholeFactAndSlotsPastTheEndAreEmpty) {
+TEST_F(QuestionListTest, EachQuestionCarriesTheWholeFactAndNothingOfAnEarlierBuild) {
     Tick({Box::AllRowsWithZero, Box::TimesZero});
     Build();
     ASSERT_EQ(list.Count(), MaxQuestions);
@@ -133,19 +145,17 @@ TEST_F(QuestionListTest, SlotsCarryTheWholeFactAndSlotsPastTheEndAreEmpty) {
     window.SelectRadio(Order::Descending);
     Build();
     ASSERT_EQ(list.Count(), 10);
-    for (int i = 1; i <= 10; ++i)
-        EXPECT_EQ(list.At(i), facts[7][10 - i]) << i;
-    for (int i = 11; i <= MaxQuestions; ++i)
-        EXPECT_EQ(list.At(i), Fact{}) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(list.At(i), facts[7][9 - i]) << i;
 }
 
-TEST_F(QuestionListTest, EmptySelectionEmptiesEverySlot) {
+TEST_F(QuestionListTest, EmptySelectionEmptiesTheList) {
     Build(); // all rows 1 to 9
+    ASSERT_EQ(list.Count(), 81);
     Tick({});
     Build();
     EXPECT_EQ(list.Count(), 0);
-    for (int i = 1; i <= MaxQuestions; ++i)
-        EXPECT_EQ(list.At(i), Fact{}) << i;
+    EXPECT_EQ(Expressions(), std::vector<std::u16string>{});
 }
 
 class ShuffleTest : public QuestionListTest {
@@ -155,7 +165,7 @@ protected:
     // Every fact of the chosen rows exactly once, each slot holding all four texts of one fact.
     void ExpectEachFactOnce(const std::vector<int>& rows, int firstMultiplier) {
         std::map<std::string, int> seen;
-        for (int i = 1; i <= list.Count(); ++i) {
+        for (int i = 0; i < list.Count(); ++i) {
             const Fact& fact = list.At(i);
             const int row = fact.Expression[0] - u'０';
             const int multiplier = fact.Expression[2] - u'０';
@@ -222,9 +232,11 @@ TEST_F(ShuffleTest, EachBuildReseedsFromTheClock) {
     for (Time start : {Time(3s), Time(4s)}) {
         SCOPED_TRACE(start.count());
         QuestionList fresh;
-        fresh.Build(window, facts, start);
+        HandClock startClock;
+        startClock.now = start;
+        fresh.Build(Choice(), facts, ClockSeeds(startClock).NextSeed());
         std::vector<std::u16string> freshOrder;
-        for (int i = 1; i <= fresh.Count(); ++i)
+        for (int i = 0; i < fresh.Count(); ++i)
             freshOrder.push_back(fresh.At(i).Expression);
         EXPECT_NE(freshOrder, atFiveSeconds);
         EXPECT_NE(freshOrder, atSevenSeconds);
@@ -235,7 +247,7 @@ TEST_F(ShuffleTest, EmptySelectionStaysEmpty) {
     Tick({});
     Build();
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(list.At(1), Fact{});
+    EXPECT_EQ(Expressions(), std::vector<std::u16string>{});
 }
 
 } // namespace

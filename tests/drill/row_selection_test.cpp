@@ -18,7 +18,7 @@ struct Step {
     Box toggle;           // the box the child clicks
     std::set<Box> ticked; // every ticked box afterwards
     bool reverseShown;    // whether しきは なに is offered
-    int selectedRows;     // SelectedRowCount
+    int selectedRows;     // how many single rows are ticked
 };
 
 struct Scenario {
@@ -86,7 +86,10 @@ TEST(RowSelectionTest, ClicksFollowTheRules) {
             ui.window.SetChecked(step.toggle, !ui.window.IsChecked(step.toggle));
             EXPECT_EQ(TickedBoxes(ui.window), step.ticked);
             EXPECT_EQ(ui.window.IsVisible(Box::ReverseQuiz), step.reverseShown);
-            EXPECT_EQ(ui.core.RowRules().SelectedRowCount(), step.selectedRows);
+            int singles = 0;
+            for (int row = 1; row <= 9; ++row)
+                singles += ui.window.IsChecked(RowBox(row)) ? 1 : 0;
+            EXPECT_EQ(singles, step.selectedRows);
         }
     }
 }

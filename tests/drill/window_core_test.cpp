@@ -57,7 +57,7 @@ TEST(WindowCoreTest, NoStepIsCutShortAndTheRhythmHolds) {
         const std::vector<Time> times = StepTimes(ui, c.lateness);
         ASSERT_EQ(times.size(), 201u) << "100 questions, 100 answers and the goodbye";
         EXPECT_EQ(Utf8(ui.window.Text(Label::Reading)), Utf8(ClosingMessage));
-        EXPECT_EQ(ui.core.CurrentDrill().Phase(), DrillPhase::Idle);
+        EXPECT_FALSE(ui.window.wakeUp) << "the drill has ended";
 
         Time shortest = Time::max();
         for (std::size_t k = 1; k < times.size(); ++k)
@@ -106,8 +106,7 @@ TEST(WindowCoreTest, AStallGivesOneLateStepNotABurst) {
 
 TEST(WindowCoreTest, WakeUpsOnlyWhileADrillRuns) {
     FakeFrontEnd ui;
-    EXPECT_TRUE(ui.core.Timer().Running());
-    EXPECT_FALSE(ui.window.wakeUp) << "idle: the drill's timer runs but nothing needs waking";
+    EXPECT_FALSE(ui.window.wakeUp) << "idle: nothing needs waking";
 
     ui.window.SetChecked(Box::Row3, true);
     ui.core.Step();
