@@ -62,12 +62,6 @@ constexpr int RowOf(Box box) {
                : 0;
 }
 
-// The boxes whose change runs a handler: the row choices. The options are only read when a drill
-// starts, so ticking them does nothing at once.
-constexpr bool HasChangeHandler(Box box) {
-    return box != Box::TimesZero && box != Box::ShowReading && box != Box::ReverseQuiz;
-}
-
 constexpr std::string_view Name(Box box) {
     switch (box) {
     case Box::Row1:

@@ -7,9 +7,10 @@ constexpr char16_t IdeographicSpace = u'\u3000';
 
 } // namespace
 
-Drill::Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock, RandomSource& random,
-             Voice& voice)
-    : window_(window)
+Drill::Drill(const WindowChoices& choices, WindowView& view, TimerSchedule& timer,
+             const Clock& clock, RandomSource& random, Voice& voice)
+    : choices_(choices)
+    , view_(view)
     , timer_(timer)
     , clock_(clock)
     , random_(random)
@@ -34,26 +35,12 @@ void Drill::TimerTick() {
         Advance();
 }
 
-// A running timed drill picks the new interval up at its next question or its last answer.
-void Drill::IntervalChanged() {
-    intervalSeconds_ = window_.IntervalIndex() + 1;
-}
-
 // A drill starts at its first question, on a list built from the options ticked now.
 void Drill::Start(Pace pace) {
-    ListChoice choice;
-    for (const Box box : AllBoxes)
-        choice.Tick(box, IsChecked(box));
-    for (const Order order : AllOrders) {
-        if (window_.IsChosen(order))
-            choice.order = order;
-    }
-    questions_.Build(choice, factTable_, random_.NextSeed());
+    questions_.Build(choices_, factTable_, random_.NextSeed());
 
     pace_ = pace;
-    if (pace_ == Pace::Timed)
-        intervalSeconds_ = window_.IntervalIndex() + 1;
-    else
+    if (pace_ == Pace::Stepped)
         timer_.Stop();
 
     if (questions_.Count() > 0) {
@@ -148,7 +135,7 @@ void Drill::SayGoodbye() {
 
 void Drill::RestartTimer() {
     if (pace_ == Pace::Timed)
-        timer_.Start(intervalSeconds_ * 1000, clock_.Now());
+        timer_.Start((choices_.intervalIndex + 1) * 1000, clock_.Now());
 }
 
 } // namespace kuku

@@ -6,7 +6,7 @@
 #include "drill/random_source.h"
 #include "drill/timer_schedule.h"
 #include "drill/voice.h"
-#include "drill/window_port.h"
+#include "drill/window_view.h"
 
 #include <string>
 
@@ -24,19 +24,19 @@ inline constexpr std::u16string_view ClosingMessage = u"ぜんぶ\u3000おしま
 //   Revealed   answer `index` is on screen, and question `index + 1` comes next
 //   Closing    the last answer (or, for an empty list, nothing) is on screen; the goodbye is next
 // A timed drill restarts its timer at every question and at the last answer, with the interval
-// chosen by then, so each step stays one full interval on screen.
+// chosen by then, so each step stays one full interval on screen; an interval chosen mid-step
+// takes effect from the next restart.
 class Drill {
 public:
-    // Fills the fact table; the drill starts idle. It starts and stops `timer`, reading the time
-    // from `clock`, shuffles with seeds from `random` and speaks through `voice`.
-    Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock, RandomSource& random,
-          Voice& voice);
+    // Fills the fact table; the drill starts idle. It reads the options from `choices` as they
+    // stand at each step and writes the labels of `view`. It starts and stops `timer`, reading
+    // the time from `clock`, shuffles with seeds from `random` and speaks through `voice`.
+    Drill(const WindowChoices& choices, WindowView& view, TimerSchedule& timer, const Clock& clock,
+          RandomSource& random, Voice& voice);
 
-    // What the window's handlers call.
     void StartTimedDrill(); // タイマーで
     void Step();            // ひとつずつ: starts a step drill, or advances the running one
     void TimerTick();
-    void IntervalChanged();
 
 private:
     enum class Stage { Idle, Asking, Revealed, Closing };
@@ -50,10 +50,13 @@ private:
     // A timed drill's next step, one interval from now.
     void RestartTimer();
 
-    void SetLabel(Label label, std::u16string_view text) { window_.SetLabelText(label, text); }
-    bool IsChecked(Box box) const { return window_.IsChecked(box); }
+    void SetLabel(Label label, std::u16string_view text) {
+        view_.labels[static_cast<std::size_t>(label)] = text;
+    }
+    bool IsChecked(Box box) const { return choices_.Ticked(box); }
 
-    WindowPort& window_;
+    const WindowChoices& choices_;
+    WindowView& view_;
     TimerSchedule& timer_;
     const Clock& clock_;
     RandomSource& random_;
@@ -64,7 +67,6 @@ private:
     int index_ = 0;
     Pace pace_ = Pace::Stepped;
     bool reversed_ = false; // how the question on screen was asked
-    int intervalSeconds_ = 1;
 };
 
 } // namespace kuku

@@ -20,7 +20,7 @@ const Fact& QuestionList::At(int index) const {
     return facts_[static_cast<std::size_t>(index)];
 }
 
-void QuestionList::Build(const ListChoice& choice, const FactTable& facts, std::uint64_t seed) {
+void QuestionList::Build(const WindowChoices& choice, const FactTable& facts, std::uint64_t seed) {
     facts_.clear();
 
     const int firstMultiplier = choice.Ticked(Box::TimesZero) ? 0 : 1;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "drill/controls.h"
 #include "drill/fact_table.h"
+#include "drill/window_view.h"
 
 #include <array>
 #include <cstddef>
@@ -13,21 +13,12 @@ namespace kuku {
 // The largest selection: rows 0 to 9 with the multiplier 0.
 constexpr int MaxQuestions = 100;
 
-// What a list is built from: the boxes ticked and the order chosen when the drill starts.
-struct ListChoice {
-    std::array<bool, AllBoxes.size()> ticked{};
-    Order order = Order::Ascending;
-
-    bool Ticked(Box box) const { return ticked[static_cast<std::size_t>(box)]; }
-    void Tick(Box box, bool on = true) { ticked[static_cast<std::size_t>(box)] = on; }
-};
-
 // The questions of one drill in the order they are asked, built from the rows, ×0 and the order
 // ticked on the window when the drill starts.
 class QuestionList {
 public:
     // A shuffled list is ordered by `seed` alone: the same seed, the same order.
-    void Build(const ListChoice& choice, const FactTable& facts, std::uint64_t seed);
+    void Build(const WindowChoices& choice, const FactTable& facts, std::uint64_t seed);
 
     int Count() const { return static_cast<int>(facts_.size()); }
     // The question asked at `index`, from 0 to Count() - 1.

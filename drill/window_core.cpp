@@ -5,35 +5,37 @@ namespace kuku {
 WindowCore::WindowCore(WindowPort& window, const Clock& clock, RandomSource& random)
     : window_(window)
     , clock_(clock)
+    , view_{.choices = StartChoices(), .labels = {}}
     , voice_(window)
-    , drill_(window, timer_, clock, random, voice_)
-    , rules_(window) {
-    // The reverse quiz is offered only once the rows allow it; the box has no change handler.
-    window_.SetChecked(Box::ReverseQuiz, false);
-    window_.SetVisible(Box::ReverseQuiz, false);
+    , drill_(view_.choices, view_, timer_, clock, random, voice_) {
+    Update();
 }
 
 void WindowCore::StartTimedDrill() {
     drill_.StartTimedDrill();
-    UpdateWakeUp();
+    Update();
 }
 
 void WindowCore::Step() {
     drill_.Step();
-    UpdateWakeUp();
+    Update();
 }
 
-void WindowCore::BoxChanged(Box box) {
-    if (box == Box::AllRows)
-        rules_.AllRowsChanged();
-    else if (box == Box::AllRowsWithZero)
-        rules_.AllRowsWithZeroChanged();
-    else if (const int row = RowOf(box); row != 0)
-        rules_.RowChanged(row);
+void WindowCore::BoxClicked(Box box, bool ticked) {
+    view_.choices = AfterClick(view_.choices, box, ticked);
+    Update();
 }
 
-void WindowCore::IntervalChanged() {
-    drill_.IntervalChanged();
+void WindowCore::OrderChosen(Order order) {
+    view_.choices.order = order;
+    Update();
+}
+
+void WindowCore::IntervalChosen(int index) {
+    if (index == view_.choices.intervalIndex)
+        return;
+    view_.choices.intervalIndex = index;
+    Update();
 }
 
 void WindowCore::TimerWakeUp() {
@@ -42,13 +44,13 @@ void WindowCore::TimerWakeUp() {
         drill_.TimerTick();
         timer_.FinishTick();
     }
-    UpdateWakeUp();
+    Update();
 }
 
 void WindowCore::Close() {
     voice_.Stop();
     timer_.Close();
-    UpdateWakeUp();
+    Update();
 }
 
 void WindowCore::SetVoice(bool on) {
@@ -64,7 +66,11 @@ std::optional<Time> WindowCore::NextWakeUp() const {
     return timer_.Due();
 }
 
-void WindowCore::UpdateWakeUp() {
+void WindowCore::Update() {
+    if (view_ != shown_) {
+        shown_ = view_;
+        window_.Show(view_);
+    }
     const std::optional<Time> next = NextWakeUp();
     if (next == wakeUp_)
         return;

@@ -3,10 +3,11 @@
 // The core of kuku, free of any GUI toolkit and of any browser: the fact table, the question list,
 // the drill, the row rules and the timer's schedule, reached through this one class.
 //
-// Data flows one way: a front end's event handler calls a WindowCore entry; the core reads the
-// option controls and writes labels through the WindowPort, tells the front end when to wake it
-// for the next tick and, with the voice on, what to say. Nothing here blocks, sleeps or owns a
-// thread, and nothing waits for speech.
+// Data flows one way: a front end's event handler calls one WindowCore entry with what the child
+// did, as values (the box clicked and its new tick, the order chosen, the interval chosen). The
+// core keeps the window's choices and labels itself, works out what follows, and tells the front
+// end through the WindowPort what to draw, when to wake it for the next tick and, with the voice
+// on, what to say. Nothing here blocks, sleeps or owns a thread, and nothing waits for speech.
 
 #include "drill/clock.h"
 #include "drill/drill.h"
@@ -15,25 +16,27 @@
 #include "drill/timer_schedule.h"
 #include "drill/voice.h"
 #include "drill/window_port.h"
+#include "drill/window_view.h"
 
 #include <optional>
 
 namespace kuku {
 
 // Everything the window does apart from drawing: the drill, the row rules and the schedule of the
-// drill's timer. Each event handler of a front end calls one entry here and nothing else; the core
-// answers by writing controls, and the timer's next wake-up, through the WindowPort.
+// drill's timer. Each event handler of a front end calls one entry here and nothing else.
 class WindowCore {
 public:
-    // The window's creation: hides the reverse-quiz box and fills the fact table. The controls
-    // must already be in their start state. A shuffle takes its seed from `random`.
+    // The window's creation: shows the start state (all rows 1 to 9, ascending, one second, the
+    // reverse quiz not offered) and fills the fact table. A shuffle takes its seed from `random`.
     WindowCore(WindowPort& window, const Clock& clock, RandomSource& random);
 
     void StartTimedDrill(); // タイマーで
     void Step();            // ひとつずつ
-    // The change handler of the boxes for which HasChangeHandler holds; the others have none.
-    void BoxChanged(Box box);
-    void IntervalChanged();
+    // The child set `box` to `ticked`; the row rules work out the rest.
+    void BoxClicked(Box box, bool ticked);
+    void OrderChosen(Order order);
+    // The interval list's selection, 0 to 3 for 1 to 4 seconds.
+    void IntervalChosen(int index);
     // The front end's wake-up came: runs the timer's tick if one is due by now.
     void TimerWakeUp();
     // The window closed (or おわる): the drill stops where it is, speech stops at once, and no
@@ -48,15 +51,17 @@ public:
 private:
     // When the front end must wake the core next; nothing while no tick could change anything.
     std::optional<Time> NextWakeUp() const;
-    // Tells the window when the next wake-up changed; every entry that can move it ends here.
-    void UpdateWakeUp();
+    // Tells the window what changed: the view, and when the next wake-up is. Every entry ends
+    // here.
+    void Update();
 
     WindowPort& window_;
     const Clock& clock_;
+    WindowView view_;
     TimerSchedule timer_;
     Voice voice_;
     Drill drill_;
-    RowSelectionRules rules_;
+    std::optional<WindowView> shown_;
     std::optional<Time> wakeUp_;
 };
 

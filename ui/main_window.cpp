@@ -228,13 +228,17 @@ void MainWindow::ConnectHandlers() {
     connect(quit_, &QPushButton::clicked, this, &QWidget::close);
     connect(step_, &QPushButton::clicked, this, [this] { core_->Step(); });
     for (const Box box : AllBoxes) {
-        if (HasChangeHandler(box)) {
-            connect(controls_.Of(box), &QCheckBox::toggled, this,
-                    [this, box] { core_->BoxChanged(box); });
-        }
+        connect(controls_.Of(box), &QCheckBox::toggled, this,
+                [this, box](bool ticked) { core_->BoxClicked(box, ticked); });
+    }
+    for (const Order order : AllOrders) {
+        connect(controls_.Of(order), &QRadioButton::toggled, this, [this, order](bool chosen) {
+            if (chosen)
+                core_->OrderChosen(order);
+        });
     }
     connect(controls_.intervalList, &IntervalList::ItemIndexChanged, this,
-            [this] { core_->IntervalChanged(); });
+            [this](int index) { core_->IntervalChosen(index); });
     connect(controls_.wakeUp, &WakeUpSource::WokeUp, this, [this] { core_->TimerWakeUp(); });
     connect(voice_, &QToolButton::toggled, this, &MainWindow::VoiceToggled);
     connect(controls_.speaker, &Speaker::AvailabilityChanged, this,

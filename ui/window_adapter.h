@@ -28,20 +28,14 @@ struct WindowControls {
     ScaledLabel* Of(Label label) const { return labels[static_cast<int>(label)]; }
 };
 
-// Implements the core's port with the real controls. A check box write goes through
-// QCheckBox::setChecked, whose toggled signal carries the change handler, so a write from code
-// runs the handler exactly as a click does, and only when the value changes.
+// Implements the core's port with the real controls. It draws the core's view with the
+// controls' signals blocked, so drawing never reaches the window's handlers and so never the core.
 class WindowAdapter : public WindowPort {
 public:
     explicit WindowAdapter(const WindowControls& controls)
         : controls_(controls) {}
 
-    bool IsChecked(Box box) const override;
-    void SetChecked(Box box, bool checked) override;
-    void SetVisible(Box box, bool visible) override;
-    bool IsChosen(Order order) const override;
-    int IntervalIndex() const override;
-    void SetLabelText(Label label, std::u16string_view text) override;
+    void Show(const WindowView& view) override;
     void WakeTimerAt(std::optional<Time> due) override;
     void Say(std::u16string_view text) override;
     void StopSpeaking() override;

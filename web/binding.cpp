@@ -1,13 +1,15 @@
 // The core as the page sees it: one WindowCore per window, reached through embind. The page hands
 // in its controls as a JavaScript object implementing the port, and `performance` as the clock;
-// the page's event handlers call the entries below and nothing else.
+// the page's event handlers call the entries below with what the child did, and nothing else.
 
 #include "drill/window_core.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,50 +18,47 @@ namespace {
 
 using emscripten::val;
 
-// The box whose name (its element id) is `name`, if there is one.
-std::optional<Box> BoxNamed(const std::string& name) {
-    for (const Box box : AllBoxes) {
-        if (Name(box) == name)
-            return box;
+// The control whose name (its element id) is `name`, if there is one.
+template <class Control, std::size_t N>
+std::optional<Control> Named(const std::array<Control, N>& all, const std::string& name) {
+    for (const Control control : all) {
+        if (Name(control) == name)
+            return control;
     }
     return std::nullopt;
 }
 
-// The page's controls. Controls cross as their element ids ("times-zero"), texts as JavaScript
-// strings (UTF-16 on both sides), times as milliseconds of performance.now().
+std::string Id(auto control) {
+    return std::string(Name(control));
+}
+
+// The view as a JavaScript object: the boxes' ticks by element id, whether しきは なに is offered,
+// the chosen order's id, the interval list's selection and the labels' texts by id.
+val ViewObject(const WindowView& view) {
+    const WindowChoices& choices = view.choices;
+    val ticked = val::object();
+    for (const Box box : AllBoxes)
+        ticked.set(Id(box), choices.Ticked(box));
+    val labels = val::object();
+    for (const Label label : {Label::Question, Label::Answer, Label::Reading})
+        labels.set(Id(label), view.Text(label));
+    val object = val::object();
+    object.set("ticked", ticked);
+    object.set("reverseOffered", choices.reverseOffered);
+    object.set("order", Id(choices.order));
+    object.set("intervalIndex", choices.intervalIndex);
+    object.set("labels", labels);
+    return object;
+}
+
+// The page's controls. The page draws what the core shows; texts cross as JavaScript strings
+// (UTF-16 on both sides), times as milliseconds of performance.now().
 class PagePort final : public WindowPort {
 public:
     explicit PagePort(val controls)
         : controls_(std::move(controls)) {}
 
-    // The core whose change handler a box write runs.
-    void RunChangesIn(WindowCore& core) { core_ = &core; }
-
-    bool IsChecked(Box box) const override {
-        return controls_.call<bool>("IsChecked", std::string(Name(box)));
-    }
-    // The page only ticks the box; its change handler runs here, within the core's own call. Were
-    // the page to run it, it would call back into the binding's BoxChanged while the outer
-    // BoxChanged is still running, and Emscripten's entry points (built without dynamic
-    // execution) keep one list of arguments per entry: the inner call would free the outer call's
-    // argument, and the outer call would free it again.
-    void SetChecked(Box box, bool checked) override {
-        if (IsChecked(box) == checked)
-            return;
-        controls_.call<void>("SetChecked", std::string(Name(box)), checked);
-        if (core_ != nullptr && HasChangeHandler(box))
-            core_->BoxChanged(box);
-    }
-    void SetVisible(Box box, bool visible) override {
-        controls_.call<void>("SetVisible", std::string(Name(box)), visible);
-    }
-    bool IsChosen(Order order) const override {
-        return controls_.call<bool>("IsChosen", std::string(Name(order)));
-    }
-    int IntervalIndex() const override { return controls_.call<int>("IntervalIndex"); }
-    void SetLabelText(Label label, std::u16string_view text) override {
-        controls_.call<void>("SetLabelText", std::string(Name(label)), std::u16string(text));
-    }
+    void Show(const WindowView& view) override { controls_.call<void>("Show", ViewObject(view)); }
     void WakeTimerAt(std::optional<Time> due) override {
         if (due)
             controls_.call<void>("WakeTimerAt", static_cast<double>(due->count()) / 1e6);
@@ -73,7 +72,6 @@ public:
 
 private:
     val controls_;
-    WindowCore* core_ = nullptr;
 };
 
 // performance.now() counts milliseconds, with a fraction, from the page's start.
@@ -99,17 +97,19 @@ public:
         : port_(std::move(controls))
         , clock_(std::move(performance))
         , seeds_(clock_)
-        , core_(port_, clock_, seeds_) {
-        port_.RunChangesIn(core_);
-    }
+        , core_(port_, clock_, seeds_) {}
 
     void StartTimedDrill() { core_.StartTimedDrill(); }
     void Step() { core_.Step(); }
-    void BoxChanged(const std::string& name) {
-        if (const std::optional<Box> box = BoxNamed(name); box && HasChangeHandler(*box))
-            core_.BoxChanged(*box);
+    void BoxClicked(const std::string& name, bool ticked) {
+        if (const std::optional<Box> box = Named(AllBoxes, name))
+            core_.BoxClicked(*box, ticked);
     }
-    void IntervalChanged() { core_.IntervalChanged(); }
+    void OrderChosen(const std::string& name) {
+        if (const std::optional<Order> order = Named(AllOrders, name))
+            core_.OrderChosen(*order);
+    }
+    void IntervalChosen(int index) { core_.IntervalChosen(index); }
     void TimerWakeUp() { core_.TimerWakeUp(); }
     void Close() { core_.Close(); }
     void SetVoice(bool on) { core_.SetVoice(on); }
@@ -122,24 +122,14 @@ private:
     WindowCore core_;
 };
 
-// The element ids of the boxes that have a change handler.
-val BoxesWithChangeHandler() {
-    val names = val::array();
-    for (const Box box : AllBoxes) {
-        if (HasChangeHandler(box))
-            names.call<void>("push", std::string(Name(box)));
-    }
-    return names;
-}
-
 EMSCRIPTEN_BINDINGS(kuku) {
-    emscripten::function("BoxesWithChangeHandler", &BoxesWithChangeHandler);
     emscripten::class_<PageWindow>("WindowCore")
         .constructor<val, val>()
         .function("StartTimedDrill", &PageWindow::StartTimedDrill)
         .function("Step", &PageWindow::Step)
-        .function("BoxChanged", &PageWindow::BoxChanged)
-        .function("IntervalChanged", &PageWindow::IntervalChanged)
+        .function("BoxClicked", &PageWindow::BoxClicked)
+        .function("OrderChosen", &PageWindow::OrderChosen)
+        .function("IntervalChosen", &PageWindow::IntervalChosen)
         .function("TimerWakeUp", &PageWindow::TimerWakeUp)
         .function("Close", &PageWindow::Close)
         .function("SetVoice", &PageWindow::SetVoice)

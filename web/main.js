@@ -115,8 +115,9 @@ function OpenWindow(runtime, form) {
         },
         Quit: () => CloseWindow(runtime),
         Step: () => core?.Step(),
-        BoxChanged: (box) => core?.BoxChanged(box),
-        IntervalChanged: () => core?.IntervalChanged(),
+        BoxClicked: (box, ticked) => core?.BoxClicked(box, ticked),
+        OrderChosen: (order) => core?.OrderChosen(order),
+        IntervalChosen: (index) => core?.IntervalChosen(index),
         WakeTimerAt(due) {
             wake.At(due);
             if (due === null) awake.Release();
@@ -128,7 +129,7 @@ function OpenWindow(runtime, form) {
         },
         Say: (text) => speech.Say(text),
         StopSpeaking: () => speech.Stop(),
-    }, runtime.BoxesWithChangeHandler());
+    });
     core = new runtime.WindowCore(controls, performance);
     ShowVoice();
     // For measuring how soon the window answers a click (the Performance API shows it).

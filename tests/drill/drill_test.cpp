@@ -20,13 +20,9 @@ class SequencerTest : public ::testing::Test {
 protected:
     SequencerTest() { ChooseOnlyRow(3); }
 
-    void ChooseOnlyRow(int row) {
-        window.SetChecked(Box::AllRows, false);
-        for (int other = 1; other <= 9; ++other)
-            window.SetChecked(RowBox(other), other == row);
-    }
-    void SetReading(bool on) { window.SetChecked(Box::ShowReading, on); }
-    void SetReverse(bool on) { window.SetChecked(Box::ReverseQuiz, on); }
+    void ChooseOnlyRow(int row) { ui.ChooseOnlyRow(row); }
+    void SetReading(bool on) { ui.SetBox(Box::ShowReading, on); }
+    void SetReverse(bool on) { ui.SetBox(Box::ReverseQuiz, on); }
 
     void ExpectScreen(const Screen& expected) const {
         EXPECT_EQ(Utf8(window.Text(Label::Question)), Utf8(expected.label1));
@@ -60,7 +56,7 @@ protected:
 
 TEST_F(SequencerTest, TimedDrillKeepsTheRhythmLabelByLabel) {
     SetReading(true);
-    window.SelectListIndex(1); // ２びょうおき
+    core.IntervalChosen(1); // ２びょうおき
     core.StartTimedDrill();
     EXPECT_EQ(NextWakeUpIn(), 2000);
 
@@ -145,7 +141,7 @@ TEST_F(SequencerTest, ReverseQuizShowsTheProductFirst) {
         ChooseOnlyRow(2);
         SetReverse(true);
         SetReading(c.reading);
-        window.SelectRadio(Order::Ascending);
+        core.OrderChosen(Order::Ascending);
         // Start on 2×3: the third question.
         if (c.timed) {
             core.StartTimedDrill();
@@ -204,8 +200,7 @@ TEST_F(SequencerTest, IntervalChangeTakesEffectFromTheNextQuestion) {
     core.StartTimedDrill(); // １びょうおき
     RunToNextTick();        // answer 1 at 1000
     RunFor(500);
-    window.SelectListIndex(2); // ３びょうおき
-    core.IntervalChanged();
+    core.IntervalChosen(2); // ３びょうおき
     EXPECT_EQ(NextWakeUpIn(), 500) << "the step on screen keeps its interval";
 
     ASSERT_TRUE(RunToNextTick());
@@ -226,8 +221,7 @@ TEST_F(SequencerTest, IntervalChangeDuringTheLastQuestionTimesTheGoodbye) {
     ExpectScreen({u"３×９", u"", u""});
     EXPECT_EQ(Now(), 16000);
 
-    window.SelectListIndex(3); // ４びょうおき
-    core.IntervalChanged();
+    core.IntervalChosen(3); // ４びょうおき
     RunToNextTick();
     EXPECT_EQ(Now(), 17000) << "the last answer still comes after the old interval";
     ExpectScreen({u"３×９", u"２７", u""});
@@ -237,8 +231,9 @@ TEST_F(SequencerTest, IntervalChangeDuringTheLastQuestionTimesTheGoodbye) {
 }
 
 TEST_F(SequencerTest, EmptyListShowsEmptyLabelsThenTheGoodbye) {
+    core.Step(); // something on the labels from before
+    ExpectScreen({u"３×１", u"", u""});
     ChooseOnlyRow(0); // no row at all
-    window.SetLabelText(Label::Question, u"old");
     core.StartTimedDrill();
     ExpectScreen({u"", u"", u""});
     ASSERT_TRUE(RunToNextTick());
@@ -311,8 +306,8 @@ TEST_F(SequencerTest, TicksWhileIdleChangeNothing) {
 
 TEST_F(SequencerTest, OptionsChangedMidDrillWaitForTheNextStart) {
     core.StartTimedDrill();
-    window.SetChecked(Box::TimesZero, true);
-    window.SelectRadio(Order::Descending);
+    ui.SetBox(Box::TimesZero, true);
+    core.OrderChosen(Order::Descending);
     ChooseOnlyRow(8);
     RunToNextTick();
     RunToNextTick();

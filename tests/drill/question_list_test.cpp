@@ -10,7 +10,6 @@
 namespace kuku {
 namespace {
 
-using test_support::FakeWindow;
 using test_support::HandClock;
 using namespace std::chrono_literals;
 
@@ -46,9 +45,9 @@ class QuestionListTest : public ::testing::Test {
 protected:
     // Starts from nothing ticked but the given boxes.
     void Tick(std::initializer_list<Box> boxes) {
-        window.SetChecked(Box::AllRows, false);
+        choice.Tick(Box::AllRows, false);
         for (Box box : boxes)
-            window.SetChecked(box, true);
+            choice.Tick(box, true);
     }
 
     std::vector<std::u16string> Expressions() const {
@@ -58,19 +57,8 @@ protected:
         return out;
     }
 
-    // The boxes and the order as the window holds them.
-    ListChoice Choice() const {
-        ListChoice choice;
-        for (const Box box : AllBoxes)
-            choice.Tick(box, window.IsChecked(box));
-        for (const Order order : AllOrders)
-            if (window.IsChosen(order))
-                choice.order = order;
-        return choice;
-    }
-
     // Seeded from the clock, as in the program.
-    void Build() { list.Build(Choice(), facts, ClockSeeds(clock).NextSeed()); }
+    void Build() { list.Build(choice, facts, ClockSeeds(clock).NextSeed()); }
 
     static FactTable Facts() {
         FactTable table;
@@ -78,7 +66,9 @@ protected:
         return table;
     }
 
-    FakeWindow window;
+    // The boxes and the order, set directly: the list takes any combination, even those the row
+    // rules never leave.
+    WindowChoices choice = StartChoices();
     HandClock clock;
     const FactTable facts = Facts();
     QuestionList list;
@@ -124,10 +114,9 @@ TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWindow fresh;
-        window = fresh;
+        choice = StartChoices();
         Tick(c.ticked);
-        window.SelectRadio(c.order);
+        choice.order = c.order;
         Build();
         EXPECT_EQ(list.Count(), static_cast<int>(c.expected.size()));
         EXPECT_EQ(Utf8(Expressions()), Utf8(c.expected));
@@ -140,9 +129,9 @@ TEST_F(QuestionListTest, EachQuestionCarriesTheWholeFactAndNothingOfAnEarlierBui
     ASSERT_EQ(list.Count(), MaxQuestions);
 
     // A smaller list afterwards leaves nothing of the larger one behind.
-    window.SetChecked(Box::AllRowsWithZero, false);
-    window.SetChecked(Box::Row7, true);
-    window.SelectRadio(Order::Descending);
+    choice.Tick(Box::AllRowsWithZero, false);
+    choice.Tick(Box::Row7, true);
+    choice.order = Order::Descending;
     Build();
     ASSERT_EQ(list.Count(), 10);
     for (int i = 0; i < 10; ++i)
@@ -160,7 +149,7 @@ TEST_F(QuestionListTest, EmptySelectionEmptiesTheList) {
 
 class ShuffleTest : public QuestionListTest {
 protected:
-    void SetUp() override { window.SelectRadio(Order::Shuffled); }
+    void SetUp() override { choice.order = Order::Shuffled; }
 
     // Every fact of the chosen rows exactly once, each slot holding all four texts of one fact.
     void ExpectEachFactOnce(const std::vector<int>& rows, int firstMultiplier) {
@@ -234,7 +223,7 @@ TEST_F(ShuffleTest, EachBuildReseedsFromTheClock) {
         QuestionList fresh;
         HandClock startClock;
         startClock.now = start;
-        fresh.Build(Choice(), facts, ClockSeeds(startClock).NextSeed());
+        fresh.Build(choice, facts, ClockSeeds(startClock).NextSeed());
         std::vector<std::u16string> freshOrder;
         for (int i = 0; i < fresh.Count(); ++i)
             freshOrder.push_back(fresh.At(i).Expression);

@@ -21,9 +21,7 @@ const std::string Stop = FakeWindow::Stopped;
 const std::string Goodbye = "ぜんぶ\u3000おしまいです";
 
 void ChooseOnlyRow(FakeFrontEnd& ui, int row) {
-    ui.window.SetChecked(Box::AllRows, false);
-    for (int other = 1; other <= 9; ++other)
-        ui.window.SetChecked(RowBox(other), other == row);
+    ui.ChooseOnlyRow(row);
 }
 
 const FactTable& Facts() {
@@ -86,20 +84,20 @@ TEST(VoiceTest, EachStepSaysWhatItRevealed) {
         {"the same with the reading line shown",
          [](FakeFrontEnd& ui) {
              ChooseOnlyRow(ui, 3);
-             ui.window.SetChecked(Box::ShowReading, true);
+             ui.SetBox(Box::ShowReading, true);
              return WholeRow(3, false);
          }},
         {"the reverse quiz: the product, then the whole reading",
          [](FakeFrontEnd& ui) {
              ChooseOnlyRow(ui, 2);
-             ui.window.SetChecked(Box::ReverseQuiz, true);
+             ui.SetBox(Box::ReverseQuiz, true);
              return WholeRow(2, true);
          }},
         {"the reverse quiz with the reading line",
          [](FakeFrontEnd& ui) {
              ChooseOnlyRow(ui, 2);
-             ui.window.SetChecked(Box::ReverseQuiz, true);
-             ui.window.SetChecked(Box::ShowReading, true);
+             ui.SetBox(Box::ReverseQuiz, true);
+             ui.SetBox(Box::ShowReading, true);
              return WholeRow(2, true);
          }},
         {"no row: the empty question stops, the goodbye is said",
@@ -131,10 +129,10 @@ TEST(VoiceTest, ReverseTickedMidQuestionDoesNotChangeItsReveal) {
     ui.core.SetVoice(true);
     ChooseOnlyRow(ui, 2);
     ui.core.Step(); // ２×１ asked as an expression
-    ui.window.SetChecked(Box::ReverseQuiz, true);
+    ui.SetBox(Box::ReverseQuiz, true);
     ui.core.Step();
     ui.core.Step(); // ２×２ asked by its product
-    ui.window.SetChecked(Box::ReverseQuiz, false);
+    ui.SetBox(Box::ReverseQuiz, false);
     ui.core.Step();
     EXPECT_EQ(ui.window.speech,
               (Speech{"こえを\u3000だします", "にいちが", "に", "し", "ににんが\u3000し"}));

@@ -24,8 +24,8 @@ struct RhythmCase {
 
 // Runs rows 0 to 9 with ×0 (100 questions) at １びょうおき and returns when each step appeared.
 std::vector<Time> StepTimes(FakeFrontEnd& ui, const std::function<Time(int)>& lateness) {
-    ui.window.SetChecked(Box::AllRowsWithZero, true);
-    ui.window.SetChecked(Box::TimesZero, true);
+    ui.SetBox(Box::AllRowsWithZero, true);
+    ui.SetBox(Box::TimesZero, true);
     ui.clock.now = 10s;
     std::vector<Time> times = {ui.clock.now};
     ui.core.StartTimedDrill();
@@ -87,7 +87,7 @@ TEST(WindowCoreTest, SmallDelaysDoNotDrift) {
 
 TEST(WindowCoreTest, AStallGivesOneLateStepNotABurst) {
     FakeFrontEnd ui;
-    ui.window.SetChecked(Box::Row3, true);
+    ui.SetBox(Box::Row3, true);
     ui.core.StartTimedDrill(); // ３×１ at 0
     ui.RunToNextTick();        // its answer at 1 s
     ASSERT_EQ(Utf8(ui.window.Text(Label::Answer)), Utf8(u"３"));
@@ -108,7 +108,7 @@ TEST(WindowCoreTest, WakeUpsOnlyWhileADrillRuns) {
     FakeFrontEnd ui;
     EXPECT_FALSE(ui.window.wakeUp) << "idle: nothing needs waking";
 
-    ui.window.SetChecked(Box::Row3, true);
+    ui.SetBox(Box::Row3, true);
     ui.core.Step();
     EXPECT_FALSE(ui.window.wakeUp) << "a step drill never uses the timer";
 
@@ -122,7 +122,7 @@ TEST(WindowCoreTest, WakeUpsOnlyWhileADrillRuns) {
 
 TEST(WindowCoreTest, NothingAfterClose) {
     FakeFrontEnd ui;
-    ui.window.SetChecked(Box::Row3, true);
+    ui.SetBox(Box::Row3, true);
     ui.core.StartTimedDrill();
     ui.RunToNextTick();
     ui.core.Close();
