@@ -2,11 +2,13 @@
 
 namespace kuku {
 
-WindowCore::WindowCore(WindowPort& window, const Clock& clock, RandomSource& random)
+WindowCore::WindowCore(WindowPort& window, WakeUpPort& wakeUps, SpeechPort& speech,
+                       const Clock& clock, RandomSource& random)
     : window_(window)
+    , wakeUps_(wakeUps)
     , clock_(clock)
     , view_{.choices = StartChoices(), .labels = {}}
-    , voice_(window)
+    , voice_(speech)
     , drill_(view_.choices, view_, timer_, clock, random, voice_) {
     Update();
 }
@@ -72,10 +74,17 @@ void WindowCore::Update() {
         window_.Show(view_);
     }
     const std::optional<Time> next = NextWakeUp();
-    if (next == wakeUp_)
-        return;
-    wakeUp_ = next;
-    window_.WakeTimerAt(next);
+    if (next != wakeUp_) {
+        wakeUp_ = next;
+        wakeUps_.WakeAt(next);
+    }
+    // Only a timed drill runs the timer: the screen stays on exactly while one runs. A wake-up
+    // being delivered is no change: the drill asks for its next one at once.
+    const bool awake = timer_.Due().has_value();
+    if (awake != awake_) {
+        awake_ = awake;
+        wakeUps_.KeepScreenAwake(awake);
+    }
 }
 
 } // namespace kuku

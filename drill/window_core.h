@@ -6,8 +6,9 @@
 // Data flows one way: a front end's event handler calls one WindowCore entry with what the child
 // did, as values (the box clicked and its new tick, the order chosen, the interval chosen). The
 // core keeps the window's choices and labels itself, works out what follows, and tells the front
-// end through the WindowPort what to draw, when to wake it for the next tick and, with the voice
-// on, what to say. Nothing here blocks, sleeps or owns a thread, and nothing waits for speech.
+// end through its ports (window_port.h) what to draw, when to wake it for the next tick and
+// whether the screen stays on, and, with the voice on, what to say. Nothing here blocks, sleeps or
+// owns a thread, and nothing waits for speech.
 
 #include "drill/clock.h"
 #include "drill/drill.h"
@@ -27,8 +28,11 @@ namespace kuku {
 class WindowCore {
 public:
     // The window's creation: shows the start state (all rows 1 to 9, ascending, one second, the
-    // reverse quiz not offered) and fills the fact table. A shuffle takes its seed from `random`.
-    WindowCore(WindowPort& window, const Clock& clock, RandomSource& random);
+    // reverse quiz not offered) and fills the fact table. The core draws through `window`, is
+    // woken through `wakeUps`, speaks through `speech`, reads the time from `clock` and takes
+    // each shuffle's seed from `random`.
+    WindowCore(WindowPort& window, WakeUpPort& wakeUps, SpeechPort& speech, const Clock& clock,
+               RandomSource& random);
 
     void StartTimedDrill(); // タイマーで
     void Step();            // ひとつずつ
@@ -51,11 +55,12 @@ public:
 private:
     // When the front end must wake the core next; nothing while no tick could change anything.
     std::optional<Time> NextWakeUp() const;
-    // Tells the window what changed: the view, and when the next wake-up is. Every entry ends
-    // here.
+    // Tells the front end what changed: the view, when the next wake-up is and whether the
+    // screen stays on. Every entry ends here.
     void Update();
 
     WindowPort& window_;
+    WakeUpPort& wakeUps_;
     const Clock& clock_;
     WindowView view_;
     TimerSchedule timer_;
@@ -63,6 +68,7 @@ private:
     Drill drill_;
     std::optional<WindowView> shown_;
     std::optional<Time> wakeUp_;
+    bool awake_ = false;
 };
 
 } // namespace kuku

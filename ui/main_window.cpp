@@ -44,16 +44,15 @@ const QString NoVoiceTip = QStringLiteral("にほんごの\u3000こえが\u3000�
 
 MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
     : QWidget(parent)
+    // The drill's timer itself is the core's; this only wakes it.
+    , wakeUp_(setup.wakeUp ? setup.wakeUp : new DrillTimer)
+    // The system's voice costs nothing until the voice is turned on.
+    , speaker_(setup.speaker ? setup.speaker : new SystemSpeaker)
     , clock_(setup.clock ? *setup.clock : steadyClock_) {
     setObjectName(NameOf(MainWindowName));
-    // The drill's timer itself is the core's; this only wakes it.
-    WakeUpSource* wakeUp = setup.wakeUp ? setup.wakeUp : new DrillTimer;
-    wakeUp->setParent(this);
-    wakeUp->setObjectName(QStringLiteral("drill-timer"));
-    controls_.wakeUp = wakeUp;
-    // The system's voice costs nothing until the voice is turned on.
-    controls_.speaker = setup.speaker ? setup.speaker : new SystemSpeaker;
-    controls_.speaker->setParent(this);
+    wakeUp_->setParent(this);
+    wakeUp_->setObjectName(QStringLiteral("drill-timer"));
+    speaker_->setParent(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("ソルビク４"));
@@ -73,7 +72,7 @@ MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
     if (setup.onScreenBeforeBuilt)
         show(); // maps the window; its first paint comes from the event loop, after Build
     Build();
-    core_ = std::make_unique<WindowCore>(adapter_, clock_, random);
+    core_ = std::make_unique<WindowCore>(adapter_, *wakeUp_, speech_, clock_, random);
     RestoreVoice();
 }
 
@@ -239,10 +238,9 @@ void MainWindow::ConnectHandlers() {
     }
     connect(controls_.intervalList, &IntervalList::ItemIndexChanged, this,
             [this](int index) { core_->IntervalChosen(index); });
-    connect(controls_.wakeUp, &WakeUpSource::WokeUp, this, [this] { core_->TimerWakeUp(); });
+    connect(wakeUp_, &WakeUpSource::WokeUp, this, [this] { core_->TimerWakeUp(); });
     connect(voice_, &QToolButton::toggled, this, &MainWindow::VoiceToggled);
-    connect(controls_.speaker, &Speaker::AvailabilityChanged, this,
-            &MainWindow::VoiceAvailabilityChanged);
+    connect(speaker_, &Speaker::AvailabilityChanged, this, &MainWindow::VoiceAvailabilityChanged);
 }
 
 QSettings MainWindow::Settings() {
@@ -265,7 +263,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (openSpeakerAfterPaint_) {
         openSpeakerAfterPaint_ = false;
         QMetaObject::invokeMethod(
-            this, [this] { controls_.speaker->Open(); }, Qt::QueuedConnection);
+            this, [this] { speaker_->Open(); }, Qt::QueuedConnection);
     }
 }
 
@@ -273,7 +271,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 void MainWindow::VoiceToggled(bool on) {
     Settings().setValue(VoiceKey, on);
     if (on)
-        controls_.speaker->Open();
+        speaker_->Open();
     core_->SetVoice(on);
 }
 

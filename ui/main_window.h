@@ -76,6 +76,9 @@ private:
     bool openSpeakerAfterPaint_ = false;
     WindowControls controls_;
     WindowAdapter adapter_{controls_};
+    WakeUpSource* wakeUp_;
+    Speaker* speaker_;
+    SpeakerPort speech_{*speaker_};
     SteadyClock steadyClock_;
     const Clock& clock_;
     std::unique_ptr<RandomSource> clockSeeds_;

@@ -3,7 +3,6 @@
 #include "ui/interval_list.h"
 #include "ui/scaled_label.h"
 #include "ui/speaker.h"
-#include "ui/wake_up_source.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -37,16 +36,12 @@ void WindowAdapter::Show(const WindowView& view) {
     }
 }
 
-void WindowAdapter::WakeTimerAt(std::optional<Time> due) {
-    controls_.wakeUp->WakeAt(due);
+void SpeakerPort::Say(std::u16string_view text) {
+    speaker_.Say(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void WindowAdapter::Say(std::u16string_view text) {
-    controls_.speaker->Say(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-void WindowAdapter::StopSpeaking() {
-    controls_.speaker->Stop();
+void SpeakerPort::StopSpeaking() {
+    speaker_.Stop();
 }
 
 } // namespace kuku

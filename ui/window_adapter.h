@@ -12,16 +12,13 @@ namespace kuku {
 class IntervalList;
 class ScaledLabel;
 class Speaker;
-class WakeUpSource;
 
-// The window's controls that the core reaches, indexed by their enum's value.
+// The window's controls that the core's view names, indexed by their enum's value.
 struct WindowControls {
     std::array<QCheckBox*, AllBoxes.size()> boxes{};
     std::array<QRadioButton*, AllOrders.size()> orders{};
     std::array<ScaledLabel*, AllLabels.size()> labels{};
     IntervalList* intervalList = nullptr;
-    WakeUpSource* wakeUp = nullptr;
-    Speaker* speaker = nullptr;
 
     QCheckBox* Of(Box box) const { return boxes[static_cast<int>(box)]; }
     QRadioButton* Of(Order order) const { return orders[static_cast<int>(order)]; }
@@ -36,12 +33,22 @@ public:
         : controls_(controls) {}
 
     void Show(const WindowView& view) override;
-    void WakeTimerAt(std::optional<Time> due) override;
+
+private:
+    const WindowControls& controls_;
+};
+
+// The core's speech through the window's speaker.
+class SpeakerPort : public SpeechPort {
+public:
+    explicit SpeakerPort(Speaker& speaker)
+        : speaker_(speaker) {}
+
     void Say(std::u16string_view text) override;
     void StopSpeaking() override;
 
 private:
-    const WindowControls& controls_;
+    Speaker& speaker_;
 };
 
 } // namespace kuku

@@ -1,5 +1,6 @@
 // The core as the page sees it: one WindowCore per window, reached through embind. The page hands
-// in its controls as a JavaScript object implementing the port, and `performance` as the clock;
+// in three JavaScript objects implementing the ports (its controls, its wake-ups, its voice) and
+// `performance` as the clock;
 // the page's event handlers call the entries below with what the child did, and nothing else.
 
 #include "drill/window_core.h"
@@ -51,27 +52,48 @@ val ViewObject(const WindowView& view) {
     return object;
 }
 
-// The page's controls. The page draws what the core shows; texts cross as JavaScript strings
-// (UTF-16 on both sides), times as milliseconds of performance.now().
-class PagePort final : public WindowPort {
+// The page's ports, each a JavaScript object. Texts cross as JavaScript strings (UTF-16 on both
+// sides), times as milliseconds of performance.now().
+class PageView final : public WindowPort {
 public:
-    explicit PagePort(val controls)
+    explicit PageView(val controls)
         : controls_(std::move(controls)) {}
 
     void Show(const WindowView& view) override { controls_.call<void>("Show", ViewObject(view)); }
-    void WakeTimerAt(std::optional<Time> due) override {
-        if (due)
-            controls_.call<void>("WakeTimerAt", static_cast<double>(due->count()) / 1e6);
-        else
-            controls_.call<void>("WakeTimerAt", val::null());
-    }
-    void Say(std::u16string_view text) override {
-        controls_.call<void>("Say", std::u16string(text));
-    }
-    void StopSpeaking() override { controls_.call<void>("StopSpeaking"); }
 
 private:
     val controls_;
+};
+
+class PageWakeUps final : public WakeUpPort {
+public:
+    explicit PageWakeUps(val wakeUps)
+        : wakeUps_(std::move(wakeUps)) {}
+
+    void WakeAt(std::optional<Time> due) override {
+        if (due)
+            wakeUps_.call<void>("WakeAt", static_cast<double>(due->count()) / 1e6);
+        else
+            wakeUps_.call<void>("WakeAt", val::null());
+    }
+    void KeepScreenAwake(bool awake) override { wakeUps_.call<void>("KeepScreenAwake", awake); }
+
+private:
+    val wakeUps_;
+};
+
+class PageSpeech final : public SpeechPort {
+public:
+    explicit PageSpeech(val speech)
+        : speech_(std::move(speech)) {}
+
+    void Say(std::u16string_view text) override {
+        speech_.call<void>("Say", std::u16string(text));
+    }
+    void StopSpeaking() override { speech_.call<void>("StopSpeaking"); }
+
+private:
+    val speech_;
 };
 
 // performance.now() counts milliseconds, with a fraction, from the page's start.
@@ -89,15 +111,17 @@ private:
     val performance_;
 };
 
-// Owns the port, the clock and the shuffle's seeds the core refers to, so that the page holds one
+// Owns the ports, the clock and the shuffle's seeds the core refers to, so that the page holds one
 // object per window.
 class PageWindow {
 public:
-    PageWindow(val controls, val performance)
-        : port_(std::move(controls))
+    PageWindow(val controls, val wakeUps, val speech, val performance)
+        : view_(std::move(controls))
+        , wakeUps_(std::move(wakeUps))
+        , speech_(std::move(speech))
         , clock_(std::move(performance))
         , seeds_(clock_)
-        , core_(port_, clock_, seeds_) {}
+        , core_(view_, wakeUps_, speech_, clock_, seeds_) {}
 
     void StartTimedDrill() { core_.StartTimedDrill(); }
     void Step() { core_.Step(); }
@@ -116,7 +140,9 @@ public:
     void RestoreVoice(bool on) { core_.RestoreVoice(on); }
 
 private:
-    PagePort port_;
+    PageView view_;
+    PageWakeUps wakeUps_;
+    PageSpeech speech_;
     PageClock clock_;
     ClockSeeds seeds_;
     WindowCore core_;
@@ -124,7 +150,7 @@ private:
 
 EMSCRIPTEN_BINDINGS(kuku) {
     emscripten::class_<PageWindow>("WindowCore")
-        .constructor<val, val>()
+        .constructor<val, val, val, val>()
         .function("StartTimedDrill", &PageWindow::StartTimedDrill)
         .function("Step", &PageWindow::Step)
         .function("BoxClicked", &PageWindow::BoxClicked)

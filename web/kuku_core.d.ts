@@ -16,11 +16,21 @@ export interface WindowView {
     labels: Record<'question' | 'answer' | 'reading', string>;
 }
 
-// What the core tells the page: what to draw, when to wake it (performance.now() milliseconds)
-// and what to say. Nothing here answers the core.
+// What the core tells the page, one port per job: what to draw; when to wake it
+// (performance.now() milliseconds) and whether the screen stays on; what to say. Nothing here
+// answers the core.
 export interface WindowPort {
     Show(view: WindowView): void;
-    WakeTimerAt(due: number | null): void;
+}
+
+export interface WakeUpPort {
+    WakeAt(due: number | null): void;
+    // On from a timed drill's start until it ends by itself, a step drill takes over or the
+    // window closes.
+    KeepScreenAwake(awake: boolean): void;
+}
+
+export interface SpeechPort {
     // Say this now, replacing anything unfinished; never waited for.
     Say(text: string): void;
     StopSpeaking(): void;
@@ -49,7 +59,7 @@ export interface WindowCore {
 }
 
 export interface KukuRuntime {
-    WindowCore: new (window: WindowPort, clock: Clock) => WindowCore;
+    WindowCore: new (window: WindowPort, wakeUps: WakeUpPort, speech: SpeechPort, clock: Clock) => WindowCore;
 }
 
 export interface ModuleOptions {

@@ -19,10 +19,7 @@
  * @property {(box: BoxId, ticked: boolean) => void} BoxClicked
  * @property {(order: OrderId) => void} OrderChosen
  * @property {(index: number) => void} IntervalChosen
- * @property {(due: number | null) => void} WakeTimerAt
  * @property {(on: boolean) => void} VoiceToggled
- * @property {(text: string) => void} Say
- * @property {() => void} StopSpeaking
  */
 
 const NoVoiceTitle = 'にほんごの　こえが　ありません';
@@ -138,20 +135,6 @@ export class WindowControls {
             const label = Found(this.labels.get(id), `#${id}`);
             if (label.textContent !== view.labels[id]) label.textContent = view.labels[id];
         }
-    }
-
-    /** @param {number | null} due */
-    WakeTimerAt(due) {
-        this.handlers.WakeTimerAt(due);
-    }
-
-    /** @param {string} text */
-    Say(text) {
-        this.handlers.Say(text);
-    }
-
-    StopSpeaking() {
-        this.handlers.StopSpeaking();
     }
 
     /**

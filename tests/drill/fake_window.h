@@ -36,8 +36,9 @@ namespace kuku::test_support {
 
 using namespace std::chrono_literals;
 
-// Records what the core told it: the view last shown, the wake-up asked for, the speech.
-class FakeWindow : public WindowPort {
+// Records what the core told it through its three ports: the view last shown, the wake-up asked
+// for and whether the screen stays on, the speech.
+class FakeWindow : public WindowPort, public WakeUpPort, public SpeechPort {
 public:
     void Show(const WindowView& view) override {
         shown = view;
@@ -53,9 +54,12 @@ public:
     }
     const std::u16string& Text(Label label) const { return shown.Text(label); }
 
-    void WakeTimerAt(std::optional<Time> due) override { wakeUp = due; }
+    void WakeAt(std::optional<Time> due) override { wakeUp = due; }
     // The wake-up the core asked for last.
     std::optional<Time> wakeUp;
+    void KeepScreenAwake(bool on) override { awake.push_back(on); }
+    // Every change of whether the screen stays on, in order.
+    std::vector<bool> awake;
 
     // Everything the voice was told, in order: each utterance in UTF-8, each stop as Stopped.
     static constexpr const char* Stopped = "(stop)";
@@ -110,7 +114,7 @@ struct FakeFrontEnd {
     FakeWindow window;
     HandClock clock;
     ClockSeeds random{clock};
-    WindowCore core{window, clock, random};
+    WindowCore core{window, window, window, clock, random};
 };
 
 } // namespace kuku::test_support

@@ -120,6 +120,70 @@ TEST(WindowCoreTest, WakeUpsOnlyWhileADrillRuns) {
     EXPECT_FALSE(ui.window.wakeUp) << "the drill has ended";
 }
 
+// The screen stays on from a timed drill's start until it ends by itself, a step drill takes over
+// or the window closes; nothing else turns it on or off.
+TEST(WindowCoreTest, TheScreenStaysOnWhileATimedDrillRuns) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeFrontEnd&)> run;
+        std::vector<bool> awake; // every change the core told, in order
+    };
+    const Case cases[] = {
+        {"idle, and a step drill: never",
+         [](FakeFrontEnd& ui) {
+             ui.core.Step();
+             ui.core.Step();
+             ui.RunFor(5000);
+         },
+         {}},
+        {"a timed drill to its goodbye",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.RunFor(17'000);
+             EXPECT_EQ(ui.window.awake, std::vector<bool>{true}) << "on until the goodbye";
+             ui.RunFor(1000);
+         },
+         {true, false}},
+        {"restarted mid-drill: still on",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.RunFor(3000);
+             ui.core.StartTimedDrill();
+             ui.RunFor(3000);
+         },
+         {true}},
+        {"a step drill takes over",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.RunFor(2500);
+             ui.core.Step();
+             ui.RunFor(30'000);
+         },
+         {true, false}},
+        {"the window closes",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.RunFor(1000);
+             ui.core.Close();
+         },
+         {true, false}},
+        {"a new interval mid-drill: still on",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.core.IntervalChosen(3);
+             ui.RunFor(10'000);
+         },
+         {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFrontEnd ui;
+        ui.ChooseOnlyRow(3);
+        c.run(ui);
+        EXPECT_EQ(ui.window.awake, c.awake);
+    }
+}
+
 TEST(WindowCoreTest, NothingAfterClose) {
     FakeFrontEnd ui;
     ui.SetBox(Box::Row3, true);
