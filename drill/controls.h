@@ -9,7 +9,7 @@ namespace kuku {
 // the element ids on the page and the object names on the desktop, so tests, automation and
 // assistive tools find the same control under the same name on both.
 enum class Box {
-    Row1 = 1, // １のだん ... ９のだん: Row1 to Row9 keep their row's number
+    Row1, // １のだん ... ９のだん
     Row2,
     Row3,
     Row4,
@@ -52,13 +52,14 @@ inline constexpr std::array<Label, 4> AllLabels = {Label::Question, Label::Equal
 
 // The single-row box of row k (1 to 9).
 constexpr Box RowBox(int row) {
-    return static_cast<Box>(row);
+    return static_cast<Box>(static_cast<int>(Box::Row1) + row - 1);
 }
 
-// The boxes whose change runs a handler: the row choices. The options are only read when a drill
-// starts, so ticking them does nothing at once.
-constexpr bool HasChangeHandler(Box box) {
-    return box != Box::TimesZero && box != Box::ShowReading && box != Box::ReverseQuiz;
+// The row of a single-row box (1 to 9), or 0 for any other box.
+constexpr int RowOf(Box box) {
+    return box >= Box::Row1 && box <= Box::Row9
+               ? static_cast<int>(box) - static_cast<int>(Box::Row1) + 1
+               : 0;
 }
 
 constexpr std::string_view Name(Box box) {

@@ -7,50 +7,74 @@ constexpr char16_t IdeographicSpace = u'\u3000';
 
 } // namespace
 
-Drill::Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock, Voice& voice)
-    : window_(window)
+Drill::Drill(const WindowChoices& choices, WindowView& view, TimerSchedule& timer,
+             const Clock& clock, RandomSource& random, Voice& voice)
+    : choices_(choices)
+    , view_(view)
     , timer_(timer)
     , clock_(clock)
+    , random_(random)
     , voice_(voice) {
     FillFactTable(factTable_);
 }
 
-// A drill starts at its first question, on a list built from the options ticked now.
-void Drill::Start() {
-    phase_ = DrillPhase::QuestionShown;
-    questions_.Build(window_, factTable_, clock_.Now());
-    currentIndex_ = 1;
-}
-
 void Drill::StartTimedDrill() {
-    Start();
-    intervalSeconds_ = window_.IntervalIndex() + 1;
-    stepMode_ = false;
-    ShowQuestion();
+    Start(Pace::Timed);
 }
 
 void Drill::Step() {
-    // A press during a timed drill lands here too: it starts a step drill afresh.
-    if (!stepMode_) {
-        Start();
-        stepMode_ = true;
-        ShowQuestion();
-        return;
-    }
-    AdvanceDrill(Advance::ByPress);
+    // A press during a timed drill, or after a goodbye, starts a step drill afresh.
+    if (stage_ != Stage::Idle && pace_ == Pace::Stepped)
+        Advance();
+    else
+        Start(Pace::Stepped);
 }
 
 void Drill::TimerTick() {
-    AdvanceDrill(Advance::ByTick);
+    if (stage_ != Stage::Idle && pace_ == Pace::Timed)
+        Advance();
 }
 
-// A running timed drill picks the new interval up at its next question or its last answer.
-void Drill::IntervalChanged() {
-    intervalSeconds_ = window_.IntervalIndex() + 1;
+// A drill starts at its first question, on a list built from the options ticked now.
+void Drill::Start(Pace pace) {
+    questions_.Build(choices_, factTable_, random_.NextSeed());
+
+    pace_ = pace;
+    if (pace_ == Pace::Stepped)
+        timer_.Stop();
+
+    if (questions_.Count() > 0) {
+        Ask(0);
+        return;
+    }
+    // Nothing to ask: the labels are emptied, the voice falls silent, and the goodbye follows.
+    SetLabel(Label::Question, u"");
+    SetLabel(Label::Answer, u"");
+    SetLabel(Label::Reading, u"");
+    voice_.Say(u"");
+    stage_ = Stage::Closing;
+    RestartTimer();
 }
 
-void Drill::ShowQuestion() {
-    const Fact& question = Question(currentIndex_);
+void Drill::Advance() {
+    switch (stage_) {
+    case Stage::Idle:
+        break;
+    case Stage::Asking:
+        Reveal(index_);
+        break;
+    case Stage::Revealed:
+        SetLabel(Label::Reading, u"");
+        Ask(index_ + 1);
+        break;
+    case Stage::Closing:
+        SayGoodbye();
+        break;
+    }
+}
+
+void Drill::Ask(int index) {
+    const Fact& question = questions_.At(index);
     const bool withReading = IsChecked(Box::ShowReading);
 
     reversed_ = IsChecked(Box::ReverseQuiz);
@@ -73,56 +97,45 @@ void Drill::ShowQuestion() {
         }
         voice_.Say(question.ProductReading);
     }
-
-    SetTimerEnabled(false);
-    if (!stepMode_) {
-        SetTimerEnabled(true);
-        SetTimerInterval(intervalSeconds_ * 1000);
-    }
+    stage_ = Stage::Asking;
+    index_ = index;
+    RestartTimer();
 }
 
-void Drill::AdvanceDrill(Advance advance) {
-    if (phase_ == DrillPhase::QuestionShown) {
-        if (currentIndex_ > QuestionCount()) {
-            SetLabel(Label::Reading, ClosingMessage);
-            voice_.Say(ClosingMessage);
-            phase_ = DrillPhase::Idle;
-            if (advance == Advance::ByTick)
-                SetTimerEnabled(false);
-            else
-                stepMode_ = false;
-            return;
-        }
+void Drill::Reveal(int index) {
+    // Both variants write the expression, so that a step drill in the reverse quiz shows it even
+    // with the reading line off.
+    const Fact& question = questions_.At(index);
+    const std::u16string wholeReading =
+        question.ExpressionReading + IdeographicSpace + question.ProductReading;
+    SetLabel(Label::Question, question.Expression);
+    SetLabel(Label::Answer, question.Product);
+    if (IsChecked(Box::ShowReading))
+        SetLabel(Label::Reading, wholeReading);
+    // A reversed question has shown the product already: its reveal is the whole line.
+    voice_.Say(reversed_ ? std::u16string_view(wholeReading)
+                         : std::u16string_view(question.ProductReading));
 
-        // Both variants write the expression, so that a step drill in the reverse quiz shows it
-        // even with the reading line off.
-        const Fact& question = Question(currentIndex_);
-        const std::u16string wholeReading =
-            question.ExpressionReading + IdeographicSpace + question.ProductReading;
-        SetLabel(Label::Question, question.Expression);
-        SetLabel(Label::Answer, question.Product);
-        if (IsChecked(Box::ShowReading))
-            SetLabel(Label::Reading, wholeReading);
-        // A reversed question has shown the product already: its reveal is the whole line.
-        voice_.Say(reversed_ ? std::u16string_view(wholeReading)
-                             : std::u16string_view(question.ProductReading));
-
-        if (currentIndex_ == QuestionCount()) {
-            // The last answer: the goodbye comes one interval later, the interval as it is now.
-            SetTimerInterval(intervalSeconds_ * 1000);
-            ++currentIndex_;
-            return;
-        }
-        ++currentIndex_;
-        phase_ = DrillPhase::AnswerJustShown;
-    } else if (phase_ == DrillPhase::AnswerShown) {
-        phase_ = DrillPhase::QuestionShown;
-        SetLabel(Label::Reading, u"");
-        ShowQuestion();
+    if (index + 1 < questions_.Count()) {
+        stage_ = Stage::Revealed;
+        return;
     }
+    // The last answer: the goodbye comes one interval later, the interval as it is now.
+    stage_ = Stage::Closing;
+    RestartTimer();
+}
 
-    if (phase_ == DrillPhase::AnswerJustShown)
-        phase_ = DrillPhase::AnswerShown;
+// The last fact stays on screen with the goodbye.
+void Drill::SayGoodbye() {
+    SetLabel(Label::Reading, ClosingMessage);
+    voice_.Say(ClosingMessage);
+    stage_ = Stage::Idle;
+    timer_.Stop();
+}
+
+void Drill::RestartTimer() {
+    if (pace_ == Pace::Timed)
+        timer_.Start((choices_.intervalIndex + 1) * 1000, clock_.Now());
 }
 
 } // namespace kuku

@@ -3,71 +3,70 @@
 #include "drill/clock.h"
 #include "drill/fact_table.h"
 #include "drill/question_list.h"
+#include "drill/random_source.h"
 #include "drill/timer_schedule.h"
 #include "drill/voice.h"
-#include "drill/window_port.h"
+#include "drill/window_view.h"
 
 #include <string>
 
 namespace kuku {
 
-enum class DrillPhase {
-    Idle,
-    QuestionShown,   // the answer at CurrentIndex is due next (or, past the end, the goodbye)
-    AnswerShown,     // the question at CurrentIndex is due next
-    AnswerJustShown, // only inside one advance: keeps a reveal and the next question apart
-};
-
 inline constexpr std::u16string_view ClosingMessage = u"ぜんぶ\u3000おしまいです";
 
 // One drill on the window: question, answer, question, ... until the goodbye, advanced by the
-// timer's ticks or by presses of ひとつずつ. Each step says aloud what it has just revealed,
-// whether or not the reading line shows it.
+// timer's ticks (a timed drill) or by presses of ひとつずつ (a step drill). Each step says aloud
+// what it has just revealed, whether or not the reading line shows it.
+//
+// The drill is always in one of four stages:
+//   Idle       no drill runs (none yet, or the goodbye is on screen); nothing is armed
+//   Asking     question `index` is on screen; its answer comes next
+//   Revealed   answer `index` is on screen, and question `index + 1` comes next
+//   Closing    the last answer (or, for an empty list, nothing) is on screen; the goodbye is next
+// A timed drill restarts its timer at every question and at the last answer, with the interval
+// chosen by then, so each step stays one full interval on screen; an interval chosen mid-step
+// takes effect from the next restart.
 class Drill {
 public:
-    // Fills the fact table; the drill starts idle and not in step mode. It arms and disarms
-    // `timer`, reading the time from `clock`, and speaks through `voice`.
-    Drill(WindowPort& window, TimerSchedule& timer, const Clock& clock, Voice& voice);
+    // Fills the fact table; the drill starts idle. It reads the options from `choices` as they
+    // stand at each step and writes the labels of `view`. It starts and stops `timer`, reading
+    // the time from `clock`, shuffles with seeds from `random` and speaks through `voice`.
+    Drill(const WindowChoices& choices, WindowView& view, TimerSchedule& timer, const Clock& clock,
+          RandomSource& random, Voice& voice);
 
-    // What the window's handlers call.
     void StartTimedDrill(); // タイマーで
     void Step();            // ひとつずつ: starts a step drill, or advances the running one
     void TimerTick();
-    void IntervalChanged();
-
-    DrillPhase Phase() const { return phase_; }
-    bool StepMode() const { return stepMode_; }
-    int IntervalSeconds() const { return intervalSeconds_; }
-    int QuestionCount() const { return questions_.Count(); }
-    int CurrentIndex() const { return currentIndex_; }
-    // Slot 1 to MaxQuestions of the question list; slots past QuestionCount are empty.
-    const Fact& Question(int index) const { return questions_.At(index); }
-    const FactTable& Facts() const { return factTable_; }
 
 private:
-    enum class Advance { ByTick, ByPress };
+    enum class Stage { Idle, Asking, Revealed, Closing };
+    enum class Pace { Timed, Stepped };
 
-    void Start();
-    void ShowQuestion();
-    void AdvanceDrill(Advance advance);
+    void Start(Pace pace);
+    void Advance();
+    void Ask(int index);
+    void Reveal(int index);
+    void SayGoodbye();
+    // A timed drill's next step, one interval from now.
+    void RestartTimer();
 
-    void SetLabel(Label label, std::u16string_view text) { window_.SetLabelText(label, text); }
-    bool IsChecked(Box box) const { return window_.IsChecked(box); }
+    void SetLabel(Label label, std::u16string_view text) {
+        view_.labels[static_cast<std::size_t>(label)] = text;
+    }
+    bool IsChecked(Box box) const { return choices_.Ticked(box); }
 
-    void SetTimerEnabled(bool enabled) { timer_.SetEnabled(enabled, clock_.Now()); }
-    void SetTimerInterval(int milliseconds) { timer_.SetInterval(milliseconds, clock_.Now()); }
-
-    WindowPort& window_;
+    const WindowChoices& choices_;
+    WindowView& view_;
     TimerSchedule& timer_;
     const Clock& clock_;
+    RandomSource& random_;
     Voice& voice_;
     FactTable factTable_;
     QuestionList questions_;
-    int currentIndex_ = 0;
-    DrillPhase phase_ = DrillPhase::Idle;
-    bool stepMode_ = false;
+    Stage stage_ = Stage::Idle;
+    int index_ = 0;
+    Pace pace_ = Pace::Stepped;
     bool reversed_ = false; // how the question on screen was asked
-    int intervalSeconds_ = 0;
 };
 
 } // namespace kuku

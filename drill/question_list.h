@@ -1,10 +1,12 @@
 #pragma once
 
-#include "drill/clock.h"
 #include "drill/fact_table.h"
-#include "drill/window_port.h"
+#include "drill/window_view.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace kuku {
 
@@ -15,16 +17,15 @@ constexpr int MaxQuestions = 100;
 // ticked on the window when the drill starts.
 class QuestionList {
 public:
-    // A shuffle is drawn from `now`, so every build, and every run of the program, gets its own.
-    void Build(const WindowPort& window, const FactTable& facts, Time now);
+    // A shuffled list is ordered by `seed` alone: the same seed, the same order.
+    void Build(const WindowChoices& choice, const FactTable& facts, std::uint64_t seed);
 
-    int Count() const { return count_; }
-    // Slot 1 to MaxQuestions; slots past Count() are empty.
+    int Count() const { return static_cast<int>(facts_.size()); }
+    // The question asked at `index`, from 0 to Count() - 1.
     const Fact& At(int index) const;
 
 private:
-    std::array<Fact, MaxQuestions> facts_;
-    int count_ = 0;
+    std::vector<Fact> facts_;
 };
 
 } // namespace kuku

@@ -2,55 +2,36 @@
 
 namespace kuku {
 
-void RowSelectionRules::RowChanged(int row) {
-    if (window_.IsChecked(RowBox(row))) {
-        window_.SetChecked(Box::AllRowsWithZero, false);
-        window_.SetChecked(Box::AllRows, false);
+WindowChoices StartChoices() {
+    WindowChoices choices;
+    choices.Tick(Box::AllRows, true);
+    return choices;
+}
+
+WindowChoices AfterClick(WindowChoices choices, Box box, bool ticked) {
+    choices.Tick(box, ticked);
+    const bool allRowsBox = box == Box::AllRows || box == Box::AllRowsWithZero;
+    if (RowOf(box) == 0 && !allRowsBox)
+        return choices;
+
+    if (ticked && RowOf(box) != 0) {
+        choices.Tick(Box::AllRows, false);
+        choices.Tick(Box::AllRowsWithZero, false);
     }
-    UpdateReverseOption();
-}
-
-void RowSelectionRules::AllRowsChanged() {
-    AllRowsBoxChanged(Box::AllRows, Box::AllRowsWithZero);
-}
-
-void RowSelectionRules::AllRowsWithZeroChanged() {
-    AllRowsBoxChanged(Box::AllRowsWithZero, Box::AllRows);
-}
-
-// Ticking one all-rows box clears the single rows and the other all-rows box, and withdraws the
-// reverse quiz; unticking it leaves no row chosen, so the reverse quiz is offered.
-void RowSelectionRules::AllRowsBoxChanged(Box changed, Box other) {
-    if (window_.IsChecked(changed)) {
-        ClearSingleRows();
-        window_.SetChecked(other, false);
-        HideReverseOption();
-    } else {
-        window_.SetVisible(Box::ReverseQuiz, true);
+    if (ticked && allRowsBox) {
+        for (int row = 1; row <= 9; ++row)
+            choices.Tick(RowBox(row), false);
+        choices.Tick(box == Box::AllRows ? Box::AllRowsWithZero : Box::AllRows, false);
     }
-}
 
-void RowSelectionRules::UpdateReverseOption() {
-    selectedRowCount_ = 0;
+    int singleRows = 0;
     for (int row = 1; row <= 9; ++row)
-        selectedRowCount_ += window_.IsChecked(RowBox(row)) ? 1 : 0;
-
-    if (selectedRowCount_ >= 2)
-        HideReverseOption();
-    else
-        window_.SetVisible(Box::ReverseQuiz, true);
-}
-
-// Each untick runs that row's own handler, which may show the reverse option for a moment; the
-// all-rows handlers hide it again once they are done.
-void RowSelectionRules::ClearSingleRows() {
-    for (int row = 1; row <= 9; ++row)
-        window_.SetChecked(RowBox(row), false);
-}
-
-void RowSelectionRules::HideReverseOption() {
-    window_.SetChecked(Box::ReverseQuiz, false);
-    window_.SetVisible(Box::ReverseQuiz, false);
+        singleRows += choices.Ticked(RowBox(row)) ? 1 : 0;
+    choices.reverseOffered =
+        !choices.Ticked(Box::AllRows) && !choices.Ticked(Box::AllRowsWithZero) && singleRows <= 1;
+    if (!choices.reverseOffered)
+        choices.Tick(Box::ReverseQuiz, false);
+    return choices;
 }
 
 } // namespace kuku

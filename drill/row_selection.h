@@ -1,33 +1,16 @@
 #pragma once
 
-#include "drill/window_port.h"
+#include "drill/window_view.h"
 
 namespace kuku {
 
-// Keeps the three kinds of row choice apart (single rows 1 to 9, "all rows 1 to 9", "all rows
-// 0 to 9") and offers the reverse quiz only while at most one single row and no all-rows box is
-// ticked. Works through the window's check box writes, so unticking a box here runs that box's
-// own change handler and the rules cascade.
-class RowSelectionRules {
-public:
-    explicit RowSelectionRules(WindowPort& window)
-        : window_(window) {}
-
-    // The change handlers of the row boxes.
-    void RowChanged(int row);      // １のだん ... ９のだん
-    void AllRowsChanged();         // ぜんぶのだん
-    void AllRowsWithZeroChanged(); // ０～９のぜんぶのだん
-
-    int SelectedRowCount() const { return selectedRowCount_; }
-
-private:
-    void AllRowsBoxChanged(Box changed, Box other);
-    void UpdateReverseOption();
-    void ClearSingleRows();
-    void HideReverseOption();
-
-    WindowPort& window_;
-    int selectedRowCount_ = 0;
-};
+// The row rules keep the three kinds of row choice apart (single rows 1 to 9, "all rows 1 to 9",
+// "all rows 0 to 9") and offer the reverse quiz only while no all-rows box and at most one single
+// row is ticked; a withdrawn reverse quiz is unticked. The choices after the child set `box` to
+// `ticked`:
+// - a single row ticked clears both all-rows boxes;
+// - an all-rows box ticked clears the single rows and the other all-rows box;
+// - ×０もあり, となえかたをだす and しきは なに only change their own tick.
+WindowChoices AfterClick(WindowChoices choices, Box box, bool ticked);
 
 } // namespace kuku

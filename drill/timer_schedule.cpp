@@ -8,26 +8,16 @@ std::optional<Time> TimerSchedule::Due() const {
     return due_;
 }
 
-void TimerSchedule::SetEnabled(bool enabled, Time now) {
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    if (enabled_)
-        Restart(now);
-}
-
-void TimerSchedule::SetInterval(int milliseconds, Time now) {
-    if (milliseconds == interval_)
-        return;
+// A start from inside a tick's handler counts from the moment the tick counts as having happened,
+// so a drill that restarts the timer at every question keeps its rhythm.
+void TimerSchedule::Start(int milliseconds, Time now) {
+    running_ = true;
     interval_ = milliseconds;
-    if (enabled_)
-        Restart(now);
+    due_ = tickTime_.value_or(now) + std::chrono::milliseconds(interval_);
 }
 
-// A restart from inside a tick's handler counts from the moment the tick counts as having
-// happened, so a drill that re-arms the timer at every question keeps its rhythm.
-void TimerSchedule::Restart(Time now) {
-    due_ = tickTime_.value_or(now) + std::chrono::milliseconds(interval_);
+void TimerSchedule::Stop() {
+    running_ = false;
 }
 
 bool TimerSchedule::StartTick(Time now) {
@@ -45,7 +35,7 @@ void TimerSchedule::FinishTick() {
 
 void TimerSchedule::Close() {
     closed_ = true;
-    enabled_ = false;
+    running_ = false;
 }
 
 } // namespace kuku

@@ -6,10 +6,8 @@
 
 namespace kuku {
 
-// The rules and the rhythm of the window's repeating timer, told the time at every call:
-// - enabling a disabled timer starts a fresh full interval;
-// - changing the interval of an enabled timer restarts its countdown;
-// - writing the value a property already has does nothing;
+// The rhythm of a timed drill's repeating timer, told the time at every call:
+// - starting it (again) restarts the countdown: the next tick one full interval away;
 // - with an interval of 0 there are no ticks;
 // - once closed, it never ticks again.
 //
@@ -22,15 +20,13 @@ class TimerSchedule {
 public:
     static constexpr Time KeepRhythmWithin = std::chrono::milliseconds(20);
 
-    bool Enabled() const { return enabled_; }
-    int Interval() const { return interval_; }
-    // Whether a tick is on its way: enabled with a positive interval, and not closed.
-    bool Running() const { return enabled_ && interval_ > 0 && !closed_; }
     // When the next tick is due, while one is on its way.
     std::optional<Time> Due() const;
 
-    void SetEnabled(bool enabled, Time now);
-    void SetInterval(int milliseconds, Time now);
+    // Ticks every `milliseconds` from now on, the first one a full interval from now (or, inside
+    // a tick's handler, from the moment that tick counts as having happened).
+    void Start(int milliseconds, Time now);
+    void Stop();
 
     // Whether a tick is due at `now`. If so it is taken, and the next one scheduled: the caller
     // runs the tick's handler and then calls FinishTick().
@@ -40,9 +36,9 @@ public:
     void Close();
 
 private:
-    void Restart(Time now);
+    bool Running() const { return running_ && interval_ > 0 && !closed_; }
 
-    bool enabled_ = false;
+    bool running_ = false;
     int interval_ = 0;
     bool closed_ = false;
     Time due_{};

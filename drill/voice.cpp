@@ -7,16 +7,16 @@ void Voice::Switch(bool on) {
         return;
     if (on) {
         on_ = true;
-        window_.Say(VoiceOnMessage);
+        speech_.Say(VoiceOnMessage);
     } else {
-        window_.StopSpeaking();
+        speech_.StopSpeaking();
         on_ = false;
     }
 }
 
 void Voice::Restore(bool on) {
     if (!on && on_)
-        window_.StopSpeaking();
+        speech_.StopSpeaking();
     on_ = on;
 }
 
@@ -24,14 +24,14 @@ void Voice::Say(std::u16string_view text) {
     if (!on_)
         return;
     if (text.empty())
-        window_.StopSpeaking();
+        speech_.StopSpeaking();
     else
-        window_.Say(text);
+        speech_.Say(text);
 }
 
 void Voice::Stop() {
     if (on_)
-        window_.StopSpeaking();
+        speech_.StopSpeaking();
 }
 
 } // namespace kuku

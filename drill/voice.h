@@ -12,8 +12,8 @@ inline constexpr std::u16string_view VoiceOnMessage = u"こえを\u3000だしま
 // all, with it on each step's words, an empty step cutting off what is still being said.
 class Voice {
 public:
-    explicit Voice(WindowPort& window)
-        : window_(window) {}
+    explicit Voice(SpeechPort& speech)
+        : speech_(speech) {}
 
     bool On() const { return on_; }
 
@@ -28,7 +28,7 @@ public:
     void Stop();
 
 private:
-    WindowPort& window_;
+    SpeechPort& speech_;
     bool on_ = false;
 };
 

@@ -2,41 +2,42 @@
 
 namespace kuku {
 
-WindowCore::WindowCore(WindowPort& window, const Clock& clock)
+WindowCore::WindowCore(WindowPort& window, WakeUpPort& wakeUps, SpeechPort& speech,
+                       const Clock& clock, RandomSource& random)
     : window_(window)
+    , wakeUps_(wakeUps)
     , clock_(clock)
-    , voice_(window)
-    , drill_(window, timer_, clock, voice_)
-    , rules_(window) {
-    // The reverse quiz is offered only once the rows allow it; the box has no change handler.
-    window_.SetChecked(Box::ReverseQuiz, false);
-    window_.SetVisible(Box::ReverseQuiz, false);
-    timer_.SetInterval(1000, clock_.Now());
-    timer_.SetEnabled(true, clock_.Now());
-    UpdateWakeUp();
+    , view_{.choices = StartChoices(), .labels = {}}
+    , voice_(speech)
+    , drill_(view_.choices, view_, timer_, clock, random, voice_) {
+    Update();
 }
 
 void WindowCore::StartTimedDrill() {
     drill_.StartTimedDrill();
-    UpdateWakeUp();
+    Update();
 }
 
 void WindowCore::Step() {
     drill_.Step();
-    UpdateWakeUp();
+    Update();
 }
 
-void WindowCore::BoxChanged(Box box) {
-    if (box == Box::AllRows)
-        rules_.AllRowsChanged();
-    else if (box == Box::AllRowsWithZero)
-        rules_.AllRowsWithZeroChanged();
-    else if (box >= Box::Row1 && box <= Box::Row9)
-        rules_.RowChanged(static_cast<int>(box));
+void WindowCore::BoxClicked(Box box, bool ticked) {
+    view_.choices = AfterClick(view_.choices, box, ticked);
+    Update();
 }
 
-void WindowCore::IntervalChanged() {
-    drill_.IntervalChanged();
+void WindowCore::OrderChosen(Order order) {
+    view_.choices.order = order;
+    Update();
+}
+
+void WindowCore::IntervalChosen(int index) {
+    if (index == view_.choices.intervalIndex)
+        return;
+    view_.choices.intervalIndex = index;
+    Update();
 }
 
 void WindowCore::TimerWakeUp() {
@@ -45,13 +46,13 @@ void WindowCore::TimerWakeUp() {
         drill_.TimerTick();
         timer_.FinishTick();
     }
-    UpdateWakeUp();
+    Update();
 }
 
 void WindowCore::Close() {
     voice_.Stop();
     timer_.Close();
-    UpdateWakeUp();
+    Update();
 }
 
 void WindowCore::SetVoice(bool on) {
@@ -62,20 +63,28 @@ void WindowCore::RestoreVoice(bool on) {
     voice_.Restore(on);
 }
 
-// With no drill running a tick changes nothing, so the front end need not wake for it: an idle
-// window then costs no CPU at all. The timer keeps its state meanwhile; every drill restarts it.
+// Only a timed drill runs the timer, so an idle window costs no CPU at all.
 std::optional<Time> WindowCore::NextWakeUp() const {
-    if (drill_.Phase() == DrillPhase::Idle)
-        return std::nullopt;
     return timer_.Due();
 }
 
-void WindowCore::UpdateWakeUp() {
+void WindowCore::Update() {
+    if (view_ != shown_) {
+        shown_ = view_;
+        window_.Show(view_);
+    }
     const std::optional<Time> next = NextWakeUp();
-    if (next == wakeUp_)
-        return;
-    wakeUp_ = next;
-    window_.WakeTimerAt(next);
+    if (next != wakeUp_) {
+        wakeUp_ = next;
+        wakeUps_.WakeAt(next);
+    }
+    // Only a timed drill runs the timer: the screen stays on exactly while one runs. A wake-up
+    // being delivered is no change: the drill asks for its next one at once.
+    const bool awake = timer_.Due().has_value();
+    if (awake != awake_) {
+        awake_ = awake;
+        wakeUps_.KeepScreenAwake(awake);
+    }
 }
 
 } // namespace kuku

@@ -3,36 +3,44 @@
 // The core of kuku, free of any GUI toolkit and of any browser: the fact table, the question list,
 // the drill, the row rules and the timer's schedule, reached through this one class.
 //
-// Data flows one way: a front end's event handler calls a WindowCore entry; the core reads the
-// option controls and writes labels through the WindowPort, tells the front end when to wake it
-// for the next tick and, with the voice on, what to say. Nothing here blocks, sleeps or owns a
-// thread, and nothing waits for speech.
+// Data flows one way: a front end's event handler calls one WindowCore entry with what the child
+// did, as values (the box clicked and its new tick, the order chosen, the interval chosen). The
+// core keeps the window's choices and labels itself, works out what follows, and tells the front
+// end through its ports (window_port.h) what to draw, when to wake it for the next tick and
+// whether the screen stays on, and, with the voice on, what to say. Nothing here blocks, sleeps or
+// owns a thread, and nothing waits for speech.
 
 #include "drill/clock.h"
 #include "drill/drill.h"
+#include "drill/random_source.h"
 #include "drill/row_selection.h"
 #include "drill/timer_schedule.h"
 #include "drill/voice.h"
 #include "drill/window_port.h"
+#include "drill/window_view.h"
 
 #include <optional>
 
 namespace kuku {
 
 // Everything the window does apart from drawing: the drill, the row rules and the schedule of the
-// drill's timer. Each event handler of a front end calls one entry here and nothing else; the core
-// answers by writing controls, and the timer's next wake-up, through the WindowPort.
+// drill's timer. Each event handler of a front end calls one entry here and nothing else.
 class WindowCore {
 public:
-    // The window's creation: hides the reverse-quiz box, fills the fact table and starts the
-    // timer at 1000 ms. The controls must already be in their start state.
-    WindowCore(WindowPort& window, const Clock& clock);
+    // The window's creation: shows the start state (all rows 1 to 9, ascending, one second, the
+    // reverse quiz not offered) and fills the fact table. The core draws through `window`, is
+    // woken through `wakeUps`, speaks through `speech`, reads the time from `clock` and takes
+    // each shuffle's seed from `random`.
+    WindowCore(WindowPort& window, WakeUpPort& wakeUps, SpeechPort& speech, const Clock& clock,
+               RandomSource& random);
 
     void StartTimedDrill(); // タイマーで
     void Step();            // ひとつずつ
-    // The change handler of the boxes for which HasChangeHandler holds; the others have none.
-    void BoxChanged(Box box);
-    void IntervalChanged();
+    // The child set `box` to `ticked`; the row rules work out the rest.
+    void BoxClicked(Box box, bool ticked);
+    void OrderChosen(Order order);
+    // The interval list's selection, 0 to 3 for 1 to 4 seconds.
+    void IntervalChosen(int index);
     // The front end's wake-up came: runs the timer's tick if one is due by now.
     void TimerWakeUp();
     // The window closed (or おわる): the drill stops where it is, speech stops at once, and no
@@ -44,25 +52,23 @@ public:
     // The voice as the child left it last time, when the window opens: on without a word.
     void RestoreVoice(bool on);
 
+private:
     // When the front end must wake the core next; nothing while no tick could change anything.
     std::optional<Time> NextWakeUp() const;
-
-    const Drill& CurrentDrill() const { return drill_; }
-    const RowSelectionRules& RowRules() const { return rules_; }
-    const TimerSchedule& Timer() const { return timer_; }
-    bool VoiceOn() const { return voice_.On(); }
-
-private:
-    // Tells the window when the next wake-up changed; every entry that can move it ends here.
-    void UpdateWakeUp();
+    // Tells the front end what changed: the view, when the next wake-up is and whether the
+    // screen stays on. Every entry ends here.
+    void Update();
 
     WindowPort& window_;
+    WakeUpPort& wakeUps_;
     const Clock& clock_;
+    WindowView view_;
     TimerSchedule timer_;
     Voice voice_;
     Drill drill_;
-    RowSelectionRules rules_;
+    std::optional<WindowView> shown_;
     std::optional<Time> wakeUp_;
+    bool awake_ = false;
 };
 
 } // namespace kuku

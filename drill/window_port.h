@@ -1,43 +1,49 @@
 #pragma once
 
+// The ports through which the core tells a front end what to do, one per job: draw the window,
+// wake the core (and keep the screen on), speak. The Qt window and the web page implement them;
+// tests implement them with fakes. Nothing here answers the core: it keeps the window's state
+// itself, and a front end only draws, wakes and speaks as told.
+
 #include "drill/clock.h"
-#include "drill/controls.h"
+#include "drill/window_view.h"
 
 #include <optional>
 #include <string_view>
 
 namespace kuku {
 
-// What the core needs from a window. The Qt window and the web page implement it with their
-// controls; tests implement it with a fake.
 class WindowPort {
 public:
     virtual ~WindowPort() = default;
 
-    virtual bool IsChecked(Box box) const = 0;
-    // When the value changes, the box's change handler runs before this returns, exactly as
-    // after a click; writing the value the box already has does nothing.
-    virtual void SetChecked(Box box, bool checked) = 0;
-    // A hidden box cannot be clicked but keeps its ticked state.
-    virtual void SetVisible(Box box, bool visible) = 0;
+    // Draw the window as `view` says: the boxes' ticks, whether しきは なに is shown, the order,
+    // the interval and the labels. Called whenever any of it changed. Drawing must not call the
+    // core back (a front end whose controls report their own changes blocks those reports here).
+    virtual void Show(const WindowView& view) = 0;
+};
 
-    // Exactly one order is chosen at any time.
-    virtual bool IsChosen(Order order) const = 0;
-
-    // The selected item of the interval list, always 0 to 3 (1 to 4 seconds).
-    virtual int IntervalIndex() const = 0;
-
-    virtual void SetLabelText(Label label, std::u16string_view text) = 0;
+class WakeUpPort {
+public:
+    virtual ~WakeUpPort() = default;
 
     // The window's timer lives in the core; a front end only wakes the core up. Called whenever
     // the next wake-up changes: at `due` (on the front end's clock) call WindowCore::TimerWakeUp()
     // once, and with no value, not at all. A wake-up once delivered is spent; the core asks for
     // the next one.
-    virtual void WakeTimerAt(std::optional<Time> due) = 0;
+    virtual void WakeAt(std::optional<Time> due) = 0;
+    // Whether the screen should stay on: from a timed drill's start until it ends by itself, a
+    // step drill takes over or the window closes. Called when that changes.
+    virtual void KeepScreenAwake(bool awake) = 0;
+};
 
-    // The voice. Say this now, cutting off anything still being said; StopSpeaking cuts it off
-    // with nothing after it. Neither waits for the speech: an utterance never holds the drill up,
-    // and a front end without a voice simply says nothing.
+class SpeechPort {
+public:
+    virtual ~SpeechPort() = default;
+
+    // Say this now, cutting off anything still being said; StopSpeaking cuts it off with nothing
+    // after it. Neither waits for the speech: an utterance never holds the drill up, and a front
+    // end without a voice simply says nothing.
     virtual void Say(std::u16string_view text) = 0;
     virtual void StopSpeaking() = 0;
 };

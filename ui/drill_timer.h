@@ -29,7 +29,6 @@ public:
     ~DrillTimer() override;
 
     void WakeAt(std::optional<Time> due) override;
-    std::optional<Time> WakeUpTime() const override { return due_; }
 
 private:
     void Arm();

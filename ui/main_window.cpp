@@ -42,31 +42,17 @@ const QString NoVoiceTip = QStringLiteral("にほんごの\u3000こえが\u3000�
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : MainWindow(steadyClock_, new DrillTimer, nullptr, Unbuilt{}, parent) {
-    Build();
-}
-
-MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker, QWidget* parent)
-    : MainWindow(clock, wakeUp, speaker, Unbuilt{}, parent) {
-    Build();
-}
-
-MainWindow::MainWindow(Unbuilt)
-    : MainWindow(steadyClock_, new DrillTimer, nullptr, Unbuilt{}) {}
-
-MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker, Unbuilt,
-                       QWidget* parent)
+MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
     : QWidget(parent)
-    , clock_(clock) {
-    setObjectName(NameOf(MainWindowName));
     // The drill's timer itself is the core's; this only wakes it.
-    wakeUp->setParent(this);
-    wakeUp->setObjectName(QStringLiteral("drill-timer"));
-    controls_.wakeUp = wakeUp;
+    , wakeUp_(setup.wakeUp ? setup.wakeUp : new DrillTimer)
     // The system's voice costs nothing until the voice is turned on.
-    controls_.speaker = speaker ? speaker : new SystemSpeaker;
-    controls_.speaker->setParent(this);
+    , speaker_(setup.speaker ? setup.speaker : new SystemSpeaker)
+    , clock_(setup.clock ? *setup.clock : steadyClock_) {
+    setObjectName(NameOf(MainWindowName));
+    wakeUp_->setParent(this);
+    wakeUp_->setObjectName(QStringLiteral("drill-timer"));
+    speaker_->setParent(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("ソルビク４"));
@@ -79,13 +65,19 @@ MainWindow::MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speake
     }
     setWindowIcon(icon);
     resize(ClientWidth, ClientHeight);
+
+    if (!setup.random)
+        clockSeeds_ = std::make_unique<ClockSeeds>(clock_);
+    RandomSource& random = setup.random ? *setup.random : *clockSeeds_;
+    if (setup.onScreenBeforeBuilt)
+        show(); // maps the window; its first paint comes from the event loop, after Build
+    Build();
+    core_ = std::make_unique<WindowCore>(adapter_, *wakeUp_, speech_, clock_, random);
+    RestoreVoice();
 }
 
 std::unique_ptr<MainWindow> MainWindow::Open() {
-    std::unique_ptr<MainWindow> form(new MainWindow(Unbuilt{}));
-    form->show(); // maps the window; its first paint comes from the event loop, after Build
-    form->Build();
-    return form;
+    return std::make_unique<MainWindow>(WindowSetup{.onScreenBeforeBuilt = true});
 }
 
 void MainWindow::Build() {
@@ -95,8 +87,6 @@ void MainWindow::Build() {
         control->show();
     SetTabOrder();
     ConnectHandlers();
-    core_ = std::make_unique<WindowCore>(adapter_, clock_);
-    RestoreVoice();
 }
 
 MainWindow::~MainWindow() = default;
@@ -237,17 +227,20 @@ void MainWindow::ConnectHandlers() {
     connect(quit_, &QPushButton::clicked, this, &QWidget::close);
     connect(step_, &QPushButton::clicked, this, [this] { core_->Step(); });
     for (const Box box : AllBoxes) {
-        if (HasChangeHandler(box)) {
-            connect(controls_.Of(box), &QCheckBox::toggled, this,
-                    [this, box] { core_->BoxChanged(box); });
-        }
+        connect(controls_.Of(box), &QCheckBox::toggled, this,
+                [this, box](bool ticked) { core_->BoxClicked(box, ticked); });
+    }
+    for (const Order order : AllOrders) {
+        connect(controls_.Of(order), &QRadioButton::toggled, this, [this, order](bool chosen) {
+            if (chosen)
+                core_->OrderChosen(order);
+        });
     }
     connect(controls_.intervalList, &IntervalList::ItemIndexChanged, this,
-            [this] { core_->IntervalChanged(); });
-    connect(controls_.wakeUp, &WakeUpSource::WokeUp, this, [this] { core_->TimerWakeUp(); });
+            [this](int index) { core_->IntervalChosen(index); });
+    connect(wakeUp_, &WakeUpSource::WokeUp, this, [this] { core_->TimerWakeUp(); });
     connect(voice_, &QToolButton::toggled, this, &MainWindow::VoiceToggled);
-    connect(controls_.speaker, &Speaker::AvailabilityChanged, this,
-            &MainWindow::VoiceAvailabilityChanged);
+    connect(speaker_, &Speaker::AvailabilityChanged, this, &MainWindow::VoiceAvailabilityChanged);
 }
 
 QSettings MainWindow::Settings() {
@@ -270,7 +263,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (openSpeakerAfterPaint_) {
         openSpeakerAfterPaint_ = false;
         QMetaObject::invokeMethod(
-            this, [this] { controls_.speaker->Open(); }, Qt::QueuedConnection);
+            this, [this] { speaker_->Open(); }, Qt::QueuedConnection);
     }
 }
 
@@ -278,7 +271,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 void MainWindow::VoiceToggled(bool on) {
     Settings().setValue(VoiceKey, on);
     if (on)
-        controls_.speaker->Open();
+        speaker_->Open();
     core_->SetVoice(on);
 }
 

@@ -25,26 +25,29 @@ namespace kuku {
 
 class VoiceButton;
 
+// What a window runs on, and how it comes on screen. Whatever is left out is the system's own:
+// the steady clock, a DrillTimer, the system's voice and shuffles seeded from the clock. The
+// window takes over `wakeUp` and `speaker`; `clock` and `random` must outlive it.
+struct WindowSetup {
+    const Clock* clock = nullptr;
+    WakeUpSource* wakeUp = nullptr;
+    Speaker* speaker = nullptr;
+    RandomSource* random = nullptr;
+    // On screen at once, its controls built before its first paint. Laying the controls out by
+    // their texts loads the fonts, the slowest step of start-up, and meanwhile the window system
+    // can map and frame the window. The result looks and behaves exactly like a window built
+    // first and shown afterwards.
+    bool onScreenBeforeBuilt = false;
+};
+
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
-    // A window on a clock of the caller's, woken by `wakeUp` and speaking through `speaker` (both
-    // of which the window takes over; by default the system's voice), for tests and tools that
-    // deliver every wake-up themselves or listen to what is said.
-    MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker = nullptr,
-               QWidget* parent = nullptr);
+    explicit MainWindow(WindowSetup setup = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Puts a window on screen at once and builds its controls before its first paint. Laying the
-    // controls out by their texts loads the fonts, the slowest step of start-up, and meanwhile the
-    // window system can map and frame the window. The result looks and behaves exactly like a
-    // window built first and shown afterwards.
+    // The program's window: the system's own of everything, on screen before it is built.
     static std::unique_ptr<MainWindow> Open();
-
-    // The core behind the window, for tests that check its state.
-    const WindowCore& Core() const { return *core_; }
-    const Drill& CurrentDrill() const { return core_->CurrentDrill(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,11 +57,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The window alone, with no controls until Build.
-    struct Unbuilt {};
-    explicit MainWindow(Unbuilt);
-    MainWindow(const Clock& clock, WakeUpSource* wakeUp, Speaker* speaker, Unbuilt,
-               QWidget* parent = nullptr);
     void Build();
 
     void CreateControls();
@@ -78,8 +76,12 @@ private:
     bool openSpeakerAfterPaint_ = false;
     WindowControls controls_;
     WindowAdapter adapter_{controls_};
+    WakeUpSource* wakeUp_;
+    Speaker* speaker_;
+    SpeakerPort speech_{*speaker_};
     SteadyClock steadyClock_;
     const Clock& clock_;
+    std::unique_ptr<RandomSource> clockSeeds_;
     std::unique_ptr<WindowCore> core_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/clock.h"
+#include "drill/window_port.h"
 
 #include <QObject>
 
@@ -8,17 +9,17 @@
 
 namespace kuku {
 
-// What wakes the core at the moments it asks for: DrillTimer in the program. The window only
-// forwards the core's requests here and calls the core on WokeUp.
-class WakeUpSource : public QObject {
+// What wakes the core at the moments it asks for: DrillTimer in the program. The core asks it
+// directly, as its WakeUpPort; the window calls the core on WokeUp.
+class WakeUpSource : public QObject, public WakeUpPort {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     // Replaces any earlier wake-up; no value cancels it.
-    virtual void WakeAt(std::optional<Time> due) = 0;
-    // The wake-up on its way, if any.
-    virtual std::optional<Time> WakeUpTime() const = 0;
+    void WakeAt(std::optional<Time> due) override = 0;
+    // The desktop leaves the screen to the system's own settings.
+    void KeepScreenAwake(bool) override {}
 
 signals:
     void WokeUp();

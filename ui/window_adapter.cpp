@@ -3,48 +3,45 @@
 #include "ui/interval_list.h"
 #include "ui/scaled_label.h"
 #include "ui/speaker.h"
-#include "ui/wake_up_source.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace kuku {
 
-bool WindowAdapter::IsChecked(Box box) const {
-    return controls_.Of(box)->isChecked();
+void WindowAdapter::Show(const WindowView& view) {
+    const WindowChoices& choices = view.choices;
+    for (const Box box : AllBoxes) {
+        QCheckBox* control = controls_.Of(box);
+        const QSignalBlocker quiet(control);
+        control->setChecked(choices.Ticked(box));
+    }
+    controls_.Of(Box::ReverseQuiz)->setVisible(choices.reverseOffered);
+    // Ticking one order unticks the others, which are kept quiet too.
+    const QSignalBlocker ascending(controls_.Of(Order::Ascending));
+    const QSignalBlocker descending(controls_.Of(Order::Descending));
+    const QSignalBlocker shuffled(controls_.Of(Order::Shuffled));
+    controls_.Of(choices.order)->setChecked(true);
+    if (controls_.intervalList->ItemIndex() != choices.intervalIndex) {
+        const QSignalBlocker quiet(controls_.intervalList);
+        controls_.intervalList->SetItemIndex(choices.intervalIndex);
+    }
+    // The equals sign is the form's own.
+    for (const Label label : {Label::Question, Label::Answer, Label::Reading}) {
+        const std::u16string& text = view.Text(label);
+        const QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        if (controls_.Of(label)->text() != shown)
+            controls_.Of(label)->setText(shown);
+    }
 }
 
-void WindowAdapter::SetChecked(Box box, bool checked) {
-    controls_.Of(box)->setChecked(checked);
+void SpeakerPort::Say(std::u16string_view text) {
+    speaker_.Say(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void WindowAdapter::SetVisible(Box box, bool visible) {
-    controls_.Of(box)->setVisible(visible);
-}
-
-bool WindowAdapter::IsChosen(Order order) const {
-    return controls_.Of(order)->isChecked();
-}
-
-int WindowAdapter::IntervalIndex() const {
-    return controls_.intervalList->ItemIndex();
-}
-
-void WindowAdapter::SetLabelText(Label label, std::u16string_view text) {
-    controls_.Of(label)->setText(
-        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-void WindowAdapter::WakeTimerAt(std::optional<Time> due) {
-    controls_.wakeUp->WakeAt(due);
-}
-
-void WindowAdapter::Say(std::u16string_view text) {
-    controls_.speaker->Say(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-void WindowAdapter::StopSpeaking() {
-    controls_.speaker->Stop();
+void SpeakerPort::StopSpeaking() {
+    speaker_.Stop();
 }
 
 } // namespace kuku

@@ -12,42 +12,43 @@ namespace kuku {
 class IntervalList;
 class ScaledLabel;
 class Speaker;
-class WakeUpSource;
 
-// The window's controls that the core reaches, indexed by their enum's value.
+// The window's controls that the core's view names, indexed by their enum's value.
 struct WindowControls {
-    std::array<QCheckBox*, AllBoxes.size() + 1> boxes{}; // Row1 is 1; index 0 is unused
+    std::array<QCheckBox*, AllBoxes.size()> boxes{};
     std::array<QRadioButton*, AllOrders.size()> orders{};
     std::array<ScaledLabel*, AllLabels.size()> labels{};
     IntervalList* intervalList = nullptr;
-    WakeUpSource* wakeUp = nullptr;
-    Speaker* speaker = nullptr;
 
     QCheckBox* Of(Box box) const { return boxes[static_cast<int>(box)]; }
     QRadioButton* Of(Order order) const { return orders[static_cast<int>(order)]; }
     ScaledLabel* Of(Label label) const { return labels[static_cast<int>(label)]; }
 };
 
-// Implements the core's port with the real controls. A check box write goes through
-// QCheckBox::setChecked, whose toggled signal carries the change handler, so a write from code
-// runs the handler exactly as a click does, and only when the value changes.
+// Implements the core's port with the real controls. It draws the core's view with the
+// controls' signals blocked, so drawing never reaches the window's handlers and so never the core.
 class WindowAdapter : public WindowPort {
 public:
     explicit WindowAdapter(const WindowControls& controls)
         : controls_(controls) {}
 
-    bool IsChecked(Box box) const override;
-    void SetChecked(Box box, bool checked) override;
-    void SetVisible(Box box, bool visible) override;
-    bool IsChosen(Order order) const override;
-    int IntervalIndex() const override;
-    void SetLabelText(Label label, std::u16string_view text) override;
-    void WakeTimerAt(std::optional<Time> due) override;
+    void Show(const WindowView& view) override;
+
+private:
+    const WindowControls& controls_;
+};
+
+// The core's speech through the window's speaker.
+class SpeakerPort : public SpeechPort {
+public:
+    explicit SpeakerPort(Speaker& speaker)
+        : speaker_(speaker) {}
+
     void Say(std::u16string_view text) override;
     void StopSpeaking() override;
 
 private:
-    const WindowControls& controls_;
+    Speaker& speaker_;
 };
 
 } // namespace kuku

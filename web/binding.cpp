@@ -1,13 +1,16 @@
 // The core as the page sees it: one WindowCore per window, reached through embind. The page hands
-// in its controls as a JavaScript object implementing the port, and `performance` as the clock;
-// the page's event handlers call the entries below and nothing else.
+// in three JavaScript objects implementing the ports (its controls, its wake-ups, its voice) and
+// `performance` as the clock;
+// the page's event handlers call the entries below with what the child did, and nothing else.
 
 #include "drill/window_core.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,64 +19,81 @@ namespace {
 
 using emscripten::val;
 
-// The box whose name (its element id) is `name`, if there is one.
-std::optional<Box> BoxNamed(const std::string& name) {
-    for (const Box box : AllBoxes) {
-        if (Name(box) == name)
-            return box;
+// The control whose name (its element id) is `name`, if there is one.
+template <class Control, std::size_t N>
+std::optional<Control> Named(const std::array<Control, N>& all, const std::string& name) {
+    for (const Control control : all) {
+        if (Name(control) == name)
+            return control;
     }
     return std::nullopt;
 }
 
-// The page's controls. Controls cross as their element ids ("times-zero"), texts as JavaScript
-// strings (UTF-16 on both sides), times as milliseconds of performance.now().
-class PagePort final : public WindowPort {
+std::string Id(auto control) {
+    return std::string(Name(control));
+}
+
+// The view as a JavaScript object: the boxes' ticks by element id, whether しきは なに is offered,
+// the chosen order's id, the interval list's selection and the labels' texts by id.
+val ViewObject(const WindowView& view) {
+    const WindowChoices& choices = view.choices;
+    val ticked = val::object();
+    for (const Box box : AllBoxes)
+        ticked.set(Id(box), choices.Ticked(box));
+    val labels = val::object();
+    for (const Label label : {Label::Question, Label::Answer, Label::Reading})
+        labels.set(Id(label), view.Text(label));
+    val object = val::object();
+    object.set("ticked", ticked);
+    object.set("reverseOffered", choices.reverseOffered);
+    object.set("order", Id(choices.order));
+    object.set("intervalIndex", choices.intervalIndex);
+    object.set("labels", labels);
+    return object;
+}
+
+// The page's ports, each a JavaScript object. Texts cross as JavaScript strings (UTF-16 on both
+// sides), times as milliseconds of performance.now().
+class PageView final : public WindowPort {
 public:
-    explicit PagePort(val controls)
+    explicit PageView(val controls)
         : controls_(std::move(controls)) {}
 
-    // The core whose change handler a box write runs.
-    void RunChangesIn(WindowCore& core) { core_ = &core; }
-
-    bool IsChecked(Box box) const override {
-        return controls_.call<bool>("IsChecked", std::string(Name(box)));
-    }
-    // The page only ticks the box; its change handler runs here, within the core's own call. Were
-    // the page to run it, it would call back into the binding's BoxChanged while the outer
-    // BoxChanged is still running, and Emscripten's entry points (built without dynamic
-    // execution) keep one list of arguments per entry: the inner call would free the outer call's
-    // argument, and the outer call would free it again.
-    void SetChecked(Box box, bool checked) override {
-        if (IsChecked(box) == checked)
-            return;
-        controls_.call<void>("SetChecked", std::string(Name(box)), checked);
-        if (core_ != nullptr && HasChangeHandler(box))
-            core_->BoxChanged(box);
-    }
-    void SetVisible(Box box, bool visible) override {
-        controls_.call<void>("SetVisible", std::string(Name(box)), visible);
-    }
-    bool IsChosen(Order order) const override {
-        return controls_.call<bool>("IsChosen", std::string(Name(order)));
-    }
-    int IntervalIndex() const override { return controls_.call<int>("IntervalIndex"); }
-    void SetLabelText(Label label, std::u16string_view text) override {
-        controls_.call<void>("SetLabelText", std::string(Name(label)), std::u16string(text));
-    }
-    void WakeTimerAt(std::optional<Time> due) override {
-        if (due)
-            controls_.call<void>("WakeTimerAt", static_cast<double>(due->count()) / 1e6);
-        else
-            controls_.call<void>("WakeTimerAt", val::null());
-    }
-    void Say(std::u16string_view text) override {
-        controls_.call<void>("Say", std::u16string(text));
-    }
-    void StopSpeaking() override { controls_.call<void>("StopSpeaking"); }
+    void Show(const WindowView& view) override { controls_.call<void>("Show", ViewObject(view)); }
 
 private:
     val controls_;
-    WindowCore* core_ = nullptr;
+};
+
+class PageWakeUps final : public WakeUpPort {
+public:
+    explicit PageWakeUps(val wakeUps)
+        : wakeUps_(std::move(wakeUps)) {}
+
+    void WakeAt(std::optional<Time> due) override {
+        if (due)
+            wakeUps_.call<void>("WakeAt", static_cast<double>(due->count()) / 1e6);
+        else
+            wakeUps_.call<void>("WakeAt", val::null());
+    }
+    void KeepScreenAwake(bool awake) override { wakeUps_.call<void>("KeepScreenAwake", awake); }
+
+private:
+    val wakeUps_;
+};
+
+class PageSpeech final : public SpeechPort {
+public:
+    explicit PageSpeech(val speech)
+        : speech_(std::move(speech)) {}
+
+    void Say(std::u16string_view text) override {
+        speech_.call<void>("Say", std::u16string(text));
+    }
+    void StopSpeaking() override { speech_.call<void>("StopSpeaking"); }
+
+private:
+    val speech_;
 };
 
 // performance.now() counts milliseconds, with a fraction, from the page's start.
@@ -91,52 +111,51 @@ private:
     val performance_;
 };
 
-// Owns the port and the clock the core refers to, so that the page holds one object per window.
+// Owns the ports, the clock and the shuffle's seeds the core refers to, so that the page holds one
+// object per window.
 class PageWindow {
 public:
-    PageWindow(val controls, val performance)
-        : port_(std::move(controls))
+    PageWindow(val controls, val wakeUps, val speech, val performance)
+        : view_(std::move(controls))
+        , wakeUps_(std::move(wakeUps))
+        , speech_(std::move(speech))
         , clock_(std::move(performance))
-        , core_(port_, clock_) {
-        port_.RunChangesIn(core_);
-    }
+        , seeds_(clock_)
+        , core_(view_, wakeUps_, speech_, clock_, seeds_) {}
 
     void StartTimedDrill() { core_.StartTimedDrill(); }
     void Step() { core_.Step(); }
-    void BoxChanged(const std::string& name) {
-        if (const std::optional<Box> box = BoxNamed(name); box && HasChangeHandler(*box))
-            core_.BoxChanged(*box);
+    void BoxClicked(const std::string& name, bool ticked) {
+        if (const std::optional<Box> box = Named(AllBoxes, name))
+            core_.BoxClicked(*box, ticked);
     }
-    void IntervalChanged() { core_.IntervalChanged(); }
+    void OrderChosen(const std::string& name) {
+        if (const std::optional<Order> order = Named(AllOrders, name))
+            core_.OrderChosen(*order);
+    }
+    void IntervalChosen(int index) { core_.IntervalChosen(index); }
     void TimerWakeUp() { core_.TimerWakeUp(); }
     void Close() { core_.Close(); }
     void SetVoice(bool on) { core_.SetVoice(on); }
     void RestoreVoice(bool on) { core_.RestoreVoice(on); }
 
 private:
-    PagePort port_;
+    PageView view_;
+    PageWakeUps wakeUps_;
+    PageSpeech speech_;
     PageClock clock_;
+    ClockSeeds seeds_;
     WindowCore core_;
 };
 
-// The element ids of the boxes that have a change handler.
-val BoxesWithChangeHandler() {
-    val names = val::array();
-    for (const Box box : AllBoxes) {
-        if (HasChangeHandler(box))
-            names.call<void>("push", std::string(Name(box)));
-    }
-    return names;
-}
-
 EMSCRIPTEN_BINDINGS(kuku) {
-    emscripten::function("BoxesWithChangeHandler", &BoxesWithChangeHandler);
     emscripten::class_<PageWindow>("WindowCore")
-        .constructor<val, val>()
+        .constructor<val, val, val, val>()
         .function("StartTimedDrill", &PageWindow::StartTimedDrill)
         .function("Step", &PageWindow::Step)
-        .function("BoxChanged", &PageWindow::BoxChanged)
-        .function("IntervalChanged", &PageWindow::IntervalChanged)
+        .function("BoxClicked", &PageWindow::BoxClicked)
+        .function("OrderChosen", &PageWindow::OrderChosen)
+        .function("IntervalChosen", &PageWindow::IntervalChosen)
         .function("TimerWakeUp", &PageWindow::TimerWakeUp)
         .function("Close", &PageWindow::Close)
         .function("SetVoice", &PageWindow::SetVoice)

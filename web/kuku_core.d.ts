@@ -6,17 +6,31 @@ export type BoxId = RowId | 'all-rows' | 'all-rows-with-zero' | 'times-zero' | '
 export type OrderId = 'order-ascending' | 'order-descending' | 'order-shuffled';
 export type LabelId = 'question' | 'equals' | 'answer' | 'reading';
 
-// What the core reads and writes on the page: controls by their element ids, texts as strings,
-// due times as performance.now() milliseconds.
+// Everything on the window that the core decides: the boxes' ticks, whether しきは なに is
+// offered, the chosen order, the interval list's selection (0 to 3) and the labels' texts.
+export interface WindowView {
+    ticked: Record<BoxId, boolean>;
+    reverseOffered: boolean;
+    order: OrderId;
+    intervalIndex: number;
+    labels: Record<'question' | 'answer' | 'reading', string>;
+}
+
+// What the core tells the page, one port per job: what to draw; when to wake it
+// (performance.now() milliseconds) and whether the screen stays on; what to say. Nothing here
+// answers the core.
 export interface WindowPort {
-    IsChecked(box: BoxId): boolean;
-    // Ticks or unticks the box only: the core runs its change handler itself.
-    SetChecked(box: BoxId, checked: boolean): void;
-    SetVisible(box: BoxId, visible: boolean): void;
-    IsChosen(order: OrderId): boolean;
-    IntervalIndex(): number;
-    SetLabelText(label: LabelId, text: string): void;
-    WakeTimerAt(due: number | null): void;
+    Show(view: WindowView): void;
+}
+
+export interface WakeUpPort {
+    WakeAt(due: number | null): void;
+    // On from a timed drill's start until it ends by itself, a step drill takes over or the
+    // window closes.
+    KeepScreenAwake(awake: boolean): void;
+}
+
+export interface SpeechPort {
     // Say this now, replacing anything unfinished; never waited for.
     Say(text: string): void;
     StopSpeaking(): void;
@@ -30,8 +44,11 @@ export interface Clock {
 export interface WindowCore {
     StartTimedDrill(): void;
     Step(): void;
-    BoxChanged(box: BoxId): void;
-    IntervalChanged(): void;
+    // The child set the box to `ticked`.
+    BoxClicked(box: BoxId, ticked: boolean): void;
+    OrderChosen(order: OrderId): void;
+    // The interval list's selection, 0 to 3.
+    IntervalChosen(index: number): void;
     TimerWakeUp(): void;
     Close(): void;
     // こえ: on says so at once, off stops speaking.
@@ -42,9 +59,7 @@ export interface WindowCore {
 }
 
 export interface KukuRuntime {
-    WindowCore: new (window: WindowPort, clock: Clock) => WindowCore;
-    // The boxes whose change the core handles.
-    BoxesWithChangeHandler(): BoxId[];
+    WindowCore: new (window: WindowPort, wakeUps: WakeUpPort, speech: SpeechPort, clock: Clock) => WindowCore;
 }
 
 export interface ModuleOptions {

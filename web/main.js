@@ -92,46 +92,38 @@ let core = null;
 let controls = null;
 /** @type {WakeUp | null} */
 let wakeUp = null;
-let timedDrillPress = false;
 
 /**
  * @param {KukuRuntime} runtime
  * @param {HTMLElement} form
  */
 function OpenWindow(runtime, form) {
-    const wake = new WakeUp(() => {
-        core?.TimerWakeUp();
-        // A wake-up once delivered is spent: when the core asked for no other (the closing step
-        // of a timed drill), the drill has ended by itself and the screen may sleep again.
-        if (wake.due === null) awake.Release();
-    });
+    const wake = new WakeUp(() => core?.TimerWakeUp());
     wakeUp = wake;
     controls = new WindowControls(form, {
-        StartTimedDrill() {
-            timedDrillPress = true;
-            try {
-                core?.StartTimedDrill();
-            } finally {
-                timedDrillPress = false;
-            }
-        },
+        StartTimedDrill: () => core?.StartTimedDrill(),
         Quit: () => CloseWindow(runtime),
         Step: () => core?.Step(),
-        BoxChanged: (box) => core?.BoxChanged(box),
-        IntervalChanged: () => core?.IntervalChanged(),
-        WakeTimerAt(due) {
-            wake.At(due);
-            if (due === null) awake.Release();
-            else if (timedDrillPress) awake.Keep();
-        },
+        BoxClicked: (box, ticked) => core?.BoxClicked(box, ticked),
+        OrderChosen: (order) => core?.OrderChosen(order),
+        IntervalChosen: (index) => core?.IntervalChosen(index),
         VoiceToggled(on) {
             RememberVoice(on);
             core?.SetVoice(on);
         },
+    });
+    const wakeUps = {
+        /** @param {number | null} due */
+        WakeAt: (due) => wake.At(due),
+        /** @param {boolean} on */
+        KeepScreenAwake: (on) => (on ? awake.Keep() : awake.Release()),
+    };
+    const voice = {
+        /** @param {string} text */
         Say: (text) => speech.Say(text),
         StopSpeaking: () => speech.Stop(),
-    }, runtime.BoxesWithChangeHandler());
-    core = new runtime.WindowCore(controls, performance);
+    };
+    core = new runtime.WindowCore(controls, wakeUps, voice, performance);
     ShowVoice();
     // For measuring how soon the window answers a click (the Performance API shows it).
     performance.mark('kuku-window-open');
@@ -150,7 +142,6 @@ speech.onAvailabilityChange = ShowVoice;
 function CloseWindow(runtime) {
     core?.Close();
     wakeUp?.Stop();
-    awake.Release();
     if (matchMedia('(display-mode: standalone), (display-mode: fullscreen), (display-mode: minimal-ui)').matches) {
         window.close();
     }

@@ -1,13 +1,14 @@
-// The window's controls on the page: the port the core reads and writes them through, and the
+// The window's controls on the page: the port through which the core has them drawn, and the
 // page's event handlers, which turn a click, a tap or a key into one call of the window's
-// handler for it. Controls behave as on the desktop: one radio button is always ticked; the list
-// always has a selection. A box written by the core runs its change handler in the core itself
-// (web/binding.cpp), so a write here only ticks the box.
+// handler for it, with what the child did. Controls behave as on the desktop: one radio button is
+// always ticked; the list always has a selection. Drawing sets properties only, which fire no
+// events, so it never reaches the handlers.
 
 /** @typedef {import('./kuku_core.js').BoxId} BoxId */
 /** @typedef {import('./kuku_core.js').OrderId} OrderId */
 /** @typedef {import('./kuku_core.js').LabelId} LabelId */
 /** @typedef {import('./kuku_core.js').WindowPort} WindowPort */
+/** @typedef {import('./kuku_core.js').WindowView} WindowView */
 
 /**
  * The window's event handlers, each one call into the core (or, for Quit, the closing).
@@ -15,12 +16,10 @@
  * @property {() => void} StartTimedDrill
  * @property {() => void} Step
  * @property {() => void} Quit
- * @property {(box: BoxId) => void} BoxChanged
- * @property {() => void} IntervalChanged
- * @property {(due: number | null) => void} WakeTimerAt
+ * @property {(box: BoxId, ticked: boolean) => void} BoxClicked
+ * @property {(order: OrderId) => void} OrderChosen
+ * @property {(index: number) => void} IntervalChosen
  * @property {(on: boolean) => void} VoiceToggled
- * @property {(text: string) => void} Say
- * @property {() => void} StopSpeaking
  */
 
 const NoVoiceTitle = 'にほんごの　こえが　ありません';
@@ -64,12 +63,10 @@ export class WindowControls {
     /**
      * @param {HTMLElement} form the window, #main-window
      * @param {WindowHandlers} handlers
-     * @param {BoxId[]} boxesWithHandler the boxes whose change the core handles
      */
-    constructor(form, handlers, boxesWithHandler) {
+    constructor(form, handlers) {
         this.form = form;
         this.handlers = handlers;
-        this.boxesWithHandler = new Set(boxesWithHandler);
         /** @param {string} id */
         const control = (id) => Found(/** @type {HTMLElement | null} */ (form.querySelector(`#${id}`)), `#${id}`);
         /** @param {string} id */
@@ -104,7 +101,7 @@ export class WindowControls {
             handlers.VoiceToggled(on);
         });
         this.boxes.forEach((input, id) => {
-            input.addEventListener('change', () => this.BoxChanged(id));
+            input.addEventListener('change', () => handlers.BoxClicked(id, input.checked));
         });
         this.radios.forEach((input, index) => {
             input.addEventListener('change', () => this.RadioTicked(index));
@@ -119,56 +116,25 @@ export class WindowControls {
 
     // The port (drill/window_port.h); controls are named by their element ids.
 
-    /** @param {BoxId} box */
-    IsChecked(box) {
-        return this.Box(box).checked;
-    }
-
     /**
-     * @param {BoxId} box
-     * @param {boolean} checked
+     * Draws what the core shows, writing only what differs from the page.
+     * @param {WindowView} view
      */
-    SetChecked(box, checked) {
-        this.Box(box).checked = checked;
-    }
-
-    /**
-     * @param {BoxId} box
-     * @param {boolean} visible
-     */
-    SetVisible(box, visible) {
-        Found(this.Box(box).parentElement, `label of #${box}`).hidden = !visible;
-    }
-
-    /** @param {OrderId} order */
-    IsChosen(order) {
-        return this.radios[Orders.indexOf(order)].checked;
-    }
-
-    IntervalIndex() {
-        return this.listIndex;
-    }
-
-    /**
-     * @param {LabelId} label
-     * @param {string} text
-     */
-    SetLabelText(label, text) {
-        Found(this.labels.get(label), `#${label}`).textContent = text;
-    }
-
-    /** @param {number | null} due */
-    WakeTimerAt(due) {
-        this.handlers.WakeTimerAt(due);
-    }
-
-    /** @param {string} text */
-    Say(text) {
-        this.handlers.Say(text);
-    }
-
-    StopSpeaking() {
-        this.handlers.StopSpeaking();
+    Show(view) {
+        this.boxes.forEach((input, id) => {
+            if (input.checked !== view.ticked[id]) input.checked = view.ticked[id];
+        });
+        const reverse = Found(this.Box('reverse-quiz').parentElement, 'label of #reverse-quiz');
+        if (reverse.hidden === view.reverseOffered) reverse.hidden = !view.reverseOffered;
+        this.radios.forEach((input, index) => {
+            const chosen = Orders[index] === view.order;
+            if (input.checked !== chosen) input.checked = chosen;
+        });
+        this.ShowItem(view.intervalIndex);
+        for (const id of /** @type {const} */ (['question', 'answer', 'reading'])) {
+            const label = Found(this.labels.get(id), `#${id}`);
+            if (label.textContent !== view.labels[id]) label.textContent = view.labels[id];
+        }
     }
 
     /**
@@ -210,11 +176,6 @@ export class WindowControls {
 
     // The page's event handlers.
 
-    /** @param {BoxId} box */
-    BoxChanged(box) {
-        if (this.boxesWithHandler.has(box)) this.handlers.BoxChanged(box);
-    }
-
     /**
      * Each radio button is its own group for the browser, so that each one takes the focus by
      * Tab; ticking one unticks the others here.
@@ -225,6 +186,7 @@ export class WindowControls {
         this.radios.forEach((input, other) => {
             if (other !== index) input.checked = false;
         });
+        this.handlers.OrderChosen(Orders[index]);
     }
 
     /**
@@ -241,15 +203,24 @@ export class WindowControls {
         if (!target.checked) target.click();
     }
 
-    /** @param {number} index */
+    /**
+     * The child selects item `index`.
+     * @param {number} index
+     */
     SelectItem(index) {
         if (index < 0 || index >= this.items.length || index === this.listIndex) return;
+        this.ShowItem(index);
+        this.handlers.IntervalChosen(index);
+    }
+
+    /** @param {number} index */
+    ShowItem(index) {
+        if (index === this.listIndex) return;
         this.items[this.listIndex]?.setAttribute('aria-selected', 'false');
         this.items[index].setAttribute('aria-selected', 'true');
         // A screen reader follows the selection while the list has the focus.
         this.list.setAttribute('aria-activedescendant', this.items[index].id);
         this.listIndex = index;
-        this.handlers.IntervalChanged();
     }
 
     /**

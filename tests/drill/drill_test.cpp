@@ -20,13 +20,9 @@ class SequencerTest : public ::testing::Test {
 protected:
     SequencerTest() { ChooseOnlyRow(3); }
 
-    void ChooseOnlyRow(int row) {
-        window.SetChecked(Box::AllRows, false);
-        for (int other = 1; other <= 9; ++other)
-            window.SetChecked(RowBox(other), other == row);
-    }
-    void SetReading(bool on) { window.SetChecked(Box::ShowReading, on); }
-    void SetReverse(bool on) { window.SetChecked(Box::ReverseQuiz, on); }
+    void ChooseOnlyRow(int row) { ui.ChooseOnlyRow(row); }
+    void SetReading(bool on) { ui.SetBox(Box::ShowReading, on); }
+    void SetReverse(bool on) { ui.SetBox(Box::ReverseQuiz, on); }
 
     void ExpectScreen(const Screen& expected) const {
         EXPECT_EQ(Utf8(window.Text(Label::Question)), Utf8(expected.label1));
@@ -34,24 +30,35 @@ protected:
         EXPECT_EQ(Utf8(window.Text(Label::Reading)), Utf8(expected.label4));
     }
 
-    const Fact& FactOf(int row, int multiplier) const { return drill.Facts()[row][multiplier]; }
+    const Fact& FactOf(int row, int multiplier) const { return facts[row][multiplier]; }
+    static FactTable FilledTable() {
+        FactTable table;
+        FillFactTable(table);
+        return table;
+    }
+    // How long after now the core asked to be woken next, in ms; -1 for not at all.
+    long long NextWakeUpIn() const {
+        if (!window.wakeUp)
+            return -1;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(*window.wakeUp - ui.clock.now)
+            .count();
+    }
 
     bool RunToNextTick() { return ui.RunToNextTick(); }
     void RunFor(long long milliseconds) { ui.RunFor(milliseconds); }
     long long Now() const { return ui.NowMs(); }
-    const TimerSchedule& Timer() const { return ui.core.Timer(); }
 
     FakeFrontEnd ui;
     test_support::FakeWindow& window = ui.window;
     WindowCore& core = ui.core;
-    const Drill& drill = core.CurrentDrill();
+    const FactTable facts = FilledTable();
 };
 
 TEST_F(SequencerTest, TimedDrillKeepsTheRhythmLabelByLabel) {
     SetReading(true);
-    window.SelectListIndex(1); // ２びょうおき
+    core.IntervalChosen(1); // ２びょうおき
     core.StartTimedDrill();
-    EXPECT_EQ(drill.IntervalSeconds(), 2);
+    EXPECT_EQ(NextWakeUpIn(), 2000);
 
     const long long interval = 2000;
     for (int k = 1; k <= 9; ++k) {
@@ -62,31 +69,28 @@ TEST_F(SequencerTest, TimedDrillKeepsTheRhythmLabelByLabel) {
         }
         EXPECT_EQ(Now(), (2 * k - 2) * interval);
         ExpectScreen({fact.Expression, u"", fact.ExpressionReading});
-        EXPECT_EQ(drill.Phase(), DrillPhase::QuestionShown);
-        EXPECT_EQ(Timer().Interval(), 2000);
+        EXPECT_EQ(NextWakeUpIn(), 2000) << "the answer is due one interval later";
 
         ASSERT_TRUE(RunToNextTick());
         EXPECT_EQ(Now(), (2 * k - 1) * interval);
         ExpectScreen({fact.Expression, fact.Product,
                       fact.ExpressionReading + std::u16string(Space) + fact.ProductReading});
     }
-    EXPECT_EQ(drill.Phase(), DrillPhase::QuestionShown) << "the goodbye is due next";
+    EXPECT_EQ(NextWakeUpIn(), 2000) << "the goodbye is due next";
 
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 2 * 9 * interval);
     // The last fact stays on screen with the goodbye.
     ExpectScreen({u"３×９", u"２７", std::u16string(ClosingMessage)});
     EXPECT_EQ(Utf8(ClosingMessage), "ぜんぶ　おしまいです");
-    EXPECT_EQ(drill.Phase(), DrillPhase::Idle);
-    EXPECT_FALSE(Timer().Enabled());
+    EXPECT_FALSE(window.wakeUp) << "the drill has ended";
     EXPECT_FALSE(RunToNextTick());
 }
 
 TEST_F(SequencerTest, StepDrillTakesOnePressPerStepAndThenStartsAgain) {
     SetReading(false);
     core.Step();
-    EXPECT_TRUE(drill.StepMode());
-    EXPECT_FALSE(Timer().Enabled()) << "a step drill never runs the timer";
+    EXPECT_FALSE(window.wakeUp) << "a step drill never runs the timer";
 
     for (int k = 1; k <= 9; ++k) {
         SCOPED_TRACE(k);
@@ -96,17 +100,17 @@ TEST_F(SequencerTest, StepDrillTakesOnePressPerStepAndThenStartsAgain) {
         ExpectScreen({fact.Expression, u"", u""});
         core.Step();
         ExpectScreen({fact.Expression, fact.Product, u""});
-        EXPECT_FALSE(Timer().Enabled());
+        EXPECT_FALSE(window.wakeUp);
     }
     core.Step();
     ExpectScreen({u"３×９", u"２７", std::u16string(ClosingMessage)});
-    EXPECT_EQ(drill.Phase(), DrillPhase::Idle);
-    EXPECT_FALSE(drill.StepMode());
 
+    // The next press starts the drill again, and the one after that reveals its first answer.
     core.Step();
-    EXPECT_TRUE(drill.StepMode());
-    EXPECT_EQ(drill.Phase(), DrillPhase::QuestionShown);
     ExpectScreen({u"３×１", u"", u""});
+    core.Step();
+    ExpectScreen({u"３×１", u"３", u""});
+    EXPECT_FALSE(window.wakeUp);
 }
 
 TEST_F(SequencerTest, ReverseQuizShowsTheProductFirst) {
@@ -137,7 +141,7 @@ TEST_F(SequencerTest, ReverseQuizShowsTheProductFirst) {
         ChooseOnlyRow(2);
         SetReverse(true);
         SetReading(c.reading);
-        window.SelectRadio(Order::Ascending);
+        core.OrderChosen(Order::Ascending);
         // Start on 2×3: the third question.
         if (c.timed) {
             core.StartTimedDrill();
@@ -196,14 +200,13 @@ TEST_F(SequencerTest, IntervalChangeTakesEffectFromTheNextQuestion) {
     core.StartTimedDrill(); // １びょうおき
     RunToNextTick();        // answer 1 at 1000
     RunFor(500);
-    window.SelectListIndex(2); // ３びょうおき
-    core.IntervalChanged();
-    EXPECT_EQ(drill.IntervalSeconds(), 3);
+    core.IntervalChosen(2); // ３びょうおき
+    EXPECT_EQ(NextWakeUpIn(), 500) << "the step on screen keeps its interval";
 
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 2000) << "question 2 still comes after the old interval";
     ExpectScreen({u"３×２", u"", u""});
-    EXPECT_EQ(Timer().Interval(), 3000);
+    EXPECT_EQ(NextWakeUpIn(), 3000);
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 5000);
     ASSERT_TRUE(RunToNextTick());
@@ -218,8 +221,7 @@ TEST_F(SequencerTest, IntervalChangeDuringTheLastQuestionTimesTheGoodbye) {
     ExpectScreen({u"３×９", u"", u""});
     EXPECT_EQ(Now(), 16000);
 
-    window.SelectListIndex(3); // ４びょうおき
-    core.IntervalChanged();
+    core.IntervalChosen(3); // ４びょうおき
     RunToNextTick();
     EXPECT_EQ(Now(), 17000) << "the last answer still comes after the old interval";
     ExpectScreen({u"３×９", u"２７", u""});
@@ -229,38 +231,37 @@ TEST_F(SequencerTest, IntervalChangeDuringTheLastQuestionTimesTheGoodbye) {
 }
 
 TEST_F(SequencerTest, EmptyListShowsEmptyLabelsThenTheGoodbye) {
+    core.Step(); // something on the labels from before
+    ExpectScreen({u"３×１", u"", u""});
     ChooseOnlyRow(0); // no row at all
-    window.SetLabelText(Label::Question, u"old");
     core.StartTimedDrill();
-    EXPECT_EQ(drill.QuestionCount(), 0);
     ExpectScreen({u"", u"", u""});
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 1000);
     ExpectScreen({u"", u"", std::u16string(ClosingMessage)});
-    EXPECT_FALSE(Timer().Enabled());
+    EXPECT_FALSE(window.wakeUp);
 
     core.Step();
     ExpectScreen({u"", u"", u""});
     core.Step();
     ExpectScreen({u"", u"", std::u16string(ClosingMessage)});
-    EXPECT_FALSE(drill.StepMode());
+    // The drill is over: the next press starts it again.
+    core.Step();
+    ExpectScreen({u"", u"", u""});
+    EXPECT_FALSE(window.wakeUp);
 }
 
-TEST_F(SequencerTest, ZeroIntervalFromAStepDrillIsHarmless) {
-    // No timed drill has run and the list has not changed, so the interval is still 0.
-    EXPECT_EQ(drill.IntervalSeconds(), 0);
+TEST_F(SequencerTest, AStepDrillBeforeAnyTimedDrillArmsNothing) {
     core.Step();
     for (int press = 0; press < 17; ++press)
         core.Step();
     ExpectScreen({u"３×９", u"２７", u""});
-    EXPECT_EQ(Timer().Interval(), 0);
-    EXPECT_FALSE(Timer().Running());
+    EXPECT_FALSE(window.wakeUp);
     core.Step();
     EXPECT_EQ(Utf8(window.Text(Label::Reading)), Utf8(ClosingMessage));
 
     core.StartTimedDrill();
-    EXPECT_EQ(Timer().Interval(), 1000);
-    EXPECT_TRUE(Timer().Running());
+    EXPECT_EQ(NextWakeUpIn(), 1000);
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now(), 1000);
     ExpectScreen({u"３×１", u"３", u""});
@@ -272,9 +273,8 @@ TEST_F(SequencerTest, TimedDrillDuringAStepDrillStartsAfresh) {
     core.Step();      // question 2
     ChooseOnlyRow(5); // read only when a drill starts
     core.StartTimedDrill();
-    EXPECT_FALSE(drill.StepMode());
-    EXPECT_EQ(drill.CurrentIndex(), 1);
     ExpectScreen({u"５×１", u"", u""});
+    EXPECT_EQ(NextWakeUpIn(), 1000) << "timed from its first question";
     const long long started = Now();
     ASSERT_TRUE(RunToNextTick());
     EXPECT_EQ(Now() - started, 1000);
@@ -286,34 +286,37 @@ TEST_F(SequencerTest, StepDrillDuringATimedDrillStopsTheTimer) {
     RunToNextTick();
     RunToNextTick(); // question 2
     core.Step();
-    EXPECT_TRUE(drill.StepMode());
-    EXPECT_FALSE(Timer().Enabled());
+    EXPECT_FALSE(window.wakeUp);
     ExpectScreen({u"３×１", u"", u""});
     RunFor(10000);
     ExpectScreen({u"３×１", u"", u""});
+    core.Step();
+    ExpectScreen({u"３×１", u"３", u""});
 }
 
 TEST_F(SequencerTest, TicksWhileIdleChangeNothing) {
-    EXPECT_TRUE(Timer().Running()) << "the timer runs from the start";
-    EXPECT_FALSE(window.wakeUp) << "but nothing needs waking while no drill runs";
+    EXPECT_FALSE(window.wakeUp) << "nothing needs waking while no drill runs";
     for (int second = 1; second <= 5; ++second) {
         ui.clock.now = std::chrono::seconds(second);
         core.TimerWakeUp(); // a wake-up the front end had no need to deliver
     }
     ExpectScreen({u"", u"", u""});
-    EXPECT_EQ(drill.Phase(), DrillPhase::Idle);
     EXPECT_FALSE(window.wakeUp);
 }
 
 TEST_F(SequencerTest, OptionsChangedMidDrillWaitForTheNextStart) {
     core.StartTimedDrill();
-    window.SetChecked(Box::TimesZero, true);
-    window.SelectRadio(Order::Descending);
+    ui.SetBox(Box::TimesZero, true);
+    core.OrderChosen(Order::Descending);
     ChooseOnlyRow(8);
     RunToNextTick();
     RunToNextTick();
     ExpectScreen({u"３×２", u"", u""});
-    EXPECT_EQ(drill.QuestionCount(), 9);
+    for (int step = 0; step < 15; ++step)
+        RunToNextTick();
+    ExpectScreen({u"３×９", u"２７", u""});
+    RunToNextTick();
+    EXPECT_EQ(Utf8(window.Text(Label::Reading)), Utf8(ClosingMessage)) << "nine questions in all";
 }
 
 } // namespace

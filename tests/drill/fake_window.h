@@ -36,68 +36,52 @@ namespace kuku::test_support {
 
 using namespace std::chrono_literals;
 
-// Controls as plain values. A box write that changes the value runs onChange inside the write, as
-// a real window runs the box's change handler.
-class FakeWindow : public WindowPort {
+// Records what the core told it through its three ports: the view last shown, the wake-up asked
+// for and whether the screen stays on, the speech.
+class FakeWindow : public WindowPort, public WakeUpPort, public SpeechPort {
 public:
-    FakeWindow() {
-        visible_.fill(true);
-        checked_[Index(Box::AllRows)] = true;
-        radio_[static_cast<int>(Order::Ascending)] = true;
+    void Show(const WindowView& view) override {
+        shown = view;
+        ++shows;
     }
+    WindowView shown;
+    int shows = 0;
 
-    std::function<void(Box)> onChange;
-
-    bool IsChecked(Box box) const override { return checked_[Index(box)]; }
-    void SetChecked(Box box, bool checked) override {
-        if (checked_[Index(box)] == checked)
-            return;
-        checked_[Index(box)] = checked;
-        if (onChange)
-            onChange(box);
+    bool IsChecked(Box box) const { return shown.choices.Ticked(box); }
+    // Only しきは なに is ever hidden.
+    bool IsVisible(Box box) const {
+        return box != Box::ReverseQuiz || shown.choices.reverseOffered;
     }
-    void SetVisible(Box box, bool visible) override { visible_[Index(box)] = visible; }
-    bool IsVisible(Box box) const { return visible_[Index(box)]; }
+    const std::u16string& Text(Label label) const { return shown.Text(label); }
 
-    bool IsChosen(Order order) const override { return radio_[static_cast<int>(order)]; }
-    void SelectRadio(Order order) {
-        radio_.fill(false);
-        radio_[static_cast<int>(order)] = true;
-    }
-
-    int IntervalIndex() const override { return listIndex_; }
-    void SelectListIndex(int index) { listIndex_ = index; }
-
-    void SetLabelText(Label label, std::u16string_view text) override {
-        labels_[static_cast<int>(label)] = std::u16string(text);
-    }
-    const std::u16string& Text(Label label) const { return labels_[static_cast<int>(label)]; }
-
-    void WakeTimerAt(std::optional<Time> due) override { wakeUp = due; }
+    void WakeAt(std::optional<Time> due) override { wakeUp = due; }
     // The wake-up the core asked for last.
     std::optional<Time> wakeUp;
+    void KeepScreenAwake(bool on) override { awake.push_back(on); }
+    // Every change of whether the screen stays on, in order.
+    std::vector<bool> awake;
 
     // Everything the voice was told, in order: each utterance in UTF-8, each stop as Stopped.
     static constexpr const char* Stopped = "(stop)";
     void Say(std::u16string_view text) override { speech.push_back(Utf8(text)); }
     void StopSpeaking() override { speech.push_back(Stopped); }
     std::vector<std::string> speech;
-
-private:
-    static int Index(Box box) { return static_cast<int>(box); }
-
-    std::array<bool, AllBoxes.size() + 1> checked_{};
-    std::array<bool, AllBoxes.size() + 1> visible_{};
-    std::array<bool, AllOrders.size()> radio_{};
-    int listIndex_ = 0;
-    std::array<std::u16string, AllLabels.size()> labels_;
 };
 
-// The fake window wired to a core as a front end wires it, on a virtual clock: each box's change
-// handler calls the core, and the clock moves only in RunFor(), which wakes the core when asked.
+// The fake window wired to a core as a front end wires it, on a virtual clock: the child's clicks
+// reach the core as values, and the clock moves only in RunFor(), which wakes the core when asked.
 struct FakeFrontEnd {
-    FakeFrontEnd() {
-        window.onChange = [this](Box box) { core.BoxChanged(box); };
+    // The child clicks `box`, which then holds the other value.
+    void Click(Box box) { core.BoxClicked(box, !window.IsChecked(box)); }
+    // The child makes `box` hold `ticked`, with a click if it does not already.
+    void SetBox(Box box, bool ticked) {
+        if (window.IsChecked(box) != ticked)
+            Click(box);
+    }
+    void ChooseOnlyRow(int row) {
+        SetBox(Box::AllRows, false);
+        for (int other = 1; other <= 9; ++other)
+            SetBox(RowBox(other), other == row);
     }
 
     long long NowMs() const {
@@ -129,7 +113,8 @@ struct FakeFrontEnd {
 
     FakeWindow window;
     HandClock clock;
-    WindowCore core{window, clock};
+    ClockSeeds random{clock};
+    WindowCore core{window, window, window, clock, random};
 };
 
 } // namespace kuku::test_support

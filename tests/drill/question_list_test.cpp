@@ -10,7 +10,6 @@
 namespace kuku {
 namespace {
 
-using test_support::FakeWindow;
 using test_support::HandClock;
 using namespace std::chrono_literals;
 
@@ -46,19 +45,20 @@ class QuestionListTest : public ::testing::Test {
 protected:
     // Starts from nothing ticked but the given boxes.
     void Tick(std::initializer_list<Box> boxes) {
-        window.SetChecked(Box::AllRows, false);
+        choice.Tick(Box::AllRows, false);
         for (Box box : boxes)
-            window.SetChecked(box, true);
+            choice.Tick(box, true);
     }
 
     std::vector<std::u16string> Expressions() const {
         std::vector<std::u16string> out;
-        for (int i = 1; i <= list.Count(); ++i)
+        for (int i = 0; i < list.Count(); ++i)
             out.push_back(list.At(i).Expression);
         return out;
     }
 
-    void Build() { list.Build(window, facts, clock.Now()); }
+    // Seeded from the clock, as in the program.
+    void Build() { list.Build(choice, facts, ClockSeeds(clock).NextSeed()); }
 
     static FactTable Facts() {
         FactTable table;
@@ -66,7 +66,9 @@ protected:
         return table;
     }
 
-    FakeWindow window;
+    // The boxes and the order, set directly: the list takes any combination, even those the row
+    // rules never leave.
+    WindowChoices choice = StartChoices();
     HandClock clock;
     const FactTable facts = Facts();
     QuestionList list;
@@ -112,50 +114,47 @@ TEST_F(QuestionListTest, RowsZeroAndOrderGiveTheListInPresentationOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWindow fresh;
-        window = fresh;
+        choice = StartChoices();
         Tick(c.ticked);
-        window.SelectRadio(c.order);
+        choice.order = c.order;
         Build();
         EXPECT_EQ(list.Count(), static_cast<int>(c.expected.size()));
         EXPECT_EQ(Utf8(Expressions()), Utf8(c.expected));
     }
 }
 
-TEST_F(QuestionListTest, SlotsCarryTheWholeFactAndSlotsPastTheEndAreEmpty) {
+TEST_F(QuestionListTest, EachQuestionCarriesTheWholeFactAndNothingOfAnEarlierBuild) {
     Tick({Box::AllRowsWithZero, Box::TimesZero});
     Build();
     ASSERT_EQ(list.Count(), MaxQuestions);
 
     // A smaller list afterwards leaves nothing of the larger one behind.
-    window.SetChecked(Box::AllRowsWithZero, false);
-    window.SetChecked(Box::Row7, true);
-    window.SelectRadio(Order::Descending);
+    choice.Tick(Box::AllRowsWithZero, false);
+    choice.Tick(Box::Row7, true);
+    choice.order = Order::Descending;
     Build();
     ASSERT_EQ(list.Count(), 10);
-    for (int i = 1; i <= 10; ++i)
-        EXPECT_EQ(list.At(i), facts[7][10 - i]) << i;
-    for (int i = 11; i <= MaxQuestions; ++i)
-        EXPECT_EQ(list.At(i), Fact{}) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(list.At(i), facts[7][9 - i]) << i;
 }
 
-TEST_F(QuestionListTest, EmptySelectionEmptiesEverySlot) {
+TEST_F(QuestionListTest, EmptySelectionEmptiesTheList) {
     Build(); // all rows 1 to 9
+    ASSERT_EQ(list.Count(), 81);
     Tick({});
     Build();
     EXPECT_EQ(list.Count(), 0);
-    for (int i = 1; i <= MaxQuestions; ++i)
-        EXPECT_EQ(list.At(i), Fact{}) << i;
+    EXPECT_EQ(Expressions(), std::vector<std::u16string>{});
 }
 
 class ShuffleTest : public QuestionListTest {
 protected:
-    void SetUp() override { window.SelectRadio(Order::Shuffled); }
+    void SetUp() override { choice.order = Order::Shuffled; }
 
     // Every fact of the chosen rows exactly once, each slot holding all four texts of one fact.
     void ExpectEachFactOnce(const std::vector<int>& rows, int firstMultiplier) {
         std::map<std::string, int> seen;
-        for (int i = 1; i <= list.Count(); ++i) {
+        for (int i = 0; i < list.Count(); ++i) {
             const Fact& fact = list.At(i);
             const int row = fact.Expression[0] - u'０';
             const int multiplier = fact.Expression[2] - u'０';
@@ -222,9 +221,11 @@ TEST_F(ShuffleTest, EachBuildReseedsFromTheClock) {
     for (Time start : {Time(3s), Time(4s)}) {
         SCOPED_TRACE(start.count());
         QuestionList fresh;
-        fresh.Build(window, facts, start);
+        HandClock startClock;
+        startClock.now = start;
+        fresh.Build(choice, facts, ClockSeeds(startClock).NextSeed());
         std::vector<std::u16string> freshOrder;
-        for (int i = 1; i <= fresh.Count(); ++i)
+        for (int i = 0; i < fresh.Count(); ++i)
             freshOrder.push_back(fresh.At(i).Expression);
         EXPECT_NE(freshOrder, atFiveSeconds);
         EXPECT_NE(freshOrder, atSevenSeconds);
@@ -235,7 +236,7 @@ TEST_F(ShuffleTest, EmptySelectionStaysEmpty) {
     Tick({});
     Build();
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(list.At(1), Fact{});
+    EXPECT_EQ(Expressions(), std::vector<std::u16string>{});
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The row rules against the fake window, whose box writes run the change handlers inside the write
-// as the real window's do, so the rules' cascades run as they do on screen.
+// The row rules through the core, each click a value, checked against what the window was told to
+// show.
 
 #include "tests/drill/fake_window.h"
 
@@ -18,7 +18,7 @@ struct Step {
     Box toggle;           // the box the child clicks
     std::set<Box> ticked; // every ticked box afterwards
     bool reverseShown;    // whether しきは なに is offered
-    int selectedRows;     // SelectedRowCount
+    int selectedRows;     // how many single rows are ticked
 };
 
 struct Scenario {
@@ -83,10 +83,13 @@ TEST(RowSelectionTest, ClicksFollowTheRules) {
         for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
             SCOPED_TRACE(i);
             const Step& step = scenario.steps[i];
-            ui.window.SetChecked(step.toggle, !ui.window.IsChecked(step.toggle));
+            ui.Click(step.toggle);
             EXPECT_EQ(TickedBoxes(ui.window), step.ticked);
             EXPECT_EQ(ui.window.IsVisible(Box::ReverseQuiz), step.reverseShown);
-            EXPECT_EQ(ui.core.RowRules().SelectedRowCount(), step.selectedRows);
+            int singles = 0;
+            for (int row = 1; row <= 9; ++row)
+                singles += ui.window.IsChecked(RowBox(row)) ? 1 : 0;
+            EXPECT_EQ(singles, step.selectedRows);
         }
     }
 }
@@ -98,7 +101,7 @@ TEST(RowSelectionTest, EveryClickFromEveryReachableStateKeepsTheRule) {
     // Every box with a rule, and the reverse quiz.
     std::vector<Box> boxes;
     for (const Box box : AllBoxes)
-        if (HasChangeHandler(box) || box == Box::ReverseQuiz)
+        if (box != Box::TimesZero && box != Box::ShowReading)
             boxes.push_back(box);
     // Breadth-first over the states reachable by clicks, each state replayed from the start.
     std::vector<std::vector<Box>> frontier = {{}};
@@ -109,11 +112,11 @@ TEST(RowSelectionTest, EveryClickFromEveryReachableStateKeepsTheRule) {
             for (const Box box : boxes) {
                 FakeFrontEnd ui;
                 for (const Box click : path)
-                    ui.window.SetChecked(click, !ui.window.IsChecked(click));
+                    ui.Click(click);
                 if (box == Box::ReverseQuiz && !ui.window.IsVisible(Box::ReverseQuiz))
                     continue; // a hidden box takes no click
                 const bool wanted = !ui.window.IsChecked(box);
-                ui.window.SetChecked(box, wanted);
+                ui.Click(box);
 
                 const std::set<Box> ticked = TickedBoxes(ui.window);
                 int singles = 0;

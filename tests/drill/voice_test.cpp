@@ -21,17 +21,24 @@ const std::string Stop = FakeWindow::Stopped;
 const std::string Goodbye = "ぜんぶ\u3000おしまいです";
 
 void ChooseOnlyRow(FakeFrontEnd& ui, int row) {
-    ui.window.SetChecked(Box::AllRows, false);
-    for (int other = 1; other <= 9; ++other)
-        ui.window.SetChecked(RowBox(other), other == row);
+    ui.ChooseOnlyRow(row);
+}
+
+const FactTable& Facts() {
+    static const FactTable table = [] {
+        FactTable filled;
+        FillFactTable(filled);
+        return filled;
+    }();
+    return table;
 }
 
 // The words of a whole drill of one row in ascending order, question and answer by turn, then
 // the goodbye.
-Speech WholeRow(const FakeFrontEnd& ui, int row, bool reverse) {
+Speech WholeRow(int row, bool reverse) {
     Speech speech;
     for (int multiplier = 1; multiplier <= 9; ++multiplier) {
-        const Fact& fact = ui.core.CurrentDrill().Facts()[row][multiplier];
+        const Fact& fact = Facts()[row][multiplier];
         if (reverse) {
             speech.push_back(Utf8(fact.ProductReading));
             speech.push_back(Utf8(fact.ExpressionReading + u'\u3000' + fact.ProductReading));
@@ -72,26 +79,26 @@ TEST(VoiceTest, EachStepSaysWhatItRevealed) {
         {"a whole drill of ３のだん",
          [](FakeFrontEnd& ui) {
              ChooseOnlyRow(ui, 3);
-             return WholeRow(ui, 3, false);
+             return WholeRow(3, false);
          }},
         {"the same with the reading line shown",
          [](FakeFrontEnd& ui) {
              ChooseOnlyRow(ui, 3);
-             ui.window.SetChecked(Box::ShowReading, true);
-             return WholeRow(ui, 3, false);
+             ui.SetBox(Box::ShowReading, true);
+             return WholeRow(3, false);
          }},
         {"the reverse quiz: the product, then the whole reading",
          [](FakeFrontEnd& ui) {
              ChooseOnlyRow(ui, 2);
-             ui.window.SetChecked(Box::ReverseQuiz, true);
-             return WholeRow(ui, 2, true);
+             ui.SetBox(Box::ReverseQuiz, true);
+             return WholeRow(2, true);
          }},
         {"the reverse quiz with the reading line",
          [](FakeFrontEnd& ui) {
              ChooseOnlyRow(ui, 2);
-             ui.window.SetChecked(Box::ReverseQuiz, true);
-             ui.window.SetChecked(Box::ShowReading, true);
-             return WholeRow(ui, 2, true);
+             ui.SetBox(Box::ReverseQuiz, true);
+             ui.SetBox(Box::ShowReading, true);
+             return WholeRow(2, true);
          }},
         {"no row: the empty question stops, the goodbye is said",
          [](FakeFrontEnd& ui) {
@@ -111,7 +118,8 @@ TEST(VoiceTest, EachStepSaysWhatItRevealed) {
             // The drill ends with the goodbye: run to it and no further.
             Advance(ui, timed, static_cast<int>(expected.size()) - 1);
             EXPECT_EQ(ui.window.speech, expected);
-            EXPECT_EQ(ui.core.CurrentDrill().Phase(), DrillPhase::Idle);
+            EXPECT_EQ(Utf8(ui.window.Text(Label::Reading)), Goodbye);
+            EXPECT_FALSE(ui.window.wakeUp) << "the drill has ended";
         }
     }
 }
@@ -121,10 +129,10 @@ TEST(VoiceTest, ReverseTickedMidQuestionDoesNotChangeItsReveal) {
     ui.core.SetVoice(true);
     ChooseOnlyRow(ui, 2);
     ui.core.Step(); // ２×１ asked as an expression
-    ui.window.SetChecked(Box::ReverseQuiz, true);
+    ui.SetBox(Box::ReverseQuiz, true);
     ui.core.Step();
     ui.core.Step(); // ２×２ asked by its product
-    ui.window.SetChecked(Box::ReverseQuiz, false);
+    ui.SetBox(Box::ReverseQuiz, false);
     ui.core.Step();
     EXPECT_EQ(ui.window.speech,
               (Speech{"こえを\u3000だします", "にいちが", "に", "し", "ににんが\u3000し"}));
@@ -186,10 +194,20 @@ TEST(VoiceTest, SpeechStopsAtOnce) {
     }
 }
 
+// Whether the voice is on, as the child would find out: a drill started now says its first
+// question, or nothing. What the probe said is forgotten again.
+bool Speaks(FakeFrontEnd& ui) {
+    const Speech before = ui.window.speech;
+    ui.core.StartTimedDrill();
+    const bool spoke = ui.window.speech.size() > before.size();
+    ui.window.speech = before;
+    return spoke;
+}
+
 TEST(VoiceTest, TheToggle) {
     FakeFrontEnd ui;
     ChooseOnlyRow(ui, 3);
-    EXPECT_FALSE(ui.core.VoiceOn()) << "off at first";
+    EXPECT_FALSE(Speaks(ui)) << "off at first";
     ui.core.StartTimedDrill();
     ui.RunFor(30'000);
     ui.core.Close();
@@ -221,8 +239,8 @@ TEST(VoiceTest, TheToggle) {
         SCOPED_TRACE(step.name);
         fresh.window.speech.clear();
         step.act(fresh.core);
-        EXPECT_EQ(fresh.core.VoiceOn(), step.on);
         EXPECT_EQ(fresh.window.speech, step.said);
+        EXPECT_EQ(Speaks(fresh), step.on);
     }
     EXPECT_EQ(Utf8(VoiceOnMessage), "こえを　だします");
 }

@@ -24,8 +24,8 @@ struct RhythmCase {
 
 // Runs rows 0 to 9 with ×0 (100 questions) at １びょうおき and returns when each step appeared.
 std::vector<Time> StepTimes(FakeFrontEnd& ui, const std::function<Time(int)>& lateness) {
-    ui.window.SetChecked(Box::AllRowsWithZero, true);
-    ui.window.SetChecked(Box::TimesZero, true);
+    ui.SetBox(Box::AllRowsWithZero, true);
+    ui.SetBox(Box::TimesZero, true);
     ui.clock.now = 10s;
     std::vector<Time> times = {ui.clock.now};
     ui.core.StartTimedDrill();
@@ -57,7 +57,7 @@ TEST(WindowCoreTest, NoStepIsCutShortAndTheRhythmHolds) {
         const std::vector<Time> times = StepTimes(ui, c.lateness);
         ASSERT_EQ(times.size(), 201u) << "100 questions, 100 answers and the goodbye";
         EXPECT_EQ(Utf8(ui.window.Text(Label::Reading)), Utf8(ClosingMessage));
-        EXPECT_EQ(ui.core.CurrentDrill().Phase(), DrillPhase::Idle);
+        EXPECT_FALSE(ui.window.wakeUp) << "the drill has ended";
 
         Time shortest = Time::max();
         for (std::size_t k = 1; k < times.size(); ++k)
@@ -87,7 +87,7 @@ TEST(WindowCoreTest, SmallDelaysDoNotDrift) {
 
 TEST(WindowCoreTest, AStallGivesOneLateStepNotABurst) {
     FakeFrontEnd ui;
-    ui.window.SetChecked(Box::Row3, true);
+    ui.SetBox(Box::Row3, true);
     ui.core.StartTimedDrill(); // ３×１ at 0
     ui.RunToNextTick();        // its answer at 1 s
     ASSERT_EQ(Utf8(ui.window.Text(Label::Answer)), Utf8(u"３"));
@@ -106,10 +106,9 @@ TEST(WindowCoreTest, AStallGivesOneLateStepNotABurst) {
 
 TEST(WindowCoreTest, WakeUpsOnlyWhileADrillRuns) {
     FakeFrontEnd ui;
-    EXPECT_TRUE(ui.core.Timer().Running());
-    EXPECT_FALSE(ui.window.wakeUp) << "idle: the drill's timer runs but nothing needs waking";
+    EXPECT_FALSE(ui.window.wakeUp) << "idle: nothing needs waking";
 
-    ui.window.SetChecked(Box::Row3, true);
+    ui.SetBox(Box::Row3, true);
     ui.core.Step();
     EXPECT_FALSE(ui.window.wakeUp) << "a step drill never uses the timer";
 
@@ -121,9 +120,73 @@ TEST(WindowCoreTest, WakeUpsOnlyWhileADrillRuns) {
     EXPECT_FALSE(ui.window.wakeUp) << "the drill has ended";
 }
 
+// The screen stays on from a timed drill's start until it ends by itself, a step drill takes over
+// or the window closes; nothing else turns it on or off.
+TEST(WindowCoreTest, TheScreenStaysOnWhileATimedDrillRuns) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeFrontEnd&)> run;
+        std::vector<bool> awake; // every change the core told, in order
+    };
+    const Case cases[] = {
+        {"idle, and a step drill: never",
+         [](FakeFrontEnd& ui) {
+             ui.core.Step();
+             ui.core.Step();
+             ui.RunFor(5000);
+         },
+         {}},
+        {"a timed drill to its goodbye",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.RunFor(17'000);
+             EXPECT_EQ(ui.window.awake, std::vector<bool>{true}) << "on until the goodbye";
+             ui.RunFor(1000);
+         },
+         {true, false}},
+        {"restarted mid-drill: still on",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.RunFor(3000);
+             ui.core.StartTimedDrill();
+             ui.RunFor(3000);
+         },
+         {true}},
+        {"a step drill takes over",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.RunFor(2500);
+             ui.core.Step();
+             ui.RunFor(30'000);
+         },
+         {true, false}},
+        {"the window closes",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.RunFor(1000);
+             ui.core.Close();
+         },
+         {true, false}},
+        {"a new interval mid-drill: still on",
+         [](FakeFrontEnd& ui) {
+             ui.core.StartTimedDrill();
+             ui.core.IntervalChosen(3);
+             ui.RunFor(10'000);
+         },
+         {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFrontEnd ui;
+        ui.ChooseOnlyRow(3);
+        c.run(ui);
+        EXPECT_EQ(ui.window.awake, c.awake);
+    }
+}
+
 TEST(WindowCoreTest, NothingAfterClose) {
     FakeFrontEnd ui;
-    ui.window.SetChecked(Box::Row3, true);
+    ui.SetBox(Box::Row3, true);
     ui.core.StartTimedDrill();
     ui.RunToNextTick();
     ui.core.Close();

@@ -12,7 +12,8 @@ public:
     using WakeUpSource::WakeUpSource;
 
     void WakeAt(std::optional<Time> due) override { due_ = due; }
-    std::optional<Time> WakeUpTime() const override { return due_; }
+    // The wake-up the window asked for last, until it is delivered.
+    std::optional<Time> Due() const { return due_; }
 
     // Delivers a wake-up now, whether or not one was asked for; it is then spent.
     void WakeNow() {

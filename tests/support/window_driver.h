@@ -5,6 +5,7 @@
 
 #include "tests/support/fake_speaker.h"
 #include "tests/support/hand_clock.h"
+#include "tests/support/hand_seeds.h"
 #include "tests/support/manual_wake_up.h"
 #include "ui/interval_list.h"
 #include "ui/main_window.h"
@@ -67,18 +68,30 @@ inline QToolButton* VoiceButtonOf(const QWidget& form) {
     return FindControl<QToolButton>(form, VoiceName);
 }
 
-// A window on a hand clock whose every wake-up the holder delivers with StepTimer(), and whose
-// voice only writes down what it is told.
+// The fact table as the core fills it, for the texts a drill is expected to show.
+inline const FactTable& Facts() {
+    static const FactTable table = [] {
+        FactTable filled;
+        FillFactTable(filled);
+        return filled;
+    }();
+    return table;
+}
+
+// A window on a hand clock whose every wake-up the holder delivers with StepTimer(), whose voice
+// only writes down what it is told, and whose shuffles take the holder's seeds.
 struct HandDrivenWindow {
     HandClock clock;
+    HandSeeds seeds;
     ManualWakeUp* wakeUp = new ManualWakeUp;
     FakeSpeaker* speaker = new FakeSpeaker;
-    MainWindow form{clock, wakeUp, speaker};
+    MainWindow form{
+        WindowSetup{.clock = &clock, .wakeUp = wakeUp, .speaker = speaker, .random = &seeds}};
 
     // Moves the clock to the window's next wake-up and delivers it; false when none is asked
     // for.
     bool StepTimer() {
-        const std::optional<Time> due = form.Core().NextWakeUp();
+        const std::optional<Time> due = wakeUp->Due();
         if (!due)
             return false;
         clock.now = std::max(clock.now, *due);

@@ -36,9 +36,11 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(wakeUps.count(), 1, 2000);
             QVERIFY2(wokeAt >= due, "woke early");
             QVERIFY2(wokeAt - due < Slack, "woke late");
-            QVERIFY(!timer.WakeUpTime());
             wakeUps.clear();
         }
+        // Each wake-up came once: none is left to come again.
+        QTest::qWait(100);
+        QCOMPARE(wakeUps.count(), 0);
     }
 
     void aDueTimeInThePastWakesAtOnce() {
@@ -75,10 +77,10 @@ private slots:
         wakeUp.WakeAt(due);
         QTest::qWait(60); // well past the moment asked for
         QCOMPARE(wakeUps.count(), 0);
-        QCOMPARE(wakeUp.WakeUpTime(), std::optional<Time>(due));
+        QCOMPARE(wakeUp.Due(), std::optional<Time>(due));
         wakeUp.WakeNow();
         QCOMPARE(wakeUps.count(), 1);
-        QVERIFY(!wakeUp.WakeUpTime()); // delivered, so spent
+        QVERIFY(!wakeUp.Due()); // delivered, so spent
     }
 };
 

@@ -1,6 +1,7 @@
 // Whole drills on the real window, started and stepped by clicks.
 
 #include "tests/ui/ui_test_support.h"
+#include "ui/drill_timer.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -17,6 +18,26 @@ QString Expression(int row, int multiplier) {
 }
 
 const QString Goodbye = QStringLiteral("ぜんぶ　おしまいです");
+
+// The program's own wake-up, with the moment the window asked for last written down.
+class WatchedDrillTimer : public WakeUpSource {
+public:
+    WatchedDrillTimer() {
+        connect(timer_, &WakeUpSource::WokeUp, this, [this] {
+            due_.reset();
+            emit WokeUp();
+        });
+    }
+    void WakeAt(std::optional<Time> due) override {
+        due_ = due;
+        timer_->WakeAt(due);
+    }
+    std::optional<Time> Due() const { return due_; }
+
+private:
+    DrillTimer* timer_ = new DrillTimer(this);
+    std::optional<Time> due_;
+};
 
 } // namespace
 
@@ -35,12 +56,9 @@ private slots:
         ClickAt(list->viewport(), list->visualItemRect(list->item(1)).center()); // ２びょうおき
         Click(StartTimedButton(form));
 
-        const TimerSchedule& timer = form.Core().Timer();
-        QCOMPARE(timer.Interval(), 2000);
-        QVERIFY(timer.Running());
-        QCOMPARE(form.Core().NextWakeUp(),
+        QCOMPARE(window.wakeUp->Due(),
                  std::optional<Time>(window.clock.now + std::chrono::seconds(2)));
-        const Fact* facts = form.CurrentDrill().Facts()[3].data();
+        const Fact* facts = Facts()[3].data();
         for (int k = 1; k <= 9; ++k) {
             const QString expression = Expression(3, k);
             const QString reading = QString::fromStdU16String(facts[k].ExpressionReading);
@@ -59,15 +77,15 @@ private slots:
         QVERIFY(window.StepTimer());
         QCOMPARE(LabelOf(form, Label::Reading)->text(), Goodbye);
         QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(3, 9));
-        QVERIFY(!timer.Running());
-        QVERIFY(!form.Core().NextWakeUp()); // no drill, so nothing to wake up for
+        QVERIFY(!window.wakeUp->Due()); // no drill, so nothing to wake up for
     }
 
     void firstAnswerComesOneIntervalAfterTheClick() {
-        MainWindow form;
+        auto* wakeUp = new WatchedDrillTimer;
+        MainWindow form{WindowSetup{.wakeUp = wakeUp}};
         ShowActive(form);
-        // Idle: the drill's running timer does not wake the program.
-        QVERIFY(!WakeUpOf(form)->WakeUpTime());
+        // Idle: nothing wakes the program.
+        QVERIFY(!wakeUp->Due());
         QElapsedTimer clock;
         clock.start();
         Click(StartTimedButton(form));
@@ -78,12 +96,13 @@ private slots:
     }
 
     void stepDrillTakesOneClickPerStepAndStartsAgain() {
-        MainWindow form;
+        HandDrivenWindow window;
+        MainWindow& form = window.form;
         ShowActive(form);
         Click(RowOf(form, 9));
         Click(OrderOf(form, Order::Descending)); // くだり九九
         Click(StepButton(form));
-        QVERIFY(!form.Core().Timer().Running());
+        QVERIFY(!window.wakeUp->Due()); // a step drill never runs the timer
         for (int k = 9; k >= 1; --k) {
             if (k < 9)
                 Click(StepButton(form));
@@ -91,7 +110,7 @@ private slots:
             QCOMPARE(LabelOf(form, Label::Answer)->text(), QString());
             Click(StepButton(form));
             QCOMPARE(LabelOf(form, Label::Answer)->text(),
-                     QString::fromStdU16String(form.CurrentDrill().Facts()[9][k].Product));
+                     QString::fromStdU16String(Facts()[9][k].Product));
         }
         Click(StepButton(form));
         QCOMPARE(LabelOf(form, Label::Reading)->text(), Goodbye);
@@ -99,7 +118,7 @@ private slots:
         Click(StepButton(form));
         QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(9, 9));
         QCOMPARE(LabelOf(form, Label::Reading)->text(), QString());
-        QVERIFY(!form.Core().Timer().Running());
+        QVERIFY(!window.wakeUp->Due());
     }
 
     void reverseQuizStepDrillRunsToItsEnd() {
@@ -112,7 +131,7 @@ private slots:
         for (int k = 1; k <= 9; ++k) {
             if (k > 1)
                 Click(StepButton(form));
-            const Fact& fact = form.CurrentDrill().Facts()[3][k];
+            const Fact& fact = Facts()[3][k];
             QCOMPARE(LabelOf(form, Label::Question)->text(), QString());
             QCOMPARE(LabelOf(form, Label::Answer)->text(), QString::fromStdU16String(fact.Product));
             Click(StepButton(form));
@@ -132,16 +151,19 @@ private slots:
         QVERIFY(window.StepTimer());
         QVERIFY(window.StepTimer()); // question 2 of the timed drill
         Click(StepButton(form));
-        QVERIFY(!form.Core().Timer().Running());
-        QVERIFY(form.CurrentDrill().StepMode());
-        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(1, 1));
-
-        Click(StepButton(form)); // answer 1 of the step drill
-        Click(StartTimedButton(form));
-        QVERIFY(form.Core().Timer().Running());
-        QVERIFY(!form.CurrentDrill().StepMode());
+        QVERIFY(!window.wakeUp->Due()); // the step drill has stopped the timer
         QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(1, 1));
         QCOMPARE(LabelOf(form, Label::Answer)->text(), QString());
+
+        Click(StepButton(form)); // answer 1 of the step drill
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QStringLiteral("１"));
+        Click(StartTimedButton(form));
+        QCOMPARE(window.wakeUp->Due(),
+                 std::optional<Time>(window.clock.now + std::chrono::seconds(1)));
+        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(1, 1));
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QString());
+        QVERIFY(window.StepTimer()); // the timed drill, not the step drill, reveals it
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QStringLiteral("１"));
     }
 
     // The event loop is held up for 800 ms from 100 ms before the tick of question 3 is due. The

@@ -161,7 +161,8 @@ private slots:
     }
 
     void startsWithAllRowsAscendingOneSecondAndEmptyLabels() {
-        MainWindow form;
+        HandDrivenWindow window;
+        MainWindow& form = window.form;
         ShowActive(form);
         for (const Box box : AllBoxes)
             QCOMPARE(BoxOf(form, box)->isChecked(), box == Box::AllRows);
@@ -174,11 +175,12 @@ private slots:
         QVERIFY(IntervalListOf(form)->item(0)->isSelected());
         for (const Label label : {Label::Question, Label::Answer, Label::Reading})
             QVERIFY(LabelOf(form, label)->text().isEmpty());
-        QVERIFY(form.Core().Timer().Enabled());
-        QCOMPARE(form.Core().Timer().Interval(), 1000);
-        QCOMPARE(form.CurrentDrill().Phase(), DrillPhase::Idle);
-        QCOMPARE(form.CurrentDrill().StepMode(), false);
-        QCOMPARE(form.Core().RowRules().SelectedRowCount(), 0);
+        QVERIFY(!window.wakeUp->Due()); // no drill runs, so nothing is timed
+        // Nothing runs: ひとつずつ starts a drill at its first question.
+        Click(StepButton(form));
+        QCOMPARE(LabelOf(form, Label::Question)->text(), QStringLiteral("１×１"));
+        QVERIFY(LabelOf(form, Label::Answer)->text().isEmpty());
+        QVERIFY(!window.wakeUp->Due());
     }
 
     // The program puts its window on screen before building the controls. Every paint of that
@@ -211,7 +213,11 @@ private slots:
             QCOMPARE(twin->isVisible(), control->isVisible());
         }
         QCOMPARE(opened->grab().toImage(), built.grab().toImage());
-        QCOMPARE(opened->Core().Timer().Interval(), 1000);
+        // And it works as the built one does.
+        for (MainWindow* form : {opened.get(), &built}) {
+            Click(StepButton(*form));
+            QCOMPARE(LabelOf(*form, Label::Question)->text(), QStringLiteral("１×１"));
+        }
     }
 
     void nothingMovesWhenTheWindowIsResized() {
@@ -327,10 +333,13 @@ private slots:
     void closingEndsTheProgramEvenMidDrill() {
         QFETCH(bool, byButton);
         QFETCH(bool, drillRunning);
-        MainWindow form;
+        HandDrivenWindow window;
+        MainWindow& form = window.form;
         ShowActive(form);
-        if (drillRunning)
+        if (drillRunning) {
             Click(StartTimedButton(form));
+            QVERIFY(window.wakeUp->Due());
+        }
         QSignalSpy wakeUps(WakeUpOf(form), &WakeUpSource::WokeUp);
         const QString question = LabelOf(form, Label::Question)->text();
 
@@ -348,8 +357,7 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(clock.elapsed() < 500);
         QVERIFY(!form.isVisible());
-        QVERIFY(!form.Core().Timer().Running());
-        QVERIFY(!WakeUpOf(form)->WakeUpTime());
+        QVERIFY(!window.wakeUp->Due());
         emit WakeUpOf(form)->WokeUp(); // a wake-up already on its way when the window closed
         QCOMPARE(wakeUps.count(), 1);
         QCOMPARE(LabelOf(form, Label::Question)->text(), question);

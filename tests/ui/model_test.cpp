@@ -1,7 +1,9 @@
 // A reference model of everything the window shows, written independently from the program's
 // rules for the drill, its options and the row boxes, and checked against the real window after
 // every one of a long random sequence of events. The model shares nothing with the program but the
-// fact table's data, which has its own test, and the names of the controls.
+// fact table's data, which has its own test, and the names of the controls. A shuffled drill asks
+// in the order std::shuffle gives with std::mt19937 seeded by both halves of the window's seed,
+// which the test hands in.
 //
 // KUKU_SEED replays a seed; KUKU_MODEL_EVENTS sets how many events run (default 100,000).
 
@@ -96,8 +98,10 @@ struct Model {
     Order order = Order::Ascending;
     int listIndex = 0;
     QString question, answer, reading; // the labels' texts
-    bool timerEnabled = true;
-    int timerInterval = 1000;
+    // Whether a wake-up is asked for, one timerInterval after the latest step; nothing is timed
+    // while no timed drill runs.
+    bool timerEnabled = false;
+    int timerInterval = 0;
 
     // The drill.
     enum class Stage { Idle, Question, Answer, PastEnd };
@@ -219,7 +223,7 @@ public:
     explicit Run(HandDrivenWindow& window)
         : window_(window)
         , form_(window.form) {
-        model_.facts = &form_.CurrentDrill().Facts();
+        model_.facts = &Facts();
     }
 
     // Applies one event to the window and the model; an empty result means they agree.
@@ -326,26 +330,16 @@ public:
     }
 
 private:
-    // The model's list; a shuffled one is taken from the window once it is shown to hold
-    // exactly the chosen facts.
+    // The model's list, shuffled with the seed the window has just taken.
     QString Build() {
         std::vector<std::pair<int, int>> expected = model_.ChosenFacts();
         model_.position = 0;
         if (model_.order == Order::Shuffled) {
-            const Drill& drill = form_.CurrentDrill();
-            std::vector<std::pair<int, int>> shown;
-            for (int i = 1; i <= drill.QuestionCount(); ++i) {
-                const Fact& fact = drill.Question(i);
-                if (fact.Expression.size() != 3)
-                    return QStringLiteral("slot %1 is not a fact").arg(i);
-                shown.emplace_back(fact.Expression[0] - u'０', fact.Expression[2] - u'０');
-            }
-            std::vector<std::pair<int, int>> sorted = shown;
-            std::sort(sorted.begin(), sorted.end());
-            std::sort(expected.begin(), expected.end());
-            if (sorted != expected)
-                return QStringLiteral("the shuffled list is not the chosen facts");
-            expected = shown;
+            const std::uint64_t seed = window_.seeds.last;
+            std::seed_seq halves{static_cast<std::uint32_t>(seed),
+                                 static_cast<std::uint32_t>(seed >> 32)};
+            std::mt19937 random(halves);
+            std::shuffle(expected.begin(), expected.end(), random);
         }
         model_.questions = expected;
         return {};
@@ -378,13 +372,18 @@ private:
         for (const auto& [label, expected] : labels)
             if (LabelOf(form_, label)->text() != *expected)
                 return differs(NameOf(label), LabelOf(form_, label)->text(), *expected);
-        const TimerSchedule& timer = form_.Core().Timer();
-        if (timer.Enabled() != model_.timerEnabled)
-            return differs(QStringLiteral("drill timer enabled"), timer.Enabled(),
-                           model_.timerEnabled);
-        if (timer.Interval() != model_.timerInterval)
-            return differs(QStringLiteral("drill timer interval"), timer.Interval(),
-                           model_.timerInterval);
+        // The wake-up asked for, in ms after now; -1 for none.
+        auto inMs = [this](std::optional<Time> due) -> long long {
+            if (!due)
+                return -1;
+            return std::chrono::duration_cast<std::chrono::milliseconds>(*due - window_.clock.now)
+                .count();
+        };
+        const long long expectedWakeUp =
+            model_.timerEnabled && model_.timerInterval > 0 ? model_.timerInterval : -1;
+        if (inMs(window_.wakeUp->Due()) != expectedWakeUp)
+            return differs(QStringLiteral("next wake-up (ms from now)"),
+                           inMs(window_.wakeUp->Due()), expectedWakeUp);
         return {};
     }
 

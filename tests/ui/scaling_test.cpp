@@ -52,7 +52,6 @@ private slots:
     // Every text a drill can put in a label shows whole, on one line.
     void everyDrillTextFitsItsLabel() {
         MainWindow form;
-        const Drill& drill = form.CurrentDrill();
         auto fits = [&form](Label which, const QString& text) {
             QLabel* label = LabelOf(form, which);
             const QSizeF box = QSizeF(label->size()) / 2; // labels are drawn at twice their size
@@ -60,7 +59,7 @@ private slots:
         };
         const QChar space(0x3000);
         QVERIFY(fits(Label::Reading, QStringLiteral("ぜんぶ　おしまいです")));
-        for (const auto& row : drill.Facts()) {
+        for (const auto& row : Facts()) {
             for (const Fact& fact : row) {
                 const QString expression = QString::fromStdU16String(fact.Expression);
                 const QString product = QString::fromStdU16String(fact.Product);

@@ -31,11 +31,22 @@ QString FromUtf16(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
 
+// Whether the window's voice is on, as the child finds out: a timed drill started now says its
+// first question, or nothing. What the probe said is forgotten again; the next press of either
+// button starts its drill afresh.
+bool Speaks(HandDrivenWindow& window) {
+    const QStringList before = window.speaker->speech;
+    Click(StartTimedButton(window.form));
+    const bool spoke = window.speaker->speech.size() > before.size();
+    window.speaker->speech = before;
+    return spoke;
+}
+
 // What a whole drill of `row` says, question and answer by turn, then the goodbye.
-QStringList WholeRow(const MainWindow& form, int row, bool reverse) {
+QStringList WholeRow(int row, bool reverse) {
     QStringList speech;
     for (int multiplier = 1; multiplier <= 9; ++multiplier) {
-        const Fact& fact = form.CurrentDrill().Facts()[row][multiplier];
+        const Fact& fact = Facts()[row][multiplier];
         if (reverse) {
             speech << FromUtf16(fact.ProductReading)
                    << FromUtf16(fact.ExpressionReading + u'\u3000' + fact.ProductReading);
@@ -128,7 +139,7 @@ private slots:
         QCOMPARE(window.speaker->opens, 1);
         QCOMPARE(window.speaker->speech, QStringList{VoiceOn});
         QCOMPARE(Settings().value(QStringLiteral("voice")), QVariant(true));
-        QVERIFY(window.form.Core().VoiceOn());
+        QVERIFY(Speaks(window));
 
         PressVoice(voice, press);
         QVERIFY(!voice->isChecked());
@@ -167,7 +178,7 @@ private slots:
             Click(BoxOf(window.form, Box::ShowReading));
         window.speaker->speech.clear();
 
-        const QStringList expected = WholeRow(window.form, 3, reverse);
+        const QStringList expected = WholeRow(3, reverse);
         Click(timed ? StartTimedButton(window.form) : StepButton(window.form));
         for (qsizetype step = 1; step < expected.size(); ++step) {
             QCOMPARE(window.speaker->speech.size(), step);
@@ -233,7 +244,7 @@ private slots:
         QToolButton* voice = VoiceButtonOf(window.form);
         QVERIFY(voice->isChecked());
         QVERIFY(AccessibleState(voice).checked);
-        QVERIFY(window.form.Core().VoiceOn());
+        QVERIFY(Speaks(window));
         QTRY_COMPARE(window.speaker->opens, 1); // once the window is on screen
         QCOMPARE(window.speaker->speech, QStringList{});
         Click(RowOf(window.form, 3));
@@ -269,7 +280,7 @@ private slots:
         QVERIFY(AccessibleState(voice).disabled);
         QCOMPARE(voice->toolTip(), NoVoice);
         QCOMPARE(Settings().value(QStringLiteral("voice")), QVariant(true));
-        QVERIFY(!window.form.Core().VoiceOn());
+        QVERIFY(!Speaks(window));
 
         // The tooltip shows on hover, disabled as it is.
         QHelpEvent hover(QEvent::ToolTip, voice->rect().center(),
@@ -291,7 +302,7 @@ private slots:
         QVERIFY(voice->isEnabled());
         QVERIFY(voice->isChecked());
         QVERIFY(voice->toolTip().isEmpty());
-        QVERIFY(window.form.Core().VoiceOn());
+        // On again: the next step is said.
         Click(StepButton(window.form));
         QCOMPARE(window.speaker->speech, QStringList{QStringLiteral("さん")});
     }
