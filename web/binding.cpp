@@ -87,9 +87,7 @@ public:
     explicit PageSpeech(val speech)
         : speech_(std::move(speech)) {}
 
-    void Say(std::u16string_view text) override {
-        speech_.call<void>("Say", std::u16string(text));
-    }
+    void Say(std::u16string_view text) override { speech_.call<void>("Say", std::u16string(text)); }
     void StopSpeaking() override { speech_.call<void>("StopSpeaking"); }
 
 private:
