@@ -15,8 +15,6 @@ public:
     explicit Voice(SpeechPort& speech)
         : speech_(speech) {}
 
-    bool On() const { return on_; }
-
     // The child's toggle: turning it on says so at once, so the child hears that it works;
     // turning it off cuts off what is being said.
     void Switch(bool on);
