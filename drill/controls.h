@@ -129,6 +129,6 @@ inline constexpr std::string_view StartTimedName = "start-timed"; // タイマ�
 inline constexpr std::string_view StepName = "step";              // ひとつずつ
 inline constexpr std::string_view QuitName = "quit";              // おわる
 inline constexpr std::string_view IntervalListName = "interval-list";
-inline constexpr std::string_view VoiceName = "voice"; // こえ: WindowCore::SetVoice
+inline constexpr std::string_view VoiceName = "voice"; // こえ: WindowCore::VoiceToggled
 
 } // namespace kuku

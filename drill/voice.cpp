@@ -2,26 +2,32 @@
 
 namespace kuku {
 
-void Voice::Switch(bool on) {
-    if (on == on_)
+void Voice::Toggled(bool on) {
+    const bool was = On();
+    leftOn_ = on;
+    if (On() == was)
         return;
-    if (on) {
-        on_ = true;
+    if (On())
         speech_.Say(VoiceOnMessage);
-    } else {
+    else
         speech_.StopSpeaking();
-        on_ = false;
-    }
 }
 
-void Voice::Restore(bool on) {
-    if (!on && on_)
+void Voice::AvailabilityChanged(VoiceAvailability availability) {
+    const bool was = On();
+    availability_ = availability;
+    if (was && !On())
         speech_.StopSpeaking();
-    on_ = on;
+}
+
+VoiceToggle Voice::Toggle() const {
+    if (availability_ == VoiceAvailability::Unavailable)
+        return {.on = false, .offered = false, .why = std::u16string(NoVoiceMessage)};
+    return {.on = leftOn_};
 }
 
 void Voice::Say(std::u16string_view text) {
-    if (!on_)
+    if (!On())
         return;
     if (text.empty())
         speech_.StopSpeaking();
@@ -30,7 +36,7 @@ void Voice::Say(std::u16string_view text) {
 }
 
 void Voice::Stop() {
-    if (on_)
+    if (On())
         speech_.StopSpeaking();
 }
 

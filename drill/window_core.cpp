@@ -3,12 +3,12 @@
 namespace kuku {
 
 WindowCore::WindowCore(WindowPort& window, WakeUpPort& wakeUps, SpeechPort& speech,
-                       const Clock& clock, RandomSource& random)
+                       const Clock& clock, RandomSource& random, bool voiceLeftOn)
     : window_(window)
     , wakeUps_(wakeUps)
     , clock_(clock)
     , view_{.choices = StartChoices(), .labels = {}}
-    , voice_(speech)
+    , voice_(speech, voiceLeftOn)
     , drill_(view_.choices, view_, timer_, clock, random, voice_) {
     Update();
 }
@@ -55,12 +55,14 @@ void WindowCore::Close() {
     Update();
 }
 
-void WindowCore::SetVoice(bool on) {
-    voice_.Switch(on);
+void WindowCore::VoiceToggled(bool on) {
+    voice_.Toggled(on);
+    Update();
 }
 
-void WindowCore::RestoreVoice(bool on) {
-    voice_.Restore(on);
+void WindowCore::VoiceAvailabilityChanged(VoiceAvailability availability) {
+    voice_.AvailabilityChanged(availability);
+    Update();
 }
 
 // Only a timed drill runs the timer, so an idle window costs no CPU at all.
@@ -69,6 +71,7 @@ std::optional<Time> WindowCore::NextWakeUp() const {
 }
 
 void WindowCore::Update() {
+    view_.voice = voice_.Toggle();
     if (view_ != shown_) {
         shown_ = view_;
         window_.Show(view_);

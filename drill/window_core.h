@@ -30,9 +30,10 @@ public:
     // The window's creation: shows the start state (all rows 1 to 9, ascending, one second, the
     // reverse quiz not offered) and fills the fact table. The core draws through `window`, is
     // woken through `wakeUps`, speaks through `speech`, reads the time from `clock` and takes
-    // each shuffle's seed from `random`.
+    // each shuffle's seed from `random`. `voiceLeftOn` is the こえ toggle as the child left it
+    // last time.
     WindowCore(WindowPort& window, WakeUpPort& wakeUps, SpeechPort& speech, const Clock& clock,
-               RandomSource& random);
+               RandomSource& random, bool voiceLeftOn = false);
 
     void StartTimedDrill(); // タイマーで
     void Step();            // ひとつずつ
@@ -48,9 +49,9 @@ public:
     void Close();
     // こえ: turning the voice on says so at once; turning it off stops speaking. With the voice
     // off the core says nothing at all.
-    void SetVoice(bool on);
-    // The voice as the child left it last time, when the window opens: on without a word.
-    void RestoreVoice(bool on);
+    void VoiceToggled(bool on);
+    // The front end found a Japanese voice, or found none (the toggle is then disabled).
+    void VoiceAvailabilityChanged(VoiceAvailability availability);
 
 private:
     // When the front end must wake the core next; nothing while no tick could change anything.

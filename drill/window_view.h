@@ -23,11 +23,21 @@ struct WindowChoices {
     bool operator==(const WindowChoices&) const = default;
 };
 
+// The こえ toggle as the window shows it.
+struct VoiceToggle {
+    bool on = false;
+    bool offered = true;  // without a Japanese voice the toggle is disabled
+    std::u16string why{}; // and says why, as its tooltip
+
+    bool operator==(const VoiceToggle&) const = default;
+};
+
 // Everything on the window that the core decides, handed to the front end whole to draw.
 struct WindowView {
     WindowChoices choices;
     // By Label; the equals sign is the form's own and never changes, so its entry stays empty.
     std::array<std::u16string, AllLabels.size()> labels;
+    VoiceToggle voice;
 
     const std::u16string& Text(Label label) const {
         return labels[static_cast<std::size_t>(label)];

@@ -11,7 +11,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QSettings>
-#include <QSignalBlocker>
 
 namespace kuku {
 namespace {
@@ -38,7 +37,18 @@ QString NameOf(std::string_view name) {
 }
 
 const QString VoiceKey = QStringLiteral("voice");
-const QString NoVoiceTip = QStringLiteral("にほんごの\u3000こえが\u3000ありません");
+
+VoiceAvailability CoreAvailability(Speaker::Availability availability) {
+    switch (availability) {
+    case Speaker::Availability::Available:
+        return VoiceAvailability::Available;
+    case Speaker::Availability::Unavailable:
+        return VoiceAvailability::Unavailable;
+    case Speaker::Availability::Unknown:
+        break;
+    }
+    return VoiceAvailability::Unknown;
+}
 
 } // namespace
 
@@ -72,8 +82,11 @@ MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
     if (setup.onScreenBeforeBuilt)
         show(); // maps the window; its first paint comes from the event loop, after Build
     Build();
-    core_ = std::make_unique<WindowCore>(adapter_, *wakeUp_, speech_, clock_, random);
-    RestoreVoice();
+    // A voice left on last time is on again, without the announcement. Its engine starts once the
+    // window is on screen: loading the speech module is no part of start-up.
+    const bool voiceLeftOn = Settings().value(VoiceKey, false).toBool();
+    openSpeakerAfterPaint_ = voiceLeftOn;
+    core_ = std::make_unique<WindowCore>(adapter_, *wakeUp_, speech_, clock_, random, voiceLeftOn);
 }
 
 std::unique_ptr<MainWindow> MainWindow::Open() {
@@ -189,6 +202,7 @@ void MainWindow::CreateControls() {
     voice_->setObjectName(NameOf(VoiceName));
     voice_->setFont(FontOfSize(voice_, 16));
     voice_->setGeometry(QRect(340, 8, 48, 56));
+    controls_.voice = voice_;
 }
 
 void MainWindow::SetTabOrder() {
@@ -240,22 +254,14 @@ void MainWindow::ConnectHandlers() {
             [this](int index) { core_->IntervalChosen(index); });
     connect(wakeUp_, &WakeUpSource::WokeUp, this, [this] { core_->TimerWakeUp(); });
     connect(voice_, &QToolButton::toggled, this, &MainWindow::VoiceToggled);
-    connect(speaker_, &Speaker::AvailabilityChanged, this, &MainWindow::VoiceAvailabilityChanged);
+    connect(speaker_, &Speaker::AvailabilityChanged, this,
+            [this](Speaker::Availability availability) {
+                core_->VoiceAvailabilityChanged(CoreAvailability(availability));
+            });
 }
 
 QSettings MainWindow::Settings() {
     return QSettings(QStringLiteral("kuku"), QStringLiteral("kuku"));
-}
-
-// A voice left on last time is on again, without the announcement. Its engine starts once the
-// window is on screen: loading the speech module is no part of start-up.
-void MainWindow::RestoreVoice() {
-    if (!Settings().value(VoiceKey, false).toBool())
-        return;
-    const QSignalBlocker quiet(voice_);
-    voice_->setChecked(true);
-    openSpeakerAfterPaint_ = true;
-    core_->RestoreVoice(true);
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
@@ -267,27 +273,13 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     }
 }
 
-// こえ: the engine starts the first time the voice is turned on; the choice is kept.
+// こえ: the engine starts the first time the voice is turned on; the choice is kept. Whether the
+// voice is then on, the core decides.
 void MainWindow::VoiceToggled(bool on) {
     Settings().setValue(VoiceKey, on);
     if (on)
         speaker_->Open();
-    core_->SetVoice(on);
-}
-
-// No Japanese voice: the toggle stays off and says why. The kept choice is left alone, so that
-// the voice comes back on by itself once one is there: installed for the next start, or an engine
-// that answers only after the window stopped waiting for it.
-void MainWindow::VoiceAvailabilityChanged(Speaker::Availability availability) {
-    const bool unavailable = availability == Speaker::Availability::Unavailable;
-    const bool on = !unavailable && Settings().value(VoiceKey, false).toBool();
-    if (on != voice_->isChecked()) {
-        const QSignalBlocker quiet(voice_);
-        voice_->setChecked(on);
-        core_->RestoreVoice(on);
-    }
-    voice_->setEnabled(!unavailable);
-    voice_->setToolTip(unavailable ? NoVoiceTip : QString());
+    core_->VoiceToggled(on);
 }
 
 // A drill running when the window closes simply stops: no tick arrives afterwards.

@@ -64,9 +64,7 @@ private:
     void SetTabOrder();
     // The one setting kept between runs: whether the voice is on.
     static QSettings Settings();
-    void RestoreVoice();
     void VoiceToggled(bool on);
-    void VoiceAvailabilityChanged(Speaker::Availability availability);
 
     QList<QWidget*> tabOrder_;
     QPushButton* startTimed_ = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/interval_list.h"
 #include "ui/scaled_label.h"
 #include "ui/speaker.h"
+#include "ui/voice_button.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -34,6 +35,12 @@ void WindowAdapter::Show(const WindowView& view) {
         if (controls_.Of(label)->text() != shown)
             controls_.Of(label)->setText(shown);
     }
+    const VoiceToggle& voice = view.voice;
+    const QSignalBlocker quiet(controls_.voice);
+    controls_.voice->setChecked(voice.on);
+    controls_.voice->setEnabled(voice.offered);
+    controls_.voice->setToolTip(
+        QString::fromUtf16(voice.why.data(), static_cast<qsizetype>(voice.why.size())));
 }
 
 void SpeakerPort::Say(std::u16string_view text) {

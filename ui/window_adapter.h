@@ -12,6 +12,7 @@ namespace kuku {
 class IntervalList;
 class ScaledLabel;
 class Speaker;
+class VoiceButton;
 
 // The window's controls that the core's view names, indexed by their enum's value.
 struct WindowControls {
@@ -19,6 +20,7 @@ struct WindowControls {
     std::array<QRadioButton*, AllOrders.size()> orders{};
     std::array<ScaledLabel*, AllLabels.size()> labels{};
     IntervalList* intervalList = nullptr;
+    VoiceButton* voice = nullptr;
 
     QCheckBox* Of(Box box) const { return boxes[static_cast<int>(box)]; }
     QRadioButton* Of(Order order) const { return orders[static_cast<int>(order)]; }

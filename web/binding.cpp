@@ -34,7 +34,8 @@ std::string Id(auto control) {
 }
 
 // The view as a JavaScript object: the boxes' ticks by element id, whether しきは なに is offered,
-// the chosen order's id, the interval list's selection and the labels' texts by id.
+// the chosen order's id, the interval list's selection, the labels' texts by id and the こえ
+// toggle.
 val ViewObject(const WindowView& view) {
     const WindowChoices& choices = view.choices;
     val ticked = val::object();
@@ -49,6 +50,11 @@ val ViewObject(const WindowView& view) {
     object.set("order", Id(choices.order));
     object.set("intervalIndex", choices.intervalIndex);
     object.set("labels", labels);
+    val voice = val::object();
+    voice.set("on", view.voice.on);
+    voice.set("offered", view.voice.offered);
+    voice.set("why", view.voice.why);
+    object.set("voice", voice);
     return object;
 }
 
@@ -113,13 +119,13 @@ private:
 // object per window.
 class PageWindow {
 public:
-    PageWindow(val controls, val wakeUps, val speech, val performance)
+    PageWindow(val controls, val wakeUps, val speech, val performance, bool voiceLeftOn)
         : view_(std::move(controls))
         , wakeUps_(std::move(wakeUps))
         , speech_(std::move(speech))
         , clock_(std::move(performance))
         , seeds_(clock_)
-        , core_(view_, wakeUps_, speech_, clock_, seeds_) {}
+        , core_(view_, wakeUps_, speech_, clock_, seeds_, voiceLeftOn) {}
 
     void StartTimedDrill() { core_.StartTimedDrill(); }
     void Step() { core_.Step(); }
@@ -134,8 +140,13 @@ public:
     void IntervalChosen(int index) { core_.IntervalChosen(index); }
     void TimerWakeUp() { core_.TimerWakeUp(); }
     void Close() { core_.Close(); }
-    void SetVoice(bool on) { core_.SetVoice(on); }
-    void RestoreVoice(bool on) { core_.RestoreVoice(on); }
+    void VoiceToggled(bool on) { core_.VoiceToggled(on); }
+    // The page knows only whether the browser lists a Japanese voice; before it has asked, it
+    // says not.
+    void VoiceAvailable(bool available) {
+        core_.VoiceAvailabilityChanged(available ? VoiceAvailability::Available
+                                                 : VoiceAvailability::Unavailable);
+    }
 
 private:
     PageView view_;
@@ -148,7 +159,7 @@ private:
 
 EMSCRIPTEN_BINDINGS(kuku) {
     emscripten::class_<PageWindow>("WindowCore")
-        .constructor<val, val, val, val>()
+        .constructor<val, val, val, val, bool>()
         .function("StartTimedDrill", &PageWindow::StartTimedDrill)
         .function("Step", &PageWindow::Step)
         .function("BoxClicked", &PageWindow::BoxClicked)
@@ -156,8 +167,8 @@ EMSCRIPTEN_BINDINGS(kuku) {
         .function("IntervalChosen", &PageWindow::IntervalChosen)
         .function("TimerWakeUp", &PageWindow::TimerWakeUp)
         .function("Close", &PageWindow::Close)
-        .function("SetVoice", &PageWindow::SetVoice)
-        .function("RestoreVoice", &PageWindow::RestoreVoice);
+        .function("VoiceToggled", &PageWindow::VoiceToggled)
+        .function("VoiceAvailable", &PageWindow::VoiceAvailable);
 }
 
 } // namespace

@@ -6,14 +6,23 @@ export type BoxId = RowId | 'all-rows' | 'all-rows-with-zero' | 'times-zero' | '
 export type OrderId = 'order-ascending' | 'order-descending' | 'order-shuffled';
 export type LabelId = 'question' | 'equals' | 'answer' | 'reading';
 
+// The こえ toggle: pressed or not; without a Japanese voice disabled, saying why.
+export interface VoiceToggle {
+    on: boolean;
+    offered: boolean;
+    why: string;
+}
+
 // Everything on the window that the core decides: the boxes' ticks, whether しきは なに is
-// offered, the chosen order, the interval list's selection (0 to 3) and the labels' texts.
+// offered, the chosen order, the interval list's selection (0 to 3), the labels' texts and the
+// こえ toggle.
 export interface WindowView {
     ticked: Record<BoxId, boolean>;
     reverseOffered: boolean;
     order: OrderId;
     intervalIndex: number;
     labels: Record<'question' | 'answer' | 'reading', string>;
+    voice: VoiceToggle;
 }
 
 // What the core tells the page, one port per job: what to draw; when to wake it
@@ -52,14 +61,16 @@ export interface WindowCore {
     TimerWakeUp(): void;
     Close(): void;
     // こえ: on says so at once, off stops speaking.
-    SetVoice(on: boolean): void;
-    // The voice as the child left it: on without a word.
-    RestoreVoice(on: boolean): void;
+    VoiceToggled(on: boolean): void;
+    // Whether the browser lists a Japanese voice; false until the page has asked.
+    VoiceAvailable(available: boolean): void;
     delete(): void;
 }
 
 export interface KukuRuntime {
-    WindowCore: new (window: WindowPort, wakeUps: WakeUpPort, speech: SpeechPort, clock: Clock) => WindowCore;
+    // `voiceLeftOn`: the こえ toggle as the child left it last time.
+    WindowCore: new (window: WindowPort, wakeUps: WakeUpPort, speech: SpeechPort, clock: Clock,
+        voiceLeftOn: boolean) => WindowCore;
 }
 
 export interface ModuleOptions {

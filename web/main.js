@@ -109,7 +109,7 @@ function OpenWindow(runtime, form) {
         IntervalChosen: (index) => core?.IntervalChosen(index),
         VoiceToggled(on) {
             RememberVoice(on);
-            core?.SetVoice(on);
+            core?.VoiceToggled(on);
         },
     });
     const wakeUps = {
@@ -123,20 +123,13 @@ function OpenWindow(runtime, form) {
         Say: (text) => speech.Say(text),
         StopSpeaking: () => speech.Stop(),
     };
-    core = new runtime.WindowCore(controls, wakeUps, voice, performance);
-    ShowVoice();
+    core = new runtime.WindowCore(controls, wakeUps, voice, performance, RememberedVoice());
+    core.VoiceAvailable(speech.available);
     // For measuring how soon the window answers a click (the Performance API shows it).
     performance.mark('kuku-window-open');
 }
 
-// The toggle and the core's voice as the child left them, where a Japanese voice is there: a voice
-// appearing later turns it on then, without a word.
-function ShowVoice() {
-    const on = speech.available && RememberedVoice();
-    controls?.ShowVoice(speech.available, on);
-    core?.RestoreVoice(on);
-}
-speech.onAvailabilityChange = ShowVoice;
+speech.onAvailabilityChange = () => core?.VoiceAvailable(speech.available);
 
 /** @param {KukuRuntime} runtime */
 function CloseWindow(runtime) {

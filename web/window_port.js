@@ -22,7 +22,6 @@
  * @property {(on: boolean) => void} VoiceToggled
  */
 
-const NoVoiceTitle = 'にほんごの　こえが　ありません';
 
 /** @type {Record<string, (index: number, count: number) => number>} */
 const ListMoves = {
@@ -96,9 +95,7 @@ export class WindowControls {
         control('quit').addEventListener('click', () => handlers.Quit());
         control('step').addEventListener('click', () => handlers.Step());
         this.voice.addEventListener('click', () => {
-            const on = this.voice.getAttribute('aria-pressed') !== 'true';
-            this.voice.setAttribute('aria-pressed', String(on));
-            handlers.VoiceToggled(on);
+            handlers.VoiceToggled(this.voice.getAttribute('aria-pressed') !== 'true');
         });
         this.boxes.forEach((input, id) => {
             input.addEventListener('change', () => handlers.BoxClicked(id, input.checked));
@@ -135,18 +132,10 @@ export class WindowControls {
             const label = Found(this.labels.get(id), `#${id}`);
             if (label.textContent !== view.labels[id]) label.textContent = view.labels[id];
         }
-    }
-
-    /**
-     * The toggle as the voice is: without a Japanese voice disabled, off, and saying why.
-     * @param {boolean} available
-     * @param {boolean} on
-     */
-    ShowVoice(available, on) {
-        this.voice.disabled = !available;
-        this.voice.setAttribute('aria-pressed', String(available && on));
-        if (available) this.voice.removeAttribute('title');
-        else this.voice.title = NoVoiceTitle;
+        this.voice.disabled = !view.voice.offered;
+        this.voice.setAttribute('aria-pressed', String(view.voice.on));
+        if (view.voice.why) this.voice.title = view.voice.why;
+        else this.voice.removeAttribute('title');
     }
 
     /** @param {BoxId} id */

@@ -15,6 +15,7 @@ namespace {
 
 using test_support::FakeFrontEnd;
 using test_support::FakeWindow;
+using test_support::HandClock;
 using Speech = std::vector<std::string>;
 
 const std::string Stop = FakeWindow::Stopped;
@@ -111,7 +112,7 @@ TEST(VoiceTest, EachStepSaysWhatItRevealed) {
         for (const bool timed : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (timed ? ", timed" : ", by steps"));
             FakeFrontEnd ui;
-            ui.core.SetVoice(true);
+            ui.core.VoiceToggled(true);
             ui.window.speech.clear();
             const Speech expected = c.run(ui);
             Start(ui, timed);
@@ -126,7 +127,7 @@ TEST(VoiceTest, EachStepSaysWhatItRevealed) {
 
 TEST(VoiceTest, ReverseTickedMidQuestionDoesNotChangeItsReveal) {
     FakeFrontEnd ui;
-    ui.core.SetVoice(true);
+    ui.core.VoiceToggled(true);
     ChooseOnlyRow(ui, 2);
     ui.core.Step(); // ２×１ asked as an expression
     ui.SetBox(Box::ReverseQuiz, true);
@@ -172,14 +173,14 @@ TEST(VoiceTest, SpeechStopsAtOnce) {
          {Stop}},
         {"the voice turned off",
          true,
-         [](FakeFrontEnd& ui) { ui.core.SetVoice(false); },
+         [](FakeFrontEnd& ui) { ui.core.VoiceToggled(false); },
          {Stop},
          true},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeFrontEnd ui;
-        ui.core.SetVoice(true);
+        ui.core.VoiceToggled(true);
         ChooseOnlyRow(ui, 3);
         Start(ui, c.timed);
         Advance(ui, c.timed, 2); // ３×２ asked
@@ -213,25 +214,64 @@ TEST(VoiceTest, TheToggle) {
     ui.core.Close();
     EXPECT_EQ(ui.window.speech, Speech{}) << "with the voice off the core says nothing at all";
 
+    // Each step acts on the same window; `toggle` is the こえ toggle as the window then shows it.
+    const VoiceToggle off{};
+    const VoiceToggle on{.on = true};
+    const VoiceToggle none{.on = false, .offered = false, .why = std::u16string(NoVoiceMessage)};
     struct ToggleCase {
         const char* name;
         std::function<void(WindowCore&)> act;
-        bool on;
+        bool speaks;
+        VoiceToggle toggle;
         Speech said;
     };
     const ToggleCase steps[] = {
         {"turned on: it says so",
-         [](WindowCore& core) { core.SetVoice(true); },
+         [](WindowCore& core) { core.VoiceToggled(true); },
          true,
+         on,
          {"こえを\u3000だします"}},
-        {"on again: nothing", [](WindowCore& core) { core.SetVoice(true); }, true, {}},
-        {"turned off: speech stops", [](WindowCore& core) { core.SetVoice(false); }, false, {Stop}},
-        {"off again: nothing", [](WindowCore& core) { core.SetVoice(false); }, false, {}},
-        {"remembered on: no announcement",
-         [](WindowCore& core) { core.RestoreVoice(true); },
+        {"on again: nothing", [](WindowCore& core) { core.VoiceToggled(true); }, true, on, {}},
+        {"a voice found: nothing changes",
+         [](WindowCore& core) { core.VoiceAvailabilityChanged(VoiceAvailability::Available); },
          true,
+         on,
          {}},
-        {"then a step is said", [](WindowCore& core) { core.Step(); }, true, {"さんいちが"}},
+        {"the voice gone: speech stops, the toggle is disabled and says why",
+         [](WindowCore& core) { core.VoiceAvailabilityChanged(VoiceAvailability::Unavailable); },
+         false,
+         none,
+         {Stop}},
+        {"a voice back: on again without a word",
+         [](WindowCore& core) { core.VoiceAvailabilityChanged(VoiceAvailability::Available); },
+         true,
+         on,
+         {}},
+        {"turned off: speech stops",
+         [](WindowCore& core) { core.VoiceToggled(false); },
+         false,
+         off,
+         {Stop}},
+        {"off again: nothing", [](WindowCore& core) { core.VoiceToggled(false); }, false, off, {}},
+        {"the voice gone while off: nothing said",
+         [](WindowCore& core) { core.VoiceAvailabilityChanged(VoiceAvailability::Unavailable); },
+         false,
+         none,
+         {}},
+        {"a voice back while off: still off",
+         [](WindowCore& core) { core.VoiceAvailabilityChanged(VoiceAvailability::Available); },
+         false,
+         off,
+         {}},
+        {"then a step is said only once it is on",
+         [](WindowCore& core) {
+             core.Step();
+             core.VoiceToggled(true);
+             core.Step();
+         },
+         true,
+         on,
+         {"こえを\u3000だします", "さん"}},
     };
     FakeFrontEnd fresh;
     ChooseOnlyRow(fresh, 3);
@@ -240,9 +280,29 @@ TEST(VoiceTest, TheToggle) {
         fresh.window.speech.clear();
         step.act(fresh.core);
         EXPECT_EQ(fresh.window.speech, step.said);
-        EXPECT_EQ(Speaks(fresh), step.on);
+        EXPECT_EQ(fresh.window.shown.voice, step.toggle);
+        EXPECT_EQ(Speaks(fresh), step.speaks);
     }
     EXPECT_EQ(Utf8(VoiceOnMessage), "こえを　だします");
+    EXPECT_EQ(Utf8(NoVoiceMessage), "にほんごの　こえが　ありません");
+}
+
+// The choice the child left is taken when the window opens: on without a word, unless there
+// turns out to be no Japanese voice, which the toggle then shows.
+TEST(VoiceTest, LeftOnLastTime) {
+    FakeWindow window;
+    HandClock clock;
+    ClockSeeds random{clock};
+    WindowCore core{window, window, window, clock, random, /*voiceLeftOn=*/true};
+    EXPECT_EQ(window.shown.voice, (VoiceToggle{.on = true}));
+    core.Step();
+    EXPECT_EQ(window.speech, (Speech{"いんいちが"})) << "no announcement, the step is said";
+
+    window.speech.clear();
+    core.VoiceAvailabilityChanged(VoiceAvailability::Unavailable);
+    EXPECT_FALSE(window.shown.voice.on);
+    EXPECT_FALSE(window.shown.voice.offered);
+    EXPECT_EQ(window.speech, Speech{Stop});
 }
 
 } // namespace
