@@ -7,15 +7,6 @@
 namespace kuku::card {
 namespace {
 
-const FactTable& Facts() {
-    static const FactTable table = [] {
-        FactTable filled;
-        FillFactTable(filled);
-        return filled;
-    }();
-    return table;
-}
-
 void Shuffle(std::vector<FactId>& facts, RandomSource& random) {
     // Fisher–Yates; the modulo's bias over at most 81 places is far below anything a child sees.
     for (std::size_t i = facts.size(); i > 1; --i)

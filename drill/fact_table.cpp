@@ -161,4 +161,13 @@ void FillFactTable(FactTable& table) {
     }
 }
 
+const FactTable& Facts() {
+    static const FactTable table = [] {
+        FactTable filled;
+        FillFactTable(filled);
+        return filled;
+    }();
+    return table;
+}
+
 } // namespace kuku

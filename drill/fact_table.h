@@ -19,5 +19,7 @@ struct Fact {
 using FactTable = std::array<std::array<Fact, 10>, 10>;
 
 void FillFactTable(FactTable& table);
+// A table filled once, for readers that only look facts up.
+const FactTable& Facts();
 
 } // namespace kuku

@@ -25,15 +25,6 @@ void ChooseOnlyRow(FakeFrontEnd& ui, int row) {
     ui.ChooseOnlyRow(row);
 }
 
-const FactTable& Facts() {
-    static const FactTable table = [] {
-        FactTable filled;
-        FillFactTable(filled);
-        return filled;
-    }();
-    return table;
-}
-
 // The words of a whole drill of one row in ascending order, question and answer by turn, then
 // the goodbye.
 Speech WholeRow(int row, bool reverse) {

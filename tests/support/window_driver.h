@@ -68,16 +68,6 @@ inline QToolButton* VoiceButtonOf(const QWidget& form) {
     return FindControl<QToolButton>(form, VoiceName);
 }
 
-// The fact table as the core fills it, for the texts a drill is expected to show.
-inline const FactTable& Facts() {
-    static const FactTable table = [] {
-        FactTable filled;
-        FillFactTable(filled);
-        return filled;
-    }();
-    return table;
-}
-
 // A window on a hand clock whose every wake-up the holder delivers with StepTimer(), whose voice
 // only writes down what it is told, and whose shuffles take the holder's seeds.
 struct HandDrivenWindow {
