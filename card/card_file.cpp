@@ -43,28 +43,23 @@ std::optional<CheckId> ParseId(std::u16string_view text) {
     return id;
 }
 
-std::u16string_view ModeName(CheckMode mode) {
-    switch (mode) {
-    case CheckMode::Listener:
-        return u"listener";
-    case CheckMode::Alone:
-        return u"alone";
-    case CheckMode::Practice:
-        return u"practice";
-    }
-    return u"";
+// The file's names of the modes and the orders, by the enums' values.
+constexpr std::array<std::u16string_view, 3> ModeNames = {u"listener", u"alone", u"practice"};
+constexpr std::array<std::u16string_view, 3> OrderNames = {u"ascending", u"descending",
+                                                           u"shuffled"};
+
+template <class Enum, std::size_t N>
+std::u16string NameOf(const std::array<std::u16string_view, N>& names, Enum value) {
+    return std::u16string(names[static_cast<std::size_t>(value)]);
 }
 
-std::u16string_view OrderName(CheckOrder order) {
-    switch (order) {
-    case CheckOrder::Ascending:
-        return u"ascending";
-    case CheckOrder::Descending:
-        return u"descending";
-    case CheckOrder::Shuffled:
-        return u"shuffled";
-    }
-    return u"";
+template <class Enum, std::size_t N>
+std::optional<Enum> Named(const std::array<std::u16string_view, N>& names,
+                          std::u16string_view name) {
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end())
+        return std::nullopt;
+    return static_cast<Enum>(found - names.begin());
 }
 
 std::u16string DateText(LocalDate date) {
@@ -125,11 +120,11 @@ std::optional<std::vector<FactId>> ParseFacts(std::u16string_view text) {
 json::Value CheckValue(const CheckRecord& record) {
     std::vector<json::Member> members;
     members.push_back({u"id", json::String(IdText(record.id))});
-    members.push_back({u"mode", json::String(std::u16string(ModeName(record.mode)))});
+    members.push_back({u"mode", json::String(NameOf(ModeNames, record.mode))});
     if (record.mode != CheckMode::Practice) {
         members.push_back({u"row", record.cell.row == AllRows ? json::String(u"all")
                                                               : json::Number(record.cell.row)});
-        members.push_back({u"order", json::String(std::u16string(OrderName(record.cell.order)))});
+        members.push_back({u"order", json::String(NameOf(OrderNames, record.cell.order))});
     }
     members.push_back({u"recordedAt", json::Number(record.recordedAtMs)});
     members.push_back({u"date", json::String(DateText(record.date))});
@@ -169,16 +164,10 @@ std::optional<CheckRecord> ReadCheck(const json::Value& value) {
         return std::nullopt;
     CheckRecord record;
     const std::u16string* mode = StringAt(value, u"mode");
-    if (!mode)
+    const std::optional<CheckMode> named = mode ? Named<CheckMode>(ModeNames, *mode) : std::nullopt;
+    if (!named)
         return std::nullopt;
-    if (*mode == u"listener")
-        record.mode = CheckMode::Listener;
-    else if (*mode == u"alone")
-        record.mode = CheckMode::Alone;
-    else if (*mode == u"practice")
-        record.mode = CheckMode::Practice;
-    else
-        return std::nullopt;
+    record.mode = *named;
     const bool practice = record.mode == CheckMode::Practice;
     // Each key below is required and read once, and the reader refuses a key written twice, so a
     // count that matches means no other key is there.
@@ -209,16 +198,11 @@ std::optional<CheckRecord> ReadCheck(const json::Value& value) {
         else
             return std::nullopt;
         const std::u16string* order = StringAt(value, u"order");
-        if (!order)
+        const std::optional<CheckOrder> named =
+            order ? Named<CheckOrder>(OrderNames, *order) : std::nullopt;
+        if (!named)
             return std::nullopt;
-        if (*order == u"ascending")
-            record.cell.order = CheckOrder::Ascending;
-        else if (*order == u"descending")
-            record.cell.order = CheckOrder::Descending;
-        else if (*order == u"shuffled")
-            record.cell.order = CheckOrder::Shuffled;
-        else
-            return std::nullopt;
+        record.cell.order = *named;
         const auto target = NumberAt(value, u"targetTenths", MinTargetTenths, MaxTargetTenths);
         if (!target)
             return std::nullopt;

@@ -141,20 +141,20 @@ void CheckSession::Mark(bool right, Time now) {
         stop_ = now;
 }
 
-bool CheckSession::Right(Time now) {
+bool CheckSession::Judged(bool right, Time now) {
     if (phase_ != CheckPhase::Asking || judge_ != Judge::Listener)
         return false;
-    Mark(true, now);
+    Mark(right, now);
     Continue();
     return true;
 }
 
+bool CheckSession::Right(Time now) {
+    return Judged(true, now);
+}
+
 bool CheckSession::Wrong(Time now) {
-    if (phase_ != CheckPhase::Asking || judge_ != Judge::Listener)
-        return false;
-    Mark(false, now);
-    Continue();
-    return true;
+    return Judged(false, now);
 }
 
 AnswerOutcome CheckSession::Answer(std::u16string_view digits, Time now) {

@@ -77,6 +77,8 @@ private:
     CheckSession(std::vector<FactId> facts, CheckMode mode, Judge judge);
     bool Recited() const;
     void Mark(bool right, Time now);
+    // The listener's ○ or × for the question shown: false when none is being asked.
+    bool Judged(bool right, Time now);
 
     std::vector<AskedFact> asked_;
     CheckMode mode_;

@@ -91,18 +91,37 @@ private:
         }
     }
 
-    bool ReadObject(Value& value, int depth) {
+    // An object's members or an array's items, from the opening bracket to `close`: each read by
+    // `readItem`, with commas between them.
+    template <class ReadItem> bool ReadSequence(char close, int depth, ReadItem readItem) {
         if (depth > limits_.maxDepth)
             return Fail(Error::TooDeep);
-        value.kind = Kind::Object;
         ++at_;
         SkipSpace();
-        if (at_ < text_.size() && text_[at_] == '}') {
+        if (at_ < text_.size() && text_[at_] == close) {
             ++at_;
             return true;
         }
         while (true) {
             SkipSpace();
+            if (!readItem())
+                return false;
+            SkipSpace();
+            if (at_ >= text_.size())
+                return Fail(Error::Truncated);
+            if (text_[at_] == close) {
+                ++at_;
+                return true;
+            }
+            if (text_[at_] != ',')
+                return Fail(Error::Syntax);
+            ++at_;
+        }
+    }
+
+    bool ReadObject(Value& value, int depth) {
+        value.kind = Kind::Object;
+        return ReadSequence('}', depth, [&] {
             if (at_ >= text_.size() || text_[at_] != '"')
                 return FailHere(Error::Syntax);
             Member member;
@@ -119,46 +138,19 @@ private:
             if (!ReadValue(member.value, depth))
                 return false;
             value.members.push_back(std::move(member));
-            SkipSpace();
-            if (at_ >= text_.size())
-                return Fail(Error::Truncated);
-            if (text_[at_] == '}') {
-                ++at_;
-                return true;
-            }
-            if (text_[at_] != ',')
-                return Fail(Error::Syntax);
-            ++at_;
-        }
+            return true;
+        });
     }
 
     bool ReadArray(Value& value, int depth) {
-        if (depth > limits_.maxDepth)
-            return Fail(Error::TooDeep);
         value.kind = Kind::Array;
-        ++at_;
-        SkipSpace();
-        if (at_ < text_.size() && text_[at_] == ']') {
-            ++at_;
-            return true;
-        }
-        while (true) {
-            SkipSpace();
+        return ReadSequence(']', depth, [&] {
             Value item;
             if (!ReadValue(item, depth))
                 return false;
             value.items.push_back(std::move(item));
-            SkipSpace();
-            if (at_ >= text_.size())
-                return Fail(Error::Truncated);
-            if (text_[at_] == ']') {
-                ++at_;
-                return true;
-            }
-            if (text_[at_] != ',')
-                return Fail(Error::Syntax);
-            ++at_;
-        }
+            return true;
+        });
     }
 
     bool ReadNumber(Value& value) {
