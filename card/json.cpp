@@ -347,6 +347,21 @@ void WriteString(std::u16string_view text, std::string& out) {
     out += '"';
 }
 
+void WriteValue(const Value& value, std::string& out);
+
+// An array's items or an object's members between their brackets, with commas between them.
+template <class Item, class WriteItem>
+void WriteSequence(char open, char close, const std::vector<Item>& items, std::string& out,
+                   WriteItem writeItem) {
+    out += open;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        writeItem(items[i]);
+    }
+    out += close;
+}
+
 // Only the card's own values are written, a few levels deep, so the recursion is bounded by them.
 void WriteValue(const Value& value, std::string& out) {
     switch (value.kind) {
@@ -363,24 +378,15 @@ void WriteValue(const Value& value, std::string& out) {
         WriteString(value.string, out);
         break;
     case Kind::Array:
-        out += '[';
-        for (std::size_t i = 0; i < value.items.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            WriteValue(value.items[i], out);
-        }
-        out += ']';
+        WriteSequence('[', ']', value.items, out,
+                      [&out](const Value& item) { WriteValue(item, out); });
         break;
     case Kind::Object:
-        out += '{';
-        for (std::size_t i = 0; i < value.members.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            WriteString(value.members[i].key, out);
+        WriteSequence('{', '}', value.members, out, [&out](const Member& member) {
+            WriteString(member.key, out);
             out += ':';
-            WriteValue(value.members[i].value, out);
-        }
-        out += '}';
+            WriteValue(member.value, out);
+        });
         break;
     }
 }
