@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace kuku::card {
@@ -403,6 +404,34 @@ std::vector<FactId> PracticeFacts(const Child& child) {
             if (map.weak[row - 1][times - 1])
                 facts.push_back({row, times});
     return facts;
+}
+
+BookChange ChangeBetween(const CardBook& before, const CardBook& after) {
+    BookChange change;
+    change.settings = after.chosen != before.chosen || after.targets != before.targets;
+    for (const Child& child : before.children)
+        if (FindChild(after, child.name) == nullptr)
+            change.removedChildren.push_back(child.name);
+    for (const Child& child : after.children) {
+        const Child* old = FindChild(before, child.name);
+        if (old != nullptr && old->checks == child.checks)
+            continue;
+        BookChange::ChildChecks checks{.name = child.name, .added = {}, .dropped = {}};
+        std::set<CheckId> idsBefore, idsAfter;
+        if (old != nullptr)
+            for (const CheckRecord& record : old->checks)
+                idsBefore.insert(record.id);
+        for (const CheckRecord& record : child.checks) {
+            idsAfter.insert(record.id);
+            if (!idsBefore.contains(record.id))
+                checks.added.push_back(record);
+        }
+        for (const CheckId id : idsBefore)
+            if (!idsAfter.contains(id))
+                checks.dropped.push_back(id);
+        change.children.push_back(std::move(checks));
+    }
+    return change;
 }
 
 } // namespace kuku::card

@@ -194,6 +194,22 @@ Result<CardBook> SetTargets(const CardBook& book, const Targets& targets);
 // name, checks by id. The book's targets and choice stay.
 Result<CardBook> Merge(const CardBook& book, const std::vector<Child>& incoming);
 
+// What turned `before` into `after`, for a store that writes changes rather than whole books (so
+// that two windows sharing one store keep what each other saved).
+struct BookChange {
+    bool settings = false; // the choice or the targets
+    // Children gone from the book; a renamed child is its old name gone and its new one added.
+    std::vector<std::u16string> removedChildren;
+    // Children new to the book, or whose checks changed: the checks to add and to drop.
+    struct ChildChecks {
+        std::u16string name;
+        std::vector<CheckRecord> added;
+        std::vector<CheckId> dropped;
+    };
+    std::vector<ChildChecks> children;
+};
+BookChange ChangeBetween(const CardBook& before, const CardBook& after);
+
 struct CellView {
     bool passed = false;
     std::optional<LocalDate> firstPass;

@@ -1,6 +1,7 @@
 #include "card/card_file.h"
 
 #include "card/json.h"
+#include "card/record_text.h"
 
 #include <algorithm>
 #include <array>
@@ -15,124 +16,29 @@ std::u16string Ascii(std::string_view text) {
     return std::u16string(text.begin(), text.end());
 }
 
-std::u16string IdText(CheckId id) {
-    static constexpr char16_t Hex[] = u"0123456789abcdef";
-    std::u16string text;
-    for (std::uint64_t half : {id.high, id.low})
-        for (int shift = 60; shift >= 0; shift -= 4)
-            text += Hex[(half >> shift) & 0xf];
-    return text;
-}
-
-std::optional<CheckId> ParseId(std::u16string_view text) {
-    if (text.size() != 32)
+// A field of the file in the record's words, which are all ASCII; nothing for any other text.
+std::optional<std::string> AsciiOf(const std::u16string* text) {
+    if (!text || std::any_of(text->begin(), text->end(), [](char16_t c) { return c > 0x7f; }))
         return std::nullopt;
-    CheckId id;
-    for (std::size_t i = 0; i < 32; ++i) {
-        const char16_t c = text[i];
-        int digit = 0;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else
-            return std::nullopt;
-        std::uint64_t& half = i < 16 ? id.high : id.low;
-        half = (half << 4) | std::uint64_t(digit);
-    }
-    return id;
-}
-
-// The file's names of the modes and the orders, by the enums' values.
-constexpr std::array<std::u16string_view, 3> ModeNames = {u"listener", u"alone", u"practice"};
-constexpr std::array<std::u16string_view, 3> OrderNames = {u"ascending", u"descending",
-                                                           u"shuffled"};
-
-template <class Enum, std::size_t N>
-std::u16string NameOf(const std::array<std::u16string_view, N>& names, Enum value) {
-    return std::u16string(names[static_cast<std::size_t>(value)]);
-}
-
-template <class Enum, std::size_t N>
-std::optional<Enum> Named(const std::array<std::u16string_view, N>& names,
-                          std::u16string_view name) {
-    const auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end())
-        return std::nullopt;
-    return static_cast<Enum>(found - names.begin());
-}
-
-std::u16string DateText(LocalDate date) {
-    std::string text = std::to_string(date.year) + '-' + char('0' + date.month / 10) +
-                       char('0' + date.month % 10) + '-' + char('0' + date.day / 10) +
-                       char('0' + date.day % 10);
-    return Ascii(text);
-}
-
-std::optional<LocalDate> ParseDate(std::u16string_view text) {
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
-        return std::nullopt;
-    const auto number = [&](std::size_t from, std::size_t count) -> int {
-        int value = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < u'0' || text[i] > u'9')
-                return -1;
-            value = value * 10 + (text[i] - u'0');
-        }
-        return value;
-    };
-    LocalDate date{number(0, 4), number(5, 2), number(8, 2)};
-    if (!IsValidDate(date))
-        return std::nullopt;
-    return date;
-}
-
-std::u16string FactsText(const std::vector<AskedFact>& asked, bool missedOnly) {
-    std::u16string text;
-    for (const AskedFact& a : asked) {
-        if (missedOnly && a.right)
-            continue;
-        if (!text.empty())
-            text += u' ';
-        text += char16_t(u'0' + a.fact.row);
-        text += u'x';
-        text += char16_t(u'0' + a.fact.times);
-    }
-    return text;
-}
-
-std::optional<std::vector<FactId>> ParseFacts(std::u16string_view text) {
-    std::vector<FactId> facts;
-    if (text.empty())
-        return facts;
-    for (std::size_t at = 0;; at += 4) {
-        if (at + 3 > text.size() || text[at] < u'1' || text[at] > u'9' || text[at + 1] != u'x' ||
-            text[at + 2] < u'1' || text[at + 2] > u'9' || facts.size() == 81)
-            return std::nullopt;
-        facts.push_back({text[at] - u'0', text[at + 2] - u'0'});
-        if (at + 3 == text.size())
-            return facts;
-        if (text[at + 3] != u' ')
-            return std::nullopt;
-    }
+    return std::string(text->begin(), text->end());
 }
 
 json::Value CheckValue(const CheckRecord& record) {
     std::vector<json::Member> members;
-    members.push_back({u"id", json::String(IdText(record.id))});
-    members.push_back({u"mode", json::String(NameOf(ModeNames, record.mode))});
+    members.push_back({u"id", json::String(Ascii(IdText(record.id)))});
+    members.push_back({u"mode", json::String(Ascii(ModeName(record.mode)))});
     if (record.mode != CheckMode::Practice) {
         members.push_back({u"row", record.cell.row == AllRows ? json::String(u"all")
                                                               : json::Number(record.cell.row)});
-        members.push_back({u"order", json::String(NameOf(OrderNames, record.cell.order))});
+        members.push_back({u"order", json::String(Ascii(OrderName(record.cell.order)))});
     }
     members.push_back({u"recordedAt", json::Number(record.recordedAtMs)});
-    members.push_back({u"date", json::String(DateText(record.date))});
+    members.push_back({u"date", json::String(Ascii(DateText(record.date)))});
     members.push_back({u"durationMs", json::Number(record.durationMs)});
     if (record.mode != CheckMode::Practice)
         members.push_back({u"targetTenths", json::Number(record.targetTenths)});
-    members.push_back({u"asked", json::String(FactsText(record.asked, false))});
-    members.push_back({u"missed", json::String(FactsText(record.asked, true))});
+    members.push_back({u"asked", json::String(Ascii(FactsText(record.asked, false)))});
+    members.push_back({u"missed", json::String(Ascii(FactsText(record.asked, true)))});
     return json::Object(std::move(members));
 }
 
@@ -163,8 +69,8 @@ std::optional<CheckRecord> ReadCheck(const json::Value& value) {
     if (value.kind != json::Kind::Object)
         return std::nullopt;
     CheckRecord record;
-    const std::u16string* mode = StringAt(value, u"mode");
-    const std::optional<CheckMode> named = mode ? Named<CheckMode>(ModeNames, *mode) : std::nullopt;
+    const std::optional<std::string> mode = AsciiOf(StringAt(value, u"mode"));
+    const std::optional<CheckMode> named = mode ? ModeNamed(*mode) : std::nullopt;
     if (!named)
         return std::nullopt;
     record.mode = *named;
@@ -174,14 +80,14 @@ std::optional<CheckRecord> ReadCheck(const json::Value& value) {
     if (value.members.size() != (practice ? 7u : 10u))
         return std::nullopt;
 
-    const std::u16string* id = StringAt(value, u"id");
+    const std::optional<std::string> id = AsciiOf(StringAt(value, u"id"));
     const std::optional<CheckId> parsedId = id ? ParseId(*id) : std::nullopt;
-    const std::u16string* date = StringAt(value, u"date");
+    const std::optional<std::string> date = AsciiOf(StringAt(value, u"date"));
     const std::optional<LocalDate> parsedDate = date ? ParseDate(*date) : std::nullopt;
     const auto recordedAt = NumberAt(value, u"recordedAt", 0, 253402300799999);
     const auto duration = NumberAt(value, u"durationMs", 0, 86'400'000);
-    const std::u16string* asked = StringAt(value, u"asked");
-    const std::u16string* missed = StringAt(value, u"missed");
+    const std::optional<std::string> asked = AsciiOf(StringAt(value, u"asked"));
+    const std::optional<std::string> missed = AsciiOf(StringAt(value, u"missed"));
     if (!parsedId || !parsedDate || !recordedAt || !duration || !asked || !missed)
         return std::nullopt;
     record.id = *parsedId;
@@ -197,9 +103,8 @@ std::optional<CheckRecord> ReadCheck(const json::Value& value) {
             record.cell.row = int(*number);
         else
             return std::nullopt;
-        const std::u16string* order = StringAt(value, u"order");
-        const std::optional<CheckOrder> named =
-            order ? Named<CheckOrder>(OrderNames, *order) : std::nullopt;
+        const std::optional<std::string> order = AsciiOf(StringAt(value, u"order"));
+        const std::optional<CheckOrder> named = order ? OrderNamed(*order) : std::nullopt;
         if (!named)
             return std::nullopt;
         record.cell.order = *named;
@@ -211,20 +116,10 @@ std::optional<CheckRecord> ReadCheck(const json::Value& value) {
 
     const auto askedFacts = ParseFacts(*asked);
     const auto missedFacts = ParseFacts(*missed);
-    if (!askedFacts || !missedFacts)
+    auto marked = askedFacts && missedFacts ? Marked(*askedFacts, *missedFacts) : std::nullopt;
+    if (!marked)
         return std::nullopt;
-    for (FactId fact : *askedFacts)
-        record.asked.push_back({fact, true});
-    std::array<std::array<bool, 9>, 9> seen{};
-    for (FactId fact : *missedFacts) {
-        bool& once = seen[fact.row - 1][fact.times - 1];
-        auto at = std::find_if(record.asked.begin(), record.asked.end(),
-                               [&](const AskedFact& a) { return a.fact == fact; });
-        if (once || at == record.asked.end())
-            return std::nullopt;
-        once = true;
-        at->right = false;
-    }
+    record.asked = std::move(*marked);
     if (!IsValidRecord(record))
         return std::nullopt;
     return record;

@@ -7,7 +7,7 @@ WindowCore::WindowCore(WindowPort& window, WakeUpPort& wakeUps, SpeechPort& spee
     : window_(window)
     , wakeUps_(wakeUps)
     , clock_(clock)
-    , view_{.choices = StartChoices(), .labels = {}}
+    , view_{.choices = StartChoices(), .labels = {}, .voice = {}}
     , voice_(speech, voiceLeftOn)
     , drill_(view_.choices, view_, timer_, clock, random, voice_) {
     Update();

@@ -1,5 +1,7 @@
 #include "store/card_store.h"
 
+#include "card/record_text.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -254,18 +256,6 @@ void Migrate(sqlite3* db) {
     }
 }
 
-// The stored forms of a check's fields, the same words and layout as the card's file.
-constexpr std::array<std::string_view, 3> ModeNames = {"listener", "alone", "practice"};
-constexpr std::array<std::string_view, 3> OrderNames = {"ascending", "descending", "shuffled"};
-
-template <std::size_t N>
-std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
-    const auto at = std::find(names.begin(), names.end(), name);
-    if (at == names.end())
-        return std::nullopt;
-    return int(at - names.begin());
-}
-
 std::array<unsigned char, 16> IdBytes(card::CheckId id) {
     std::array<unsigned char, 16> bytes{};
     for (int i = 0; i < 8; ++i) {
@@ -284,62 +274,6 @@ card::CheckId IdFromBytes(std::string_view bytes) {
     return id;
 }
 
-std::string FactsText(const std::vector<card::AskedFact>& asked, bool missedOnly) {
-    std::string text;
-    for (const card::AskedFact& a : asked) {
-        if (missedOnly && a.right)
-            continue;
-        if (!text.empty())
-            text += ' ';
-        text += char('0' + a.fact.row);
-        text += 'x';
-        text += char('0' + a.fact.times);
-    }
-    return text;
-}
-
-std::optional<std::vector<card::FactId>> ParseFacts(std::string_view text) {
-    std::vector<card::FactId> facts;
-    if (text.empty())
-        return facts;
-    // "RxT" tokens one space apart.
-    if (text.size() % 4 != 3 || text.size() > 81 * 4)
-        return std::nullopt;
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const char row = text[i];
-        const char times = text[i + 2];
-        if (row < '1' || row > '9' || text[i + 1] != 'x' || times < '1' || times > '9' ||
-            (i + 3 < text.size() && text[i + 3] != ' '))
-            return std::nullopt;
-        facts.push_back({row - '0', times - '0'});
-    }
-    return facts;
-}
-
-std::string DateText(card::LocalDate date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
-std::optional<card::LocalDate> ParseDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    auto number = [&](std::size_t from, std::size_t count) -> std::optional<int> {
-        int value = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return std::nullopt;
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    if (!year || !month || !day)
-        return std::nullopt;
-    return card::LocalDate{*year, *month, *day};
-}
-
 bool IsInteger(const Statement& row, std::initializer_list<int> columns) {
     return std::all_of(columns.begin(), columns.end(),
                        [&](int column) { return row.Type(column) == SQLITE_INTEGER; });
@@ -356,31 +290,26 @@ std::optional<card::CheckRecord> ReadCheck(const Statement& row) {
         !IsInteger(row, {3, 5, 7, 8}))
         return std::nullopt;
     const std::string id = row.Blob(0);
-    const auto mode = IndexOf(ModeNames, row.Text(2));
-    const auto order = IndexOf(OrderNames, row.Text(4));
-    const auto date = ParseDate(row.Text(6));
-    const auto asked = ParseFacts(row.Text(9));
-    const auto missed = ParseFacts(row.Text(10));
+    const auto mode = card::ModeNamed(row.Text(2));
+    const auto order = card::OrderNamed(row.Text(4));
+    const auto date = card::ParseDate(row.Text(6));
+    const auto asked = card::ParseFacts(row.Text(9));
+    const auto missed = card::ParseFacts(row.Text(10));
+    auto marked = asked && missed ? card::Marked(*asked, *missed) : std::nullopt;
     const std::int64_t cellRow = row.Integer(3);
     const std::int64_t targetTenths = row.Integer(8);
-    if (id.size() != 16 || !mode || !order || !date || !asked || !missed || cellRow < 0 ||
-        cellRow > 9 || targetTenths < 0 || targetTenths > card::MaxTargetTenths)
+    if (id.size() != 16 || !mode || !order || !date || !marked || cellRow < 0 || cellRow > 9 ||
+        targetTenths < 0 || targetTenths > card::MaxTargetTenths)
         return std::nullopt;
     card::CheckRecord record;
     record.id = IdFromBytes(id);
-    record.mode = card::CheckMode(*mode);
-    record.cell = {int(cellRow), card::CheckOrder(*order)};
+    record.mode = *mode;
+    record.cell = {int(cellRow), *order};
     record.recordedAtMs = row.Integer(5);
     record.date = *date;
     record.durationMs = row.Integer(7);
     record.targetTenths = int(targetTenths);
-    for (card::FactId fact : *asked) {
-        const bool wasMissed = std::find(missed->begin(), missed->end(), fact) != missed->end();
-        record.asked.push_back({fact, !wasMissed});
-    }
-    for (card::FactId fact : *missed)
-        if (std::none_of(asked->begin(), asked->end(), [&](card::FactId a) { return a == fact; }))
-            return std::nullopt;
+    record.asked = std::move(*marked);
     if (!card::IsValidRecord(record))
         return std::nullopt;
     return record;
@@ -455,7 +384,8 @@ std::string IdKey(card::CheckId id) {
 // Writes what turned `before` into `after`, and only that: a second kuku on the same file has
 // its own book, and what it saved meanwhile stays.
 void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook& after) {
-    if (after.chosen != before.chosen || after.targets != before.targets) {
+    const card::BookChange change = card::ChangeBetween(before, after);
+    if (change.settings) {
         Statement settings(db, R"sql(INSERT INTO settings (id, chosen, ascending_tenths,
             descending_tenths, shuffled_tenths, all_rows_tenths) VALUES (1, ?1, ?2, ?3, ?4, ?5)
             ON CONFLICT (id) DO UPDATE SET chosen = ?1, ascending_tenths = ?2,
@@ -471,9 +401,8 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
     // Removals first: a renamed child is its old row removed, its checks with it, and a new
     // row added with the same checks.
     Statement removeChild(db, "DELETE FROM children WHERE name = ?1");
-    for (const card::Child& child : before.children)
-        if (card::FindChild(after, child.name) == nullptr)
-            removeChild.Bind(1, std::u16string_view(child.name)).Run();
+    for (const std::u16string& name : change.removedChildren)
+        removeChild.Bind(1, std::u16string_view(name)).Run();
 
     // A child the other kuku added or removed meanwhile is taken as it is found.
     Statement addChild(db, "INSERT INTO children (name) VALUES (?1) ON CONFLICT (name) DO NOTHING");
@@ -483,41 +412,32 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
     Statement addCheck(db, R"sql(INSERT INTO checks (id, child, mode, row, "order", recorded_at,
         date, duration_ms, target_tenths, asked, missed)
         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT (id) DO NOTHING)sql");
-    for (const card::Child& child : after.children) {
-        const card::Child* old = card::FindChild(before, child.name);
-        if (old != nullptr && old->checks == child.checks)
-            continue;
-        std::set<std::string> idsBefore, idsAfter;
-        if (old != nullptr)
-            for (const card::CheckRecord& record : old->checks)
-                idsBefore.insert(IdKey(record.id));
+    for (const card::BookChange::ChildChecks& child : change.children) {
         addChild.Bind(1, std::u16string_view(child.name)).Run();
         childId.Bind(1, std::u16string_view(child.name));
         if (!childId.Step())
             throw SqlFailure{SQLITE_INTERNAL};
         const std::int64_t id = childId.Integer(0);
         childId.Reset();
-        for (const card::CheckRecord& record : child.checks) {
+        for (const card::CheckRecord& record : child.added) {
             const std::string key = IdKey(record.id);
-            idsAfter.insert(key);
-            if (idsBefore.contains(key))
-                continue;
             addCheck.BindBlob(1, key.data(), int(key.size()))
                 .Bind(2, id)
-                .Bind(3, ModeNames[std::size_t(record.mode)])
+                .Bind(3, card::ModeName(record.mode))
                 .Bind(4, record.cell.row)
-                .Bind(5, OrderNames[std::size_t(record.cell.order)])
+                .Bind(5, card::OrderName(record.cell.order))
                 .Bind(6, record.recordedAtMs)
-                .Bind(7, std::string_view(DateText(record.date)))
+                .Bind(7, std::string_view(card::DateText(record.date)))
                 .Bind(8, record.durationMs)
                 .Bind(9, record.targetTenths)
-                .Bind(10, std::string_view(FactsText(record.asked, false)))
-                .Bind(11, std::string_view(FactsText(record.asked, true)))
+                .Bind(10, std::string_view(card::FactsText(record.asked, false)))
+                .Bind(11, std::string_view(card::FactsText(record.asked, true)))
                 .Run();
         }
-        for (const std::string& key : idsBefore)
-            if (!idsAfter.contains(key))
-                removeCheck.BindBlob(1, key.data(), int(key.size())).Run();
+        for (const card::CheckId dropped : child.dropped) {
+            const std::string key = IdKey(dropped);
+            removeCheck.BindBlob(1, key.data(), int(key.size())).Run();
+        }
     }
 }
 

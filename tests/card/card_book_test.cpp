@@ -408,5 +408,52 @@ TEST(Cells, Titles) {
         EXPECT_EQ(CellTitle(c.cell), c.title);
 }
 
+// What a store writes for each operation: only what changed.
+TEST(Changes, OnlyWhatTheOperationChanged) {
+    const CardBook start =
+        Recorded(WithChildren({u"たろう", u"はなこ"}), {Check(Seven, 6'000, {}, 1)});
+    ASSERT_EQ(start.chosen, u"たろう");
+    const CheckRecord second = Check(SevenDown, 9'000, {3}, 2);
+
+    const BookChange nothing = ChangeBetween(start, start);
+    EXPECT_FALSE(nothing.settings);
+    EXPECT_TRUE(nothing.removedChildren.empty());
+    EXPECT_TRUE(nothing.children.empty());
+
+    const BookChange recorded = ChangeBetween(start, Record(start, second).Value());
+    EXPECT_FALSE(recorded.settings);
+    ASSERT_EQ(recorded.children.size(), 1u);
+    EXPECT_EQ(recorded.children[0].name, u"たろう");
+    EXPECT_EQ(recorded.children[0].added, std::vector<CheckRecord>{second}) << "the new check only";
+    EXPECT_TRUE(recorded.children[0].dropped.empty());
+
+    const BookChange added = ChangeBetween(start, AddChild(start, u"けんた").Value());
+    ASSERT_EQ(added.children.size(), 1u);
+    EXPECT_EQ(added.children[0].name, u"けんた");
+    EXPECT_TRUE(added.children[0].added.empty());
+
+    const BookChange renamed = ChangeBetween(start, RenameChild(start, u"たろう", u"たろ").Value());
+    EXPECT_EQ(renamed.removedChildren, std::vector<std::u16string>{u"たろう"});
+    ASSERT_EQ(renamed.children.size(), 1u);
+    EXPECT_EQ(renamed.children[0].name, u"たろ");
+    EXPECT_EQ(renamed.children[0].added, FindChild(start, u"たろう")->checks)
+        << "its checks go with it";
+    EXPECT_TRUE(renamed.settings) << "the chosen child's name changed";
+
+    const BookChange removed = ChangeBetween(start, RemoveChild(start, u"はなこ").Value());
+    EXPECT_EQ(removed.removedChildren, std::vector<std::u16string>{u"はなこ"});
+    EXPECT_TRUE(removed.children.empty());
+
+    Targets stricter;
+    stricter.ascendingTenths = 70;
+    const BookChange targeted = ChangeBetween(start, SetTargets(start, stricter).Value());
+    EXPECT_TRUE(targeted.settings);
+    EXPECT_TRUE(targeted.children.empty());
+
+    const BookChange dropped = ChangeBetween(Record(start, second).Value(), start);
+    ASSERT_EQ(dropped.children.size(), 1u);
+    EXPECT_EQ(dropped.children[0].dropped, std::vector<CheckId>{second.id});
+}
+
 } // namespace
 } // namespace kuku::card
