@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/caption_button.h"
+#include "ui/card_window.h"
 #include "ui/interval_list.h"
 #include "ui/scaled_button.h"
 #include "ui/scaled_label.h"
@@ -189,6 +190,13 @@ void MainWindow::CreateControls() {
     voice_->setObjectName(NameOf(VoiceName));
     voice_->setFont(FontOfSize(voice_, 16));
     voice_->setGeometry(QRect(340, 8, 48, 56));
+
+    // ---- 九九カード ----
+    // Under こえ, in the same free column: right of the reading line, above the rows.
+    card_ = button(CardName, QStringLiteral("カード"), QRect(340, 72, 48, 48));
+    card_->setFont(FontOfSize(card_, 13));
+    card_->setToolTip(QStringLiteral("九九カード"));
+    // ---- end 九九カード ----
 }
 
 void MainWindow::SetTabOrder() {
@@ -200,7 +208,7 @@ void MainWindow::SetTabOrder() {
         tabOrder_.append(controls_.Of(order));
     tabOrder_.append({controls_.Of(Box::ShowReading), controls_.Of(Box::TimesZero),
                       controls_.intervalList, controls_.Of(Box::AllRows), step_,
-                      controls_.Of(Box::ReverseQuiz), voice_});
+                      controls_.Of(Box::ReverseQuiz), voice_, card_});
     for (qsizetype i = 0; i + 1 < tabOrder_.size(); ++i)
         setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
 }
@@ -241,6 +249,7 @@ void MainWindow::ConnectHandlers() {
     connect(wakeUp_, &WakeUpSource::WokeUp, this, [this] { core_->TimerWakeUp(); });
     connect(voice_, &QToolButton::toggled, this, &MainWindow::VoiceToggled);
     connect(speaker_, &Speaker::AvailabilityChanged, this, &MainWindow::VoiceAvailabilityChanged);
+    connect(card_, &QPushButton::clicked, this, &MainWindow::OpenCard);
 }
 
 QSettings MainWindow::Settings() {
@@ -290,9 +299,21 @@ void MainWindow::VoiceAvailabilityChanged(Speaker::Availability availability) {
     voice_->setToolTip(unavailable ? NoVoiceTip : QString());
 }
 
-// A drill running when the window closes simply stops: no tick arrives afterwards.
+void MainWindow::OpenCard() {
+    if (!cardWindow_) {
+        cardWindow_ = new CardWindow(clock_, this);
+        cardWindow_->show();
+    }
+    cardWindow_->raise();
+    cardWindow_->activateWindow();
+}
+
+// A drill running when the window closes simply stops: no tick arrives afterwards. The card's
+// window goes with it.
 void MainWindow::closeEvent(QCloseEvent* event) {
     core_->Close();
+    if (cardWindow_)
+        cardWindow_->close();
     QWidget::closeEvent(event);
 }
 
