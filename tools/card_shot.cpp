@@ -6,6 +6,8 @@
 //   card_shot card OUT.png       renders the card window
 //   card_shot check OUT.png      renders the check of ７のだん　さがり, 6.8 seconds into the
 //                                recitation
+//   card_shot alone OUT.png      renders a child's own check of ８のだん　バラ at its fourth
+//                                question, 「５６」 half typed
 
 #include "card/card_book.h"
 #include "store/card_store.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <algorithm>
@@ -108,14 +111,30 @@ int main(int argc, char* argv[]) {
     if (argc < 3)
         return 2;
     QWidget* shot = &card;
+    if (what == "alone") {
+        card.findChild<QAbstractButton*>(QStringLiteral("card-cell-8-shuffled"))->click();
+        shot = card.findChild<QWidget*>(QStringLiteral("check-view"));
+        card.findChild<QAbstractButton*>(QStringLiteral("check-start"))->click();
+        auto* question = card.findChild<QLabel*>(QStringLiteral("check-question"));
+        auto* answer = card.findChild<QLineEdit*>(QStringLiteral("check-answer"));
+        for (int i = 0; i < 3; ++i) {
+            clock.now += std::chrono::milliseconds(1300);
+            const QStringList sides = question->text().split(QChar(u'×'));
+            answer->setText(QString::number((sides[0].at(0).unicode() - u'０') *
+                                            (sides[1].at(0).unicode() - u'０')));
+            card.findChild<QAbstractButton*>(QStringLiteral("check-pad-enter"))->click();
+        }
+        clock.now += std::chrono::milliseconds(900);
+        answer->setText(QStringLiteral("5"));
+    }
     if (what == "check") {
         card.findChild<QAbstractButton*>(QStringLiteral("card-cell-7-descending"))->click();
         shot = card.findChild<QWidget*>(QStringLiteral("check-view"));
         card.findChild<QAbstractButton*>(QStringLiteral("check-start"))->click();
         clock.now += std::chrono::milliseconds(6840);
-        QApplication::processEvents();
-        QApplication::sendPostedEvents();
-        // One frame of the stopwatch, then the picture.
+    }
+    if (shot != &card) {
+        // A few frames of the stopwatch, then the picture.
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < 50)

@@ -97,7 +97,7 @@ void CheckWindow::Build() {
 
     time_ = new QLabel(this);
     time_->setObjectName(QStringLiteral("check-time"));
-    time_->setFont(FontOfSize(time_, 112, true));
+    time_->setFont(FontOfSize(time_, 96, true));
     time_->setAlignment(Qt::AlignCenter);
     time_->setAccessibleName(QStringLiteral("じかん"));
     layout->addWidget(time_);
@@ -109,11 +109,19 @@ void CheckWindow::Build() {
     hint_->setWordWrap(true);
     layout->addWidget(hint_);
 
+    // The question and what answers it on the left, the number pad beside it: the check fits a
+    // laptop's screen with the pad as large as a child's finger wants.
+    auto* stage = new QHBoxLayout;
+    stage->addStretch(1);
+    auto* middle = new QVBoxLayout;
+    stage->addLayout(middle);
+    layout->addLayout(stage);
+
     question_ = new QLabel(this);
     question_->setObjectName(QStringLiteral("check-question"));
-    question_->setFont(FontOfSize(question_, 96, true));
+    question_->setFont(FontOfSize(question_, 88, true));
     question_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(question_);
+    middle->addWidget(question_);
 
     correction_ = new QLabel(this);
     correction_->setObjectName(QStringLiteral("check-correction"));
@@ -122,7 +130,7 @@ void CheckWindow::Build() {
     QPalette red = correction_->palette();
     red.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
     correction_->setPalette(red);
-    layout->addWidget(correction_);
+    middle->addWidget(correction_);
 
     answer_ = new QLineEdit(this);
     answer_->setObjectName(QStringLiteral("check-answer"));
@@ -132,7 +140,7 @@ void CheckWindow::Build() {
     answer_->setAccessibleName(QStringLiteral("こたえ"));
     answer_->setInputMethodHints(Qt::ImhDigitsOnly);
     answer_->setMaximumWidth(240);
-    layout->addWidget(answer_, 0, Qt::AlignHCenter);
+    middle->addWidget(answer_, 0, Qt::AlignHCenter);
     answer_->installEventFilter(this);
 
     pad_ = new QWidget(this);
@@ -149,13 +157,17 @@ void CheckWindow::Build() {
                 [this, digit] { answer_->insert(QString::number(digit)); });
     }
     auto* erase = BigButton(QStringLiteral("check-pad-erase"), QStringLiteral("けす"), 22, pad_);
+    erase->setMinimumSize(88, 60);
     padLayout->addWidget(erase, 3, 0);
     connect(erase, &QPushButton::clicked, this, [this] { answer_->backspace(); });
     auto* enter =
         BigButton(QStringLiteral("check-pad-enter"), QStringLiteral("こたえる"), 22, pad_);
+    enter->setMinimumSize(88, 60);
     padLayout->addWidget(enter, 3, 2);
     connect(enter, &QPushButton::clicked, this, &CheckWindow::SubmitAnswer);
-    layout->addWidget(pad_, 0, Qt::AlignHCenter);
+    stage->addSpacing(32);
+    stage->addWidget(pad_, 0, Qt::AlignVCenter);
+    stage->addStretch(1);
 
     judgeButtons_ = new QWidget(this);
     auto* judgeLayout = new QHBoxLayout(judgeButtons_);
@@ -171,7 +183,7 @@ void CheckWindow::Build() {
     wrong_->setToolTip(QStringLiteral("まちがい（X）"));
     judgeLayout->addWidget(right_);
     judgeLayout->addWidget(wrong_);
-    layout->addWidget(judgeButtons_, 0, Qt::AlignHCenter);
+    middle->addWidget(judgeButtons_, 0, Qt::AlignHCenter);
     connect(right_, &QPushButton::clicked, this, &CheckWindow::Right);
     connect(wrong_, &QPushButton::clicked, this, &CheckWindow::Wrong);
 
@@ -179,10 +191,10 @@ void CheckWindow::Build() {
     ticks_->setObjectName(QStringLiteral("check-misses"));
     ticksLayout_ = new QGridLayout(ticks_);
     ticksLayout_->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ticks_, 0, Qt::AlignHCenter);
+    middle->addWidget(ticks_, 0, Qt::AlignHCenter);
 
     next_ = BigButton(QStringLiteral("check-next"), QStringLiteral("つぎへ"), 24, this);
-    layout->addWidget(next_, 0, Qt::AlignHCenter);
+    middle->addWidget(next_, 0, Qt::AlignHCenter);
     connect(next_, &QPushButton::clicked, this, &CheckWindow::Next);
 
     layout->addStretch(1);
@@ -208,7 +220,7 @@ void CheckWindow::Build() {
         if (session_ && session_->Phase() == card::CheckPhase::Ready)
             NewSession(alone ? card::Judge::Alone : card::Judge::Listener);
     });
-    setMinimumSize(720, 760);
+    resize(760, 620);
 }
 
 void CheckWindow::NewSession(card::Judge judge) {
