@@ -545,6 +545,14 @@ QFileDialog* CardWindow::FileDialog(QFileDialog::AcceptMode mode, const QString&
                                                         : QFileDialog::ExistingFile);
     dialog->setNameFilter(filter);
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // Qt's own words for these would be English: kuku ships no Qt translation.
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("ばしょ"));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("ファイルめい"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("しゅるい"));
+    dialog->setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptSave
+                                                  ? QStringLiteral("ほぞんする")
+                                                  : QStringLiteral("ひらく"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("やめる"));
     if (!suggested.isEmpty())
         dialog->selectFile(suggested);
     dialog->setWindowModality(Qt::WindowModal);
