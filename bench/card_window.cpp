@@ -218,9 +218,19 @@ int main(int argc, char* argv[]) {
         delete card;
         QApplication::processEvents();
     }
+    // The database's part alone: opening it and loading the whole book.
+    Figures load;
+    for (int run = 0; run < 10; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        store::CardStore store;
+        if (store.Open(store::DefaultCardStorePath()) || !store.Load().Ok())
+            qFatal("could not load the class");
+        load.Add(timer.nsecsElapsed() / 1e6);
+    }
     std::printf("1. card window opens (warm, 10 runs): median %.1f ms, slowest %.1f ms "
-                "(target 150 ms)\n",
-                open.Median(), open.Max());
+                "(target 150 ms); the database opened and loaded alone: median %.1f ms\n",
+                open.Median(), open.Max(), load.Median());
 
     // 2. Saving, and 4. the record against the taps.
     CardWindow card(clock);
