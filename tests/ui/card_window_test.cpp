@@ -4,7 +4,9 @@
 
 #include "tests/ui/card_test_support.h"
 
+#include <QAccessible>
 #include <QDate>
+#include <QDoubleSpinBox>
 #include <QMessageBox>
 
 using namespace kuku;
@@ -90,6 +92,9 @@ private slots:
         AddChildNamed(*card, QStringLiteral("たろう"));
         AddChildNamed(*card, name);
         QCOMPARE(Message(*card)->text(), RefusalSaid(refusal));
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(Message(*card));
+        QVERIFY(said);
+        QCOMPARE(said->text(QAccessible::Name), RefusalSaid(refusal));
         QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("たろう")});
         // Twenty characters are a name.
         AddChildNamed(*card, QString(20, QChar(u'あ')));
@@ -320,6 +325,48 @@ private slots:
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CardShown(*card), before);
         QCOMPARE(CardShownByFreshProcess(), before);
+    }
+
+    // The adult's targets decide the stamp of the checks done under them; ぜんぶ is recited and
+    // marked in 81 facts against its own target.
+    void targetsDecideTheStamp() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        auto* ascending = FindControl<QDoubleSpinBox>(*card, "card-target-ascending");
+        QCOMPARE(ascending->value(), 10.0);
+        QCOMPARE(FindControl<QDoubleSpinBox>(*card, "card-target-all")->value(), 85.0);
+        Click(ascending);
+        ascending->selectAll();
+        QTest::keyClicks(ascending, QStringLiteral("8"));
+        QTest::keyClick(ascending, Qt::Key_Return);
+        QCOMPARE(ascending->value(), 8.0);
+        RecitedCheck(*card, window.clock, "card-cell-1-ascending", 9s);
+        QCOMPARE(CellOf(*card, "card-cell-1-ascending")->text(),
+                 QStringLiteral("まだ\u3000いちばん\u3000９.０びょう"));
+        // Kept: a fresh window shows the new target.
+        QVERIFY(CloseCard(window.form));
+        card = OpenCard(window.form);
+        QCOMPARE(FindControl<QDoubleSpinBox>(*card, "card-target-ascending")->value(), 8.0);
+
+        QWidget* check = OpenCheck(*card, "card-cell-all-ascending");
+        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+                 QStringLiteral("ぜんぶ\u3000あがり"));
+        Click(FindControl<QWidget>(*check, "check-start"));
+        window.clock.now += 84900ms;
+        QTRY_COMPARE(CheckTime(*check), QStringLiteral("１:２４.９"));
+        Click(FindControl<QWidget>(*check, "check-stop"));
+        int ticks = 0;
+        for (QCheckBox* box : check->findChildren<QCheckBox*>())
+            ticks +=
+                box->objectName().startsWith(QStringLiteral("check-miss-")) && box->isVisible();
+        QCOMPARE(ticks, 81);
+        Click(FindControl<QWidget>(*check, "check-save"));
+        QVERIFY(CheckClosed(*card));
+        QCOMPARE(CellOf(*card, "card-cell-all-ascending")->text(),
+                 QStringLiteral("はなまる\u3000") + Today() +
+                     QStringLiteral("\u3000いちばん\u3000１:２４.９"));
     }
 
     // にがてを　れんしゅう asks just the にがて facts, and gives no stamp.
