@@ -46,8 +46,8 @@ public:
         setAccessibleName(title_ + QStringLiteral("\u3000") + text());
         update();
     }
-    QSize sizeHint() const override { return {184, 50}; }
-    QSize minimumSizeHint() const override { return {176, 46}; }
+    QSize sizeHint() const override { return {184, 46}; }
+    QSize minimumSizeHint() const override { return {176, 42}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
