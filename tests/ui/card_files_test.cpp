@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <sqlite3.h>
+
 using namespace kuku;
 using namespace kuku::test_support;
 using namespace std::chrono_literals;
@@ -117,6 +119,35 @@ private slots:
         QTRY_COMPARE(Message(*card)->text(), RefusalSaid(refusal));
         QCOMPARE(CardShown(*card), before);
         QCOMPARE(CardShownByFreshProcess(), before);
+    }
+
+    // A save the database cannot take (another program holds its write lock for longer than
+    // kuku waits) is said, and the card stays as the disk has it.
+    void aSaveTheDatabaseRefusesIsSaidAndChangesNothing() {
+        PrivateData data;
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        const QStringList before = CardShown(*card);
+
+        sqlite3* other = nullptr;
+        const QByteArray path = (data.Path() + QStringLiteral("/kuku/card.sqlite3")).toLocal8Bit();
+        QCOMPARE(sqlite3_open_v2(path.constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        RecitedCheck(*card, window.clock, "card-cell-3-ascending", 8s);
+        QCOMPARE(Message(*card)->text(), RefusalSaid(card::Refusal::RecordsNotSaved));
+        QCOMPARE(CardShown(*card), before);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(CardShownByFreshProcess(), before);
+
+        // Once the lock is gone, the next check is kept.
+        RecitedCheck(*card, window.clock, "card-cell-3-ascending", 8s);
+        QCOMPARE(Message(*card)->text(), QString());
+        QVERIFY(
+            CellOf(*card, "card-cell-3-ascending")->text().startsWith(QStringLiteral("はなまる")));
     }
 
     // One A4 page, the name and the title across the top, the stamp's red in the passed cell and
