@@ -194,7 +194,11 @@ void MainWindow::CreateControls() {
     // ---- 九九カード ----
     // Under こえ, in the same free column: right of the reading line, above the rows.
     card_ = button(CardName, QStringLiteral("カード"), QRect(340, 72, 48, 48));
-    card_->setFont(FontOfSize(card_, 13));
+    // The buttons' 16 pixels, set closer: a size of its own would load one more font engine at
+    // start-up, and three letters of 16 would touch the button's edges.
+    QFont cardFont = FontOfSize(card_, 16);
+    cardFont.setLetterSpacing(QFont::AbsoluteSpacing, -2);
+    card_->setFont(cardFont);
     card_->setToolTip(QStringLiteral("九九カード"));
     // ---- end 九九カード ----
 }

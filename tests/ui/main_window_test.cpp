@@ -155,7 +155,7 @@ private slots:
         const Case fonts[] = {{"start-timed", 16, false},  {"quit", 16, false},
                               {"step", 16, false},         {"equals", 14, true},
                               {"question", 12, false},     {"row-3", 12, false},
-                              {"reverse-quiz", 20, false}, {"card", 13, false}};
+                              {"reverse-quiz", 20, false}, {"card", 16, false}};
         for (const Case& c : fonts) {
             const QFont font = FindControl<QWidget>(form, c.name)->font();
             QCOMPARE(font.pixelSize(), c.pixelSize);
