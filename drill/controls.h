@@ -130,5 +130,6 @@ inline constexpr std::string_view StepName = "step";              // ひとつ�
 inline constexpr std::string_view QuitName = "quit";              // おわる
 inline constexpr std::string_view IntervalListName = "interval-list";
 inline constexpr std::string_view VoiceName = "voice"; // こえ: WindowCore::VoiceToggled
+inline constexpr std::string_view CardName = "card"; // カード: opens the 九九カード's window
 
 } // namespace kuku

@@ -12,7 +12,8 @@ KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev l
     qt6-speech-speechd-plugin speech-dispatcher
     speech-dispatcher-espeak-ng)
 KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)
-KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind)
+# poppler-utils: the card's print-out is read back with pdfinfo and pdftoppm.
+KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind poppler-utils)
 # The web edition: Emscripten for the core, fontTools (with brotli for WOFF2) and the Noto fonts for
 # the font subsets, rsvg-convert for the icons, and the three engines the page is tested in:
 # Chromium, Firefox ESR (Gecko) and WebKitGTK's WebDriver with MiniBrowser, which draws on Xvfb.

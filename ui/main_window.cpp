@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/caption_button.h"
+#include "ui/card_window.h"
 #include "ui/interval_list.h"
 #include "ui/scaled_button.h"
 #include "ui/scaled_label.h"
@@ -203,6 +204,17 @@ void MainWindow::CreateControls() {
     voice_->setFont(FontOfSize(voice_, 16));
     voice_->setGeometry(QRect(340, 8, 48, 56));
     controls_.voice = voice_;
+
+    // ---- 九九カード ----
+    // Under こえ, in the same free column: right of the reading line, above the rows.
+    card_ = button(CardName, QStringLiteral("カード"), QRect(340, 72, 48, 48));
+    // The buttons' 16 pixels, set closer: a size of its own would load one more font engine at
+    // start-up, and three letters of 16 would touch the button's edges.
+    QFont cardFont = FontOfSize(card_, 16);
+    cardFont.setLetterSpacing(QFont::AbsoluteSpacing, -2);
+    card_->setFont(cardFont);
+    card_->setToolTip(QStringLiteral("九九カード"));
+    // ---- end 九九カード ----
 }
 
 void MainWindow::SetTabOrder() {
@@ -214,7 +226,7 @@ void MainWindow::SetTabOrder() {
         tabOrder_.append(controls_.Of(order));
     tabOrder_.append({controls_.Of(Box::ShowReading), controls_.Of(Box::TimesZero),
                       controls_.intervalList, controls_.Of(Box::AllRows), step_,
-                      controls_.Of(Box::ReverseQuiz), voice_});
+                      controls_.Of(Box::ReverseQuiz), voice_, card_});
     for (qsizetype i = 0; i + 1 < tabOrder_.size(); ++i)
         setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
 }
@@ -258,6 +270,7 @@ void MainWindow::ConnectHandlers() {
             [this](Speaker::Availability availability) {
                 core_->VoiceAvailabilityChanged(CoreAvailability(availability));
             });
+    connect(card_, &QPushButton::clicked, this, &MainWindow::OpenCard);
 }
 
 QSettings MainWindow::Settings() {
@@ -282,9 +295,21 @@ void MainWindow::VoiceToggled(bool on) {
     core_->VoiceToggled(on);
 }
 
-// A drill running when the window closes simply stops: no tick arrives afterwards.
+void MainWindow::OpenCard() {
+    if (!cardWindow_) {
+        cardWindow_ = new CardWindow(clock_, this);
+        cardWindow_->show();
+    }
+    cardWindow_->raise();
+    cardWindow_->activateWindow();
+}
+
+// A drill running when the window closes simply stops: no tick arrives afterwards. The card's
+// window goes with it.
 void MainWindow::closeEvent(QCloseEvent* event) {
     core_->Close();
+    if (cardWindow_)
+        cardWindow_->close();
     QWidget::closeEvent(event);
 }
 

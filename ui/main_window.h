@@ -14,6 +14,7 @@
 #include "ui/speaker.h"
 #include "ui/window_adapter.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,7 @@ class QSettings;
 
 namespace kuku {
 
+class CardWindow;
 class VoiceButton;
 
 // What a window runs on, and how it comes on screen. Whatever is left out is the system's own:
@@ -65,12 +67,16 @@ private:
     // The one setting kept between runs: whether the voice is on.
     static QSettings Settings();
     void VoiceToggled(bool on);
+    // 九九カード: one window, opened by カード and raised when open again.
+    void OpenCard();
 
     QList<QWidget*> tabOrder_;
     QPushButton* startTimed_ = nullptr;
     QPushButton* quit_ = nullptr;
     QPushButton* step_ = nullptr;
     VoiceButton* voice_ = nullptr;
+    QPushButton* card_ = nullptr;
+    QPointer<CardWindow> cardWindow_;
     bool openSpeakerAfterPaint_ = false;
     WindowControls controls_;
     WindowAdapter adapter_{controls_};

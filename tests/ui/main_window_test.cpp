@@ -47,6 +47,7 @@ const Layout FixedLayout[] = {
     {"all-rows", {176, 328, 96, 19}, 1.5, "ぜんぶのだん"},
     {"step", {255, 552, 80, 57}, 1, "ひとつずつ"},
     {"voice", {340, 8, 48, 56}, 1, "こえ"},
+    {"card", {340, 72, 48, 48}, 1, "カード"},
 };
 
 // Controls that take the natural size of their text, at their place.
@@ -114,19 +115,33 @@ private slots:
         for (QObject* child : form.children())
             if (child->isWidgetType())
                 order.append(child->objectName());
-        const QStringList expected = {"start-timed",     "quit",
-                                      "row-1",           "row-2",
-                                      "row-3",           "row-4",
-                                      "row-5",           "row-6",
-                                      "row-7",           "row-8",
-                                      "row-9",           "all-rows-with-zero",
-                                      "order-ascending", "order-descending",
-                                      "order-shuffled",  "equals",
-                                      "question",        "answer",
-                                      "reading",         "show-reading",
-                                      "times-zero",      "interval-list",
-                                      "all-rows",        "step",
-                                      "reverse-quiz",    "voice"};
+        const QStringList expected = {"start-timed",
+                                      "quit",
+                                      "row-1",
+                                      "row-2",
+                                      "row-3",
+                                      "row-4",
+                                      "row-5",
+                                      "row-6",
+                                      "row-7",
+                                      "row-8",
+                                      "row-9",
+                                      "all-rows-with-zero",
+                                      "order-ascending",
+                                      "order-descending",
+                                      "order-shuffled",
+                                      "equals",
+                                      "question",
+                                      "answer",
+                                      "reading",
+                                      "show-reading",
+                                      "times-zero",
+                                      "interval-list",
+                                      "all-rows",
+                                      "step",
+                                      "reverse-quiz",
+                                      "voice",
+                                      "card"};
         QCOMPARE(order, expected);
     }
 
@@ -137,10 +152,10 @@ private slots:
             int pixelSize;
             bool bold;
         };
-        const Case fonts[] = {{"start-timed", 16, false}, {"quit", 16, false},
-                              {"step", 16, false},        {"equals", 14, true},
-                              {"question", 12, false},    {"row-3", 12, false},
-                              {"reverse-quiz", 20, false}};
+        const Case fonts[] = {{"start-timed", 16, false},  {"quit", 16, false},
+                              {"step", 16, false},         {"equals", 14, true},
+                              {"question", 12, false},     {"row-3", 12, false},
+                              {"reverse-quiz", 20, false}, {"card", 16, false}};
         for (const Case& c : fonts) {
             const QFont font = FindControl<QWidget>(form, c.name)->font();
             QCOMPARE(font.pixelSize(), c.pixelSize);
@@ -265,6 +280,7 @@ private slots:
         if (reverseShown)
             order.append(QStringLiteral("reverse-quiz"));
         order.append(QStringLiteral("voice"));
+        order.append(QStringLiteral("card"));
         if (backwards)
             std::reverse(order.begin(), order.end());
         FindControl<QWidget>(form, order.first())->setFocus();

@@ -39,7 +39,7 @@ private slots:
         for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isVisible())
                 shown.append(child);
-        QCOMPARE(shown.size(), reverseShown ? 26 : 25);
+        QCOMPARE(shown.size(), reverseShown ? 27 : 26);
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const QRect a = shown[i]->geometry();
             QVERIFY2(form.rect().contains(a), qPrintable(shown[i]->objectName()));

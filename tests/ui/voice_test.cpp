@@ -307,7 +307,8 @@ private slots:
         QCOMPARE(window.speaker->speech, QStringList{QStringLiteral("さん")});
     }
 
-    void theToggleIsLastInTheTabOrder() {
+    // After the drill's own controls, before カード, which opens another window.
+    void theToggleEndsTheDrillsTabOrder() {
         HandDrivenWindow window;
         ShowActive(window.form);
         Click(BoxOf(window.form, Box::AllRows)); // shows the reverse-quiz box
@@ -317,7 +318,7 @@ private slots:
         QTest::keyClick(reverse, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), voice);
         QTest::keyClick(voice, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("start-timed"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("card"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), voice);
         // Disabled, it is skipped.
@@ -326,7 +327,7 @@ private slots:
         QTRY_VERIFY(!voice->isEnabled());
         reverse->setFocus();
         QTest::keyClick(reverse, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("start-timed"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("card"));
     }
 
 private:

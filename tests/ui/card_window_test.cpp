@@ -1,0 +1,412 @@
+// The 九九カード through the real windows: カード on the drill's window, the children, and checks
+// with a listener, alone and バラ on a hand clock, each test on a card of its own; what was saved
+// is what a fresh start of kuku shows.
+
+#include "tests/ui/card_test_support.h"
+
+#include <QAccessible>
+#include <QDate>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+
+using namespace kuku;
+using namespace kuku::test_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString Today() {
+    const QDate today = QDate::currentDate();
+    return FromU16(card::PassDateText({today.year(), today.month(), today.day()}));
+}
+
+QString FullWidth(int number) {
+    QString wide;
+    for (QChar c : QString::number(number))
+        wide += QChar(u'０' + (c.unicode() - u'0'));
+    return wide;
+}
+
+QString Misses(const QWidget& card) {
+    return FindControl<QWidget>(card, "card-misses")->accessibleDescription();
+}
+
+} // namespace
+
+class CardWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        ApplyAppearance();
+        QVERIFY(settings_.Ready());
+    }
+    void init() {
+        data_ = std::make_unique<PrivateData>();
+        QVERIFY(data_->Ready());
+    }
+    void cleanup() { data_.reset(); }
+
+    void cardOpensOnceAndIsRaisedWhenOpenAgain() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        QCOMPARE(card->windowTitle(), QStringLiteral("九九カード"));
+        Click(FindControl<QWidget>(window.form, "card"));
+        QCOMPARE(window.form.findChildren<QWidget*>(QStringLiteral("card-view")).size(), 1);
+        QVERIFY(CloseCard(window.form));
+        QVERIFY(OpenCard(window.form) != card || CardWindowOf(window.form));
+    }
+
+    void withNoChildTheCardOffersToAddOne() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        QVERIFY(FindControl<QWidget>(*card, "card-welcome")->isVisible());
+        QVERIFY(!CellOf(*card, "card-cell-1-ascending")->isVisible());
+        QVERIFY(!FindControl<QWidget>(*card, "child-remove")->isEnabled());
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("たろう")});
+        QVERIFY(!FindControl<QWidget>(*card, "card-welcome")->isVisible());
+        QVERIFY(CellOf(*card, "card-cell-all-ascending")->isVisible());
+        QCOMPARE(CellOf(*card, "card-cell-1-ascending")->text(), QStringLiteral("まだ"));
+        QCOMPARE(FindControl<QLineEdit>(*card, "child-name")->text(), QString());
+        QCOMPARE(Message(*card)->text(), QString());
+    }
+
+    void badNamesAreRefusedAndSaid_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<card::Refusal>("refusal");
+        QTest::newRow("empty") << QString() << card::Refusal::NameEmpty;
+        QTest::newRow("only spaces") << QStringLiteral("\u3000 ") << card::Refusal::NameEmpty;
+        QTest::newRow("21 characters") << QString(21, QChar(u'あ')) << card::Refusal::NameTooLong;
+        QTest::newRow("taken") << QStringLiteral("たろう") << card::Refusal::NameTaken;
+        QTest::newRow("markup") << QStringLiteral("<b>")
+                                << card::Refusal::NameHasForbiddenCharacters;
+    }
+    void badNamesAreRefusedAndSaid() {
+        QFETCH(QString, name);
+        QFETCH(card::Refusal, refusal);
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        AddChildNamed(*card, name);
+        QCOMPARE(Message(*card)->text(), RefusalSaid(refusal));
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(Message(*card));
+        QVERIFY(said);
+        QCOMPARE(said->text(QAccessible::Name), RefusalSaid(refusal));
+        QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("たろう")});
+        // Twenty characters are a name.
+        AddChildNamed(*card, QString(20, QChar(u'あ')));
+        QCOMPARE(ChildNames(*card).size(), 2);
+        QCOMPARE(Message(*card)->text(), QString());
+    }
+
+    void childrenAreChosenRenamedAndRemovedAfterAsking() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("はなこ"));
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        QCOMPARE(ChildNames(*card),
+                 (QStringList{QStringLiteral("たろう"), QStringLiteral("はなこ")}));
+        auto* list = FindControl<QListWidget>(*card, "child-list");
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("はなこ")); // the first one added
+        ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
+        QVERIFY(
+            FindControl<QLabel>(*card, "card-title")->text().startsWith(QStringLiteral("たろう")));
+
+        // The choice is kept.
+        QVERIFY(CloseCard(window.form));
+        card = OpenCard(window.form);
+        list = FindControl<QListWidget>(*card, "child-list");
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("たろう"));
+
+        TypeInto(FindControl<QLineEdit>(*card, "child-name"), QStringLiteral("たろちゃん"));
+        Click(FindControl<QWidget>(*card, "child-rename"));
+        QCOMPARE(ChildNames(*card),
+                 (QStringList{QStringLiteral("たろちゃん"), QStringLiteral("はなこ")}));
+
+        // Asked first, saying what goes; やめる keeps the child.
+        for (const bool remove : {false, true}) {
+            Click(FindControl<QWidget>(*card, "child-remove"));
+            QMessageBox* question = nullptr;
+            QTRY_VERIFY((question = card->findChild<QMessageBox*>(
+                             QStringLiteral("child-remove-confirm"))) &&
+                        question->isVisible());
+            QVERIFY(question->text().contains(QStringLiteral("たろちゃん")));
+            Click(question->button(remove ? QMessageBox::Yes : QMessageBox::No));
+            QTRY_VERIFY(!card->findChild<QMessageBox*>(QStringLiteral("child-remove-confirm")));
+            QCOMPARE(ChildNames(*card).size(), remove ? 1 : 2);
+        }
+        QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("はなこ")});
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("はなこ"));
+    }
+
+    // はじめ and おわり on the hand clock; a fact ticked fails the check, none ticked within the
+    // target passes it; a fresh process shows the same card.
+    void aListenerCheckIsTimedMarkedAndKept() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+
+        QWidget* check = OpenCheck(*card, "card-cell-7-ascending");
+        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+                 QStringLiteral("７のだん\u3000あがり"));
+        QVERIFY(!FindControl<QCheckBox>(*check, "check-alone")->isChecked());
+        QCOMPARE(CheckTime(*check), QStringLiteral("０.０びょう"));
+        Click(FindControl<QWidget>(*check, "check-start"));
+        window.clock.now += 6840ms;
+        // Redrawn by the frame, from the clock.
+        QTRY_COMPARE(CheckTime(*check), QStringLiteral("６.８びょう"));
+        Click(FindControl<QWidget>(*check, "check-stop"));
+        window.clock.now += 5s;
+        QTRY_COMPARE(CheckTime(*check), QStringLiteral("６.８びょう"));
+        // The facts in the order recited, none ticked.
+        QStringList ticks;
+        for (QCheckBox* box : check->findChildren<QCheckBox*>())
+            if (box->objectName().startsWith(QStringLiteral("check-miss-"))) {
+                QVERIFY(box->isVisible() && !box->isChecked());
+                ticks.append(box->objectName());
+            }
+        QCOMPARE(ticks.size(), 9);
+        QCOMPARE(ticks.first(), QStringLiteral("check-miss-7-1"));
+        QCOMPARE(ticks.last(), QStringLiteral("check-miss-7-9"));
+        Click(FindControl<QCheckBox>(*check, "check-miss-7-3"));
+        Click(FindControl<QWidget>(*check, "check-save"));
+        QVERIFY(CheckClosed(*card));
+        QCOMPARE(CellOf(*card, "card-cell-7-ascending")->text(), QStringLiteral("まだ"));
+        QCOMPARE(Misses(*card), QStringLiteral("にがて：７×３"));
+        QVERIFY(FindControl<QWidget>(*card, "card-practise-misses")->isEnabled());
+
+        RecitedCheck(*card, window.clock, "card-cell-7-ascending", 9950ms);
+        QCOMPARE(CellOf(*card, "card-cell-7-ascending")->text(),
+                 QStringLiteral("はなまる\u3000") + Today() +
+                     QStringLiteral("\u3000いちばん\u3000９.９びょう"));
+        QVERIFY(FindControl<QLabel>(*card, "card-title")
+                    ->text()
+                    .endsWith(QStringLiteral("はなまる\u3000１こ")));
+        // Slower than the target: no stamp, but a best time.
+        RecitedCheck(*card, window.clock, "card-cell-7-descending", 12100ms);
+        QCOMPARE(CellOf(*card, "card-cell-7-descending")->text(),
+                 QStringLiteral("まだ\u3000いちばん\u3000１２.１びょう"));
+
+        const QStringList shown = CardShown(*card);
+        QCOMPARE(CardShownByFreshProcess(), shown);
+    }
+
+    // Alone: the pad and the keyboard; a wrong answer shows the right one and counts a miss.
+    void aChildAloneAnswersOnThePadAndTheKeyboard() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("はなこ"));
+        QWidget* check = OpenCheck(*card, "card-cell-3-descending");
+        Click(FindControl<QCheckBox>(*check, "check-alone"));
+        QVERIFY(FindControl<QCheckBox>(*check, "check-alone")->isChecked());
+        Click(FindControl<QWidget>(*check, "check-start"));
+        QVERIFY(!FindControl<QCheckBox>(*check, "check-alone")->isEnabled());
+        auto* question = FindControl<QLabel>(*check, "check-question");
+        auto* answer = FindControl<QLineEdit>(*check, "check-answer");
+        QStringList asked;
+        for (int i = 0; i < 9; ++i) {
+            QVERIFY(question->isVisible());
+            asked.append(question->text());
+            const int product = ProductOf(question->text());
+            window.clock.now += 1s;
+            if (i == 4) {
+                QTest::keyClicks(answer, QString::number(product + 1));
+                QTest::keyClick(answer, Qt::Key_Return);
+                auto* correction = FindControl<QLabel>(*check, "check-correction");
+                QVERIFY(correction->isVisible());
+                QCOMPARE(correction->text(), QStringLiteral("こたえは\u3000") + FullWidth(product));
+                QCOMPARE(question->text(), asked.last()); // still the same question
+                QTest::keyClick(check, Qt::Key_Return);   // on to the next
+            } else if (i % 2 == 0) {
+                for (QChar digit : QString::number(product))
+                    Click(FindControl<QWidget>(
+                        *check, QStringLiteral("check-pad-%1").arg(digit).toLatin1().constData()));
+                Click(FindControl<QWidget>(*check, "check-pad-enter"));
+            } else {
+                QTest::keyClicks(answer, QString::number(product));
+                QTest::keyClick(answer, Qt::Key_Return);
+            }
+        }
+        QCOMPARE(asked.first(), QStringLiteral("３×９"));
+        QCOMPARE(asked.last(), QStringLiteral("３×１"));
+        QCOMPARE(CheckTime(*check), QStringLiteral("９.０びょう"));
+        Click(FindControl<QWidget>(*check, "check-save"));
+        QVERIFY(CheckClosed(*card));
+        QCOMPARE(CellOf(*card, "card-cell-3-descending")->text(), QStringLiteral("まだ"));
+        QCOMPARE(Misses(*card), QStringLiteral("にがて：") + asked[4]);
+    }
+
+    // バラ with a listener: one question at a time, ○ and × by tap and by key.
+    void aShuffledCheckTakesRightAndWrongByTapAndKey() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("けんた"));
+        QWidget* check = OpenCheck(*card, "card-cell-4-shuffled");
+        auto* alone = FindControl<QCheckBox>(*check, "check-alone");
+        QVERIFY(alone->isChecked()); // バラ needs no listener, unless one is there
+        Click(alone);
+        QVERIFY(!alone->isChecked());
+        QTest::keyClick(check, Qt::Key_Space); // はじめ
+        auto* question = FindControl<QLabel>(*check, "check-question");
+        QTRY_VERIFY(question->isVisible());
+        QVERIFY(!FindControl<QWidget>(*check, "check-answer")->isVisible());
+        struct Step {
+            int key; // 0: a tap
+            bool right;
+        };
+        const Step steps[] = {{Qt::Key_Space, true},
+                              {Qt::Key_Return, true},
+                              {Qt::Key_X, false},
+                              {Qt::Key_PageDown, true},
+                              {Qt::Key_Right, true},
+                              {0, true},
+                              {0, false},
+                              {Qt::Key_Enter, true},
+                              {Qt::Key_Space, true}};
+        QStringList asked, wrong;
+        for (const Step& step : steps) {
+            asked.append(question->text());
+            if (!step.right)
+                wrong.append(question->text());
+            window.clock.now += 1200ms;
+            if (step.key)
+                QTest::keyClick(check, Qt::Key(step.key));
+            else
+                Click(FindControl<QWidget>(*check, step.right ? "check-right" : "check-wrong"));
+        }
+        QStringList inOrder = asked;
+        std::sort(inOrder.begin(), inOrder.end(),
+                  [](const QString& a, const QString& b) { return ProductOf(a) < ProductOf(b); });
+        QCOMPARE(inOrder.first(), QStringLiteral("４×１"));
+        QCOMPARE(inOrder.last(), QStringLiteral("４×９"));
+        QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), 9);
+        QVERIFY(!question->isVisible());
+        QCOMPARE(CheckTime(*check), QStringLiteral("１０.８びょう"));
+        QTest::keyClick(check, Qt::Key_Return); // きろくする
+        QVERIFY(CheckClosed(*card));
+        QCOMPARE(CellOf(*card, "card-cell-4-shuffled")->text(), QStringLiteral("まだ"));
+        std::sort(wrong.begin(), wrong.end(),
+                  [](const QString& a, const QString& b) { return ProductOf(a) < ProductOf(b); });
+        QCOMPARE(Misses(*card), QStringLiteral("にがて：") + wrong.join(QStringLiteral("、")));
+    }
+
+    // やめる, Escape and closing the window record nothing, here or on the disk.
+    void anAbandonedCheckRecordsNothing_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("やめる") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("window closed") << 2;
+    }
+    void anAbandonedCheckRecordsNothing() {
+        QFETCH(int, how);
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        const QStringList before = CardShown(*card);
+        QWidget* check = OpenCheck(*card, "card-cell-2-ascending");
+        Click(FindControl<QWidget>(*check, "check-start"));
+        window.clock.now += 5s;
+        Click(FindControl<QWidget>(*check, "check-stop"));
+        Click(FindControl<QCheckBox>(*check, "check-miss-2-4"));
+        if (how == 0)
+            Click(FindControl<QWidget>(*check, "check-abandon"));
+        else if (how == 1)
+            QTest::keyClick(check, Qt::Key_Escape);
+        else
+            check->close();
+        QVERIFY(CheckClosed(*card));
+        QCOMPARE(CardShown(*card), before);
+        QCOMPARE(CardShownByFreshProcess(), before);
+    }
+
+    // The adult's targets decide the stamp of the checks done under them; ぜんぶ is recited and
+    // marked in 81 facts against its own target.
+    void targetsDecideTheStamp() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        auto* ascending = FindControl<QDoubleSpinBox>(*card, "card-target-ascending");
+        QCOMPARE(ascending->value(), 10.0);
+        QCOMPARE(FindControl<QDoubleSpinBox>(*card, "card-target-all")->value(), 85.0);
+        Click(ascending);
+        ascending->selectAll();
+        QTest::keyClicks(ascending, QStringLiteral("8"));
+        QTest::keyClick(ascending, Qt::Key_Return);
+        QCOMPARE(ascending->value(), 8.0);
+        RecitedCheck(*card, window.clock, "card-cell-1-ascending", 9s);
+        QCOMPARE(CellOf(*card, "card-cell-1-ascending")->text(),
+                 QStringLiteral("まだ\u3000いちばん\u3000９.０びょう"));
+        // Kept: a fresh window shows the new target.
+        QVERIFY(CloseCard(window.form));
+        card = OpenCard(window.form);
+        QCOMPARE(FindControl<QDoubleSpinBox>(*card, "card-target-ascending")->value(), 8.0);
+
+        QWidget* check = OpenCheck(*card, "card-cell-all-ascending");
+        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+                 QStringLiteral("ぜんぶ\u3000あがり"));
+        Click(FindControl<QWidget>(*check, "check-start"));
+        window.clock.now += 84900ms;
+        QTRY_COMPARE(CheckTime(*check), QStringLiteral("１:２４.９"));
+        Click(FindControl<QWidget>(*check, "check-stop"));
+        int ticks = 0;
+        for (QCheckBox* box : check->findChildren<QCheckBox*>())
+            ticks +=
+                box->objectName().startsWith(QStringLiteral("check-miss-")) && box->isVisible();
+        QCOMPARE(ticks, 81);
+        Click(FindControl<QWidget>(*check, "check-save"));
+        QVERIFY(CheckClosed(*card));
+        QCOMPARE(CellOf(*card, "card-cell-all-ascending")->text(),
+                 QStringLiteral("はなまる\u3000") + Today() +
+                     QStringLiteral("\u3000いちばん\u3000１:２４.９"));
+    }
+
+    // にがてを　れんしゅう asks just the にがて facts, and gives no stamp.
+    void practiceAsksTheMissedFacts() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        auto* practise = FindControl<QWidget>(*card, "card-practise-misses");
+        QVERIFY(!practise->isEnabled());
+        RecitedCheck(*card, window.clock, "card-cell-6-ascending", 8s,
+                     {QStringLiteral("check-miss-6-7"), QStringLiteral("check-miss-6-8")});
+        QCOMPARE(Misses(*card), QStringLiteral("にがて：６×７、６×８"));
+        Click(practise);
+        QWidget* check = CheckOf(*card);
+        QVERIFY(check && QTest::qWaitForWindowExposed(check));
+        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+                 QStringLiteral("にがてを\u3000れんしゅう"));
+        Click(FindControl<QWidget>(*check, "check-start"));
+        auto* question = FindControl<QLabel>(*check, "check-question");
+        QStringList asked;
+        for (int i = 0; i < 2; ++i) {
+            asked.append(question->text());
+            QTest::keyClicks(FindControl<QLineEdit>(*check, "check-answer"),
+                             QString::number(ProductOf(question->text())));
+            QTest::keyClick(FindControl<QLineEdit>(*check, "check-answer"), Qt::Key_Return);
+        }
+        asked.sort();
+        QCOMPARE(asked, (QStringList{QStringLiteral("６×７"), QStringLiteral("６×８")}));
+        Click(FindControl<QWidget>(*check, "check-save"));
+        QVERIFY(CheckClosed(*card));
+        QCOMPARE(CellOf(*card, "card-cell-6-ascending")->text(), QStringLiteral("まだ"));
+        // One right answer does not clear a fact yet.
+        QCOMPARE(Misses(*card), QStringLiteral("にがて：６×７、６×８"));
+    }
+
+private:
+    PrivateSettings settings_;
+    std::unique_ptr<PrivateData> data_;
+};
+
+QTEST_MAIN(CardWindowTest)
+#include "card_window_test.moc"

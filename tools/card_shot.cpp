@@ -1,0 +1,148 @@
+// The 九九カード's windows without a display, for the screenshots in docs/ and for the tests'
+// second process: what a fresh start of kuku shows of the card kept in $XDG_DATA_HOME.
+//
+//   card_shot show               prints the card window's children, title and every cell's text
+//   card_shot demo               keeps a sample class in the card: three children, one with stamps
+//   card_shot card OUT.png       renders the card window
+//   card_shot check OUT.png      renders the check of ７のだん　さがり, 6.8 seconds into the
+//                                recitation
+//   card_shot alone OUT.png      renders a child's own check of ８のだん　バラ at its fourth
+//                                question, 「５６」 half typed
+
+#include "card/card_book.h"
+#include "store/card_store.h"
+#include "tests/support/hand_clock.h"
+#include "ui/appearance.h"
+#include "ui/card_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace kuku;
+
+namespace {
+
+int Show(const QWidget& card) {
+    const auto* list = card.findChild<QListWidget*>(QStringLiteral("child-list"));
+    for (int i = 0; i < list->count(); ++i)
+        std::printf("child %s%s\n", qPrintable(list->item(i)->text()),
+                    i == list->currentRow() ? " (chosen)" : "");
+    std::printf("title %s\n",
+                qPrintable(card.findChild<QLabel*>(QStringLiteral("card-title"))->text()));
+    for (const QAbstractButton* cell : card.findChildren<QAbstractButton*>()) {
+        if (cell->objectName().startsWith(QStringLiteral("card-cell-")))
+            std::printf("%s %s\n", qPrintable(cell->objectName()), qPrintable(cell->text()));
+    }
+    std::printf(
+        "misses %s\n",
+        qPrintable(
+            card.findChild<QWidget*>(QStringLiteral("card-misses"))->accessibleDescription()));
+    return 0;
+}
+
+// A class as a teacher might have it a few weeks in.
+int Demo() {
+    store::CardStore store;
+    if (store.Open(store::DefaultCardStorePath()))
+        return 1;
+    card::CardBook book;
+    for (const char16_t* name : {u"はなこ", u"たろう", u"けんた"})
+        book = card::AddChild(book, name).Value();
+    book = card::Choose(book, u"はなこ").Value();
+    std::uint64_t id = 1;
+    auto record = [&](card::CardCell cell, int durationMs, card::LocalDate date,
+                      std::initializer_list<int> missed) {
+        card::CheckRecord check;
+        check.id = {0x6b756b75, id++};
+        check.mode = card::CheckMode::Listener;
+        check.cell = cell;
+        check.recordedAtMs = 1'797'000'000'000 + std::int64_t(id) * 60'000;
+        check.date = date;
+        check.durationMs = durationMs;
+        check.targetTenths = card::TargetFor(book.targets, cell);
+        for (card::FactId fact : card::CellFacts(cell))
+            check.asked.push_back(
+                {fact, std::find(missed.begin(), missed.end(), fact.times) == missed.end()});
+        book = card::Record(book, check).Value();
+    };
+    using card::CheckOrder;
+    for (int row = 1; row <= 6; ++row)
+        record({row, CheckOrder::Ascending}, 5200 + row * 400, {2026, 11, 20 + row}, {});
+    for (int row = 1; row <= 4; ++row)
+        record({row, CheckOrder::Descending}, 7100 + row * 500, {2026, 12, row + 1}, {});
+    record({2, CheckOrder::Shuffled}, 12400, {2026, 12, 8}, {});
+    record({7, CheckOrder::Ascending}, 9100, {2026, 12, 10}, {8});
+    record({7, CheckOrder::Ascending}, 11300, {2026, 12, 11}, {});
+    record({6, CheckOrder::Descending}, 9800, {2026, 12, 14}, {7, 8});
+    card::CardBook empty;
+    return store.Save(empty, book) ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: card_shot show | demo | card OUT.png | check OUT.png\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ApplyAppearance(app);
+    const std::string_view what = argv[1];
+    if (what == "demo")
+        return Demo();
+
+    test_support::HandClock clock;
+    CardWindow card(clock);
+    card.setAttribute(Qt::WA_DeleteOnClose, false);
+    card.show();
+    QApplication::processEvents();
+    if (what == "show")
+        return Show(card);
+    if (argc < 3)
+        return 2;
+    QWidget* shot = &card;
+    if (what == "alone") {
+        card.findChild<QAbstractButton*>(QStringLiteral("card-cell-8-shuffled"))->click();
+        shot = card.findChild<QWidget*>(QStringLiteral("check-view"));
+        card.findChild<QAbstractButton*>(QStringLiteral("check-start"))->click();
+        auto* question = card.findChild<QLabel*>(QStringLiteral("check-question"));
+        auto* answer = card.findChild<QLineEdit*>(QStringLiteral("check-answer"));
+        for (int i = 0; i < 3; ++i) {
+            clock.now += std::chrono::milliseconds(1300);
+            const QStringList sides = question->text().split(QChar(u'×'));
+            answer->setText(QString::number((sides[0].at(0).unicode() - u'０') *
+                                            (sides[1].at(0).unicode() - u'０')));
+            card.findChild<QAbstractButton*>(QStringLiteral("check-pad-enter"))->click();
+        }
+        clock.now += std::chrono::milliseconds(900);
+        answer->setText(QStringLiteral("5"));
+    }
+    if (what == "check") {
+        card.findChild<QAbstractButton*>(QStringLiteral("card-cell-7-descending"))->click();
+        shot = card.findChild<QWidget*>(QStringLiteral("check-view"));
+        card.findChild<QAbstractButton*>(QStringLiteral("check-start"))->click();
+        clock.now += std::chrono::milliseconds(6840);
+    }
+    if (shot != &card) {
+        // A few frames of the stopwatch, then the picture.
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 50)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (!shot->grab().save(QString::fromLocal8Bit(argv[2]))) {
+        std::fprintf(stderr, "could not write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

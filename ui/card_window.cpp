@@ -1,0 +1,645 @@
+#include "ui/card_window.h"
+
+#include "card/card_file.h"
+#include "card/json.h"
+#include "ui/card_paint.h"
+#include "ui/check_window.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyleOptionFocusRect>
+#include <QVBoxLayout>
+
+namespace kuku {
+
+// One cell of the card, drawn as on the printed card; its text says the same in words for
+// assistive tools.
+class CardCellButton : public QAbstractButton {
+public:
+    CardCellButton(card::CardCell cell, QWidget* parent)
+        : QAbstractButton(parent)
+        , title_(FromU16(card::CellTitle(cell))) {
+        setFocusPolicy(Qt::StrongFocus);
+        setToolTip(title_);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void SetView(const card::CellView& view) {
+        view_ = view;
+        setText(CellText(view));
+        setAccessibleName(title_ + QStringLiteral("\u3000") + text());
+        update();
+    }
+    QSize sizeHint() const override { return {184, 46}; }
+    QSize minimumSizeHint() const override { return {176, 42}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PaintCell(painter, rect(), view_, font());
+        if (isDown() || underMouse()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, isDown() ? 40 : 14));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+        }
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QString title_;
+    card::CellView view_;
+};
+
+// The 9 × 9 facts with the にがて ones marked; the same list in words for assistive tools.
+class MissMapView : public QWidget {
+public:
+    explicit MissMapView(QWidget* parent)
+        : QWidget(parent) {
+        setAccessibleName(QStringLiteral("にがて"));
+    }
+    void SetMisses(const card::MissMap& misses, const QString& inWords) {
+        misses_ = misses;
+        setAccessibleDescription(inWords);
+        setToolTip(inWords);
+        update();
+    }
+    QSize sizeHint() const override { return {250, 250}; }
+    QSize minimumSizeHint() const override { return {230, 230}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const qreal side = qMin(width(), height());
+        PaintMissMap(painter, QRectF(0, 0, side, side), misses_, font());
+    }
+
+private:
+    card::MissMap misses_;
+};
+
+namespace {
+
+// Check ids must differ across every device whose files a teacher collects: the system's own
+// random source, not a seeded one.
+class SystemRandom : public card::RandomSource {
+public:
+    std::uint64_t Next() override { return QRandomGenerator::system()->generate64(); }
+};
+
+std::u16string ToU16(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
+}
+
+QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold = false) {
+    QFont font = widget->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+const FactTable& Facts() {
+    static const FactTable table = [] {
+        FactTable filled;
+        FillFactTable(filled);
+        return filled;
+    }();
+    return table;
+}
+
+// The cells in the order of cells_: 段 1 to 9 by order, then ぜんぶ.
+card::CardCell CellAt(std::size_t index) {
+    if (index == 27)
+        return {card::AllRows, card::CheckOrder::Ascending};
+    return {int(index / 3) + 1, card::CheckOrder(index % 3)};
+}
+
+QString CellName(card::CardCell cell) {
+    static const char* const orders[] = {"ascending", "descending", "shuffled"};
+    return QStringLiteral("card-cell-%1-%2")
+        .arg(cell.row == card::AllRows ? QStringLiteral("all") : QString::number(cell.row),
+             QLatin1String(orders[int(cell.order)]));
+}
+
+QString MissesInWords(const card::MissMap& misses) {
+    QStringList weak;
+    for (int row = 1; row <= 9; ++row)
+        for (int times = 1; times <= 9; ++times)
+            if (misses.weak[row - 1][times - 1])
+                weak.append(FromU16(Facts()[row][times].Expression));
+    if (weak.isEmpty())
+        return QStringLiteral("にがては　ありません");
+    return QStringLiteral("にがて：") + weak.join(QStringLiteral("、"));
+}
+
+QPushButton* Button(const QString& name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+const QString CardFilter = QStringLiteral("九九カードの　ファイル (*.json)");
+const QString NotWritten = QStringLiteral("ファイルに　かきこめませんでした");
+const QString NotRead = QStringLiteral("ファイルを　よめませんでした");
+
+} // namespace
+
+CardWindow::CardWindow(const Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , clock_(clock)
+    , random_(std::make_unique<SystemRandom>()) {
+    setObjectName(QStringLiteral("card-view"));
+    setWindowTitle(QStringLiteral("九九カード"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont base = font();
+    base.setPixelSize(15);
+    setFont(base);
+    Build();
+    Open();
+    Refresh();
+}
+
+CardWindow::~CardWindow() = default;
+
+void CardWindow::Build() {
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setHorizontalSpacing(20);
+    layout->addWidget(BuildChildren(), 0, 0);
+    layout->addWidget(BuildCard(), 0, 1);
+    layout->addWidget(BuildAdults(), 1, 0, 1, 2);
+
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("card-message"));
+    message_->setWordWrap(true);
+    message_->setFont(FontOfSize(message_, 16, true));
+    QPalette red = message_->palette();
+    red.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
+    message_->setPalette(red);
+    message_->setMinimumHeight(24);
+    layout->addWidget(message_, 2, 0, 1, 2);
+    layout->setColumnStretch(1, 1);
+}
+
+QWidget* CardWindow::BuildChildren() {
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel(QStringLiteral("こども"), panel);
+    heading->setFont(FontOfSize(heading, 18, true));
+    layout->addWidget(heading);
+    children_ = new QListWidget(panel);
+    children_->setObjectName(QStringLiteral("child-list"));
+    children_->setAccessibleName(QStringLiteral("こども"));
+    children_->setFont(FontOfSize(children_, 18));
+    children_->setMinimumWidth(220);
+    layout->addWidget(children_, 1);
+    name_ = new QLineEdit(panel);
+    name_->setObjectName(QStringLiteral("child-name"));
+    name_->setPlaceholderText(QStringLiteral("なまえ（２０もじまで）"));
+    name_->setAccessibleName(QStringLiteral("なまえ"));
+    name_->setFont(FontOfSize(name_, 18));
+    layout->addWidget(name_);
+    auto* buttons = new QHBoxLayout;
+    add_ = Button(QStringLiteral("child-add"), QStringLiteral("くわえる"), panel);
+    rename_ = Button(QStringLiteral("child-rename"), QStringLiteral("なまえを　かえる"), panel);
+    buttons->addWidget(add_);
+    buttons->addWidget(rename_);
+    layout->addLayout(buttons);
+    remove_ = Button(QStringLiteral("child-remove"), QStringLiteral("この　こを　けす"), panel);
+    layout->addWidget(remove_);
+
+    connect(add_, &QPushButton::clicked, this, &CardWindow::AddChild);
+    connect(name_, &QLineEdit::returnPressed, this, &CardWindow::AddChild);
+    connect(rename_, &QPushButton::clicked, this, &CardWindow::RenameChild);
+    connect(remove_, &QPushButton::clicked, this, &CardWindow::AskRemoval);
+    connect(children_, &QListWidget::currentRowChanged, this, &CardWindow::ChildChosen);
+    return panel;
+}
+
+QWidget* CardWindow::BuildCard() {
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    title_ = new QLabel(panel);
+    title_->setObjectName(QStringLiteral("card-title"));
+    title_->setFont(FontOfSize(title_, 22, true));
+    layout->addWidget(title_);
+
+    pages_ = new QStackedWidget(panel);
+    auto* welcome = new QLabel(
+        QStringLiteral("まだ　だれも　いません。\nひだりの　「なまえ」に　なまえを　いれて、"
+                       "「くわえる」を　おしてね。"),
+        pages_);
+    welcome->setObjectName(QStringLiteral("card-welcome"));
+    welcome->setFont(FontOfSize(welcome, 20));
+    welcome->setAlignment(Qt::AlignCenter);
+    welcome->setWordWrap(true);
+    pages_->addWidget(welcome);
+
+    auto* page = new QWidget(pages_);
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(20);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    for (int column = 0; column < 3; ++column) {
+        auto* heading = new QLabel(OrderText(card::CheckOrder(column)), page);
+        heading->setFont(FontOfSize(heading, 17, true));
+        heading->setAlignment(Qt::AlignCenter);
+        grid->addWidget(heading, 0, column + 1);
+    }
+    for (int row = 1; row <= 10; ++row) {
+        auto* heading = new QLabel(row <= 9 ? QString(QChar(u'０' + row)) + QStringLiteral("のだん")
+                                            : QStringLiteral("ぜんぶ"),
+                                   page);
+        heading->setFont(FontOfSize(heading, 17, true));
+        grid->addWidget(heading, row, 0);
+    }
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const card::CardCell cell = CellAt(i);
+        cells_[i] = new CardCellButton(cell, page);
+        cells_[i]->setObjectName(CellName(cell));
+        grid->addWidget(cells_[i], cell.row == card::AllRows ? 10 : cell.row, int(cell.order) + 1);
+        connect(cells_[i], &QAbstractButton::clicked, this, [this, cell] { OpenCheck(cell); });
+    }
+    pageLayout->addLayout(grid);
+
+    auto* side = new QVBoxLayout;
+    auto* missesHeading = new QLabel(QStringLiteral("にがて"), page);
+    missesHeading->setFont(FontOfSize(missesHeading, 17, true));
+    side->addWidget(missesHeading);
+    auto* missesNote = new QLabel(
+        QStringLiteral(
+            "さいごの　３かいの　どれかで\nまちがえた　もの。\n３かい　つづけて　あえば　きえます"),
+        page);
+    missesNote->setFont(FontOfSize(missesNote, 13));
+    side->addWidget(missesNote);
+    misses_ = new MissMapView(page);
+    misses_->setObjectName(QStringLiteral("card-misses"));
+    side->addWidget(misses_);
+    practise_ = Button(QStringLiteral("card-practise-misses"),
+                       QStringLiteral("にがてを\u3000れんしゅう"), page);
+    practise_->setFont(FontOfSize(practise_, 17, true));
+    practise_->setMinimumHeight(44);
+    side->addWidget(practise_);
+    side->addStretch(1);
+    pageLayout->addLayout(side);
+    pageLayout->addStretch(1);
+    pages_->addWidget(page);
+    layout->addWidget(pages_, 1);
+
+    connect(practise_, &QPushButton::clicked, this, &CardWindow::PractiseMisses);
+    return panel;
+}
+
+// What adults do: the target times, the card's file and the print-out.
+QWidget* CardWindow::BuildAdults() {
+    auto* panel = new QWidget(this);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 8, 0, 0);
+
+    auto* targets = new QGroupBox(QStringLiteral("めやすの　じかん（おとなが　きめます）"), panel);
+    targets->setObjectName(QStringLiteral("card-targets"));
+    targets_ = targets;
+    auto* fields = new QHBoxLayout(targets);
+    const QString names[] = {
+        QStringLiteral("card-target-ascending"), QStringLiteral("card-target-descending"),
+        QStringLiteral("card-target-shuffled"), QStringLiteral("card-target-all")};
+    const QString labels[] = {QStringLiteral("あがり"), QStringLiteral("さがり"),
+                              QStringLiteral("バラ"), QStringLiteral("ぜんぶ")};
+    for (std::size_t i = 0; i < targetFields_.size(); ++i) {
+        auto* label = new QLabel(labels[i], targets);
+        auto* field = new QDoubleSpinBox(targets);
+        field->setObjectName(names[i]);
+        field->setAccessibleName(labels[i] + QStringLiteral("の　めやす"));
+        field->setDecimals(1);
+        field->setSingleStep(1);
+        field->setRange(card::MinTargetTenths / 10.0, card::MaxTargetTenths / 10.0);
+        field->setSuffix(QStringLiteral(" びょう"));
+        field->setKeyboardTracking(false);
+        label->setBuddy(field);
+        fields->addWidget(label);
+        fields->addWidget(field);
+        targetFields_[i] = field;
+        connect(field, &QDoubleSpinBox::editingFinished, this, &CardWindow::TargetsEdited);
+    }
+    layout->addWidget(targets);
+    layout->addStretch(1);
+
+    exportAll_ = new QCheckBox(QStringLiteral("みんなの　ぶん"), panel);
+    exportAll_->setObjectName(QStringLiteral("card-export-all"));
+    export_ = Button(QStringLiteral("card-export"), QStringLiteral("ファイルに　だす"), panel);
+    import_ = Button(QStringLiteral("card-import"), QStringLiteral("ファイルから　いれる"), panel);
+    print_ = Button(QStringLiteral("card-print"), QStringLiteral("いんさつ（PDF）"), panel);
+    for (QWidget* control : {static_cast<QWidget*>(exportAll_), static_cast<QWidget*>(export_),
+                             static_cast<QWidget*>(import_), static_cast<QWidget*>(print_)})
+        layout->addWidget(control);
+    connect(export_, &QPushButton::clicked, this, &CardWindow::Export);
+    connect(import_, &QPushButton::clicked, this, &CardWindow::Import);
+    connect(print_, &QPushButton::clicked, this, &CardWindow::Print);
+    return panel;
+}
+
+// A card that cannot be opened is said so, and the window then offers nothing that would change
+// it: the file stays as it is for an adult to look at.
+void CardWindow::Open() {
+    const std::filesystem::path path = store::DefaultCardStorePath();
+    std::optional<card::Refusal> refused =
+        path.empty() ? std::optional(card::Refusal::RecordsNotOpened) : store_.Open(path);
+    if (!refused) {
+        const card::Result<card::CardBook> loaded = store_.Load();
+        if (loaded.Ok())
+            book_ = loaded.Value();
+        else
+            refused = loaded.Why();
+    }
+    if (refused) {
+        Say(FromU16(card::RefusalText(*refused)));
+        for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (part != message_)
+                part->setEnabled(false);
+    }
+}
+
+bool CardWindow::Apply(const card::Result<card::CardBook>& next) {
+    if (!next.Ok()) {
+        Say(FromU16(card::RefusalText(next.Why())));
+        return false;
+    }
+    if (const std::optional<card::Refusal> refused = store_.Save(book_, next.Value())) {
+        Say(FromU16(card::RefusalText(*refused)));
+        return false;
+    }
+    book_ = next.Value();
+    Say({});
+    Refresh();
+    return true;
+}
+
+void CardWindow::Say(const QString& text) {
+    message_->setText(text);
+    message_->setAccessibleDescription(text);
+    if (!text.isEmpty()) {
+        QAccessibleEvent alert(message_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+const card::Child* CardWindow::Chosen() const {
+    return card::FindChild(book_, book_.chosen);
+}
+
+QString CardWindow::ChosenName() const {
+    return FromU16(book_.chosen);
+}
+
+void CardWindow::Refresh() {
+    {
+        const QSignalBlocker quiet(children_);
+        children_->clear();
+        for (const card::Child& child : book_.children) {
+            children_->addItem(FromU16(child.name));
+            if (child.name == book_.chosen)
+                children_->setCurrentRow(children_->count() - 1);
+        }
+    }
+    const card::Child* chosen = Chosen();
+    rename_->setEnabled(chosen != nullptr);
+    remove_->setEnabled(chosen != nullptr);
+    export_->setEnabled(!book_.children.empty());
+    print_->setEnabled(chosen != nullptr);
+    pages_->setCurrentIndex(chosen ? 1 : 0);
+    if (chosen) {
+        const card::CardView view = card::ViewCard(*chosen);
+        title_->setText(FromU16(chosen->name) +
+                        QStringLiteral("\u3000の\u3000九九カード\u3000\u3000はなまる\u3000") +
+                        FullWidthNumber(view.stamps) + QStringLiteral("こ"));
+        for (std::size_t i = 0; i < cells_.size(); ++i)
+            cells_[i]->SetView(view.At(CellAt(i)));
+        const card::MissMap misses = card::Misses(*chosen);
+        misses_->SetMisses(misses, MissesInWords(misses));
+        practise_->setEnabled(misses.weakCount > 0);
+    } else {
+        title_->setText(QStringLiteral("九九カード"));
+    }
+    const card::Targets& targets = book_.targets;
+    const int tenths[] = {targets.ascendingTenths, targets.descendingTenths, targets.shuffledTenths,
+                          targets.allRowsTenths};
+    for (std::size_t i = 0; i < targetFields_.size(); ++i) {
+        const QSignalBlocker quiet(targetFields_[i]);
+        targetFields_[i]->setValue(tenths[i] / 10.0);
+    }
+}
+
+void CardWindow::AddChild() {
+    if (Apply(card::AddChild(book_, ToU16(name_->text()))))
+        name_->clear();
+}
+
+void CardWindow::RenameChild() {
+    if (Apply(card::RenameChild(book_, book_.chosen, ToU16(name_->text()))))
+        name_->clear();
+}
+
+// Removing a child loses every check kept for it, so the question says what will go.
+void CardWindow::AskRemoval() {
+    const card::Child* chosen = Chosen();
+    if (!chosen)
+        return;
+    const std::u16string name = chosen->name;
+    auto* question = new QMessageBox(QMessageBox::Warning, QStringLiteral("けしますか？"),
+                                     FromU16(card::RemovalWarning(*chosen)),
+                                     QMessageBox::Yes | QMessageBox::No, this);
+    question->setObjectName(QStringLiteral("child-remove-confirm"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->button(QMessageBox::Yes)->setText(QStringLiteral("けす"));
+    question->button(QMessageBox::No)->setText(QStringLiteral("やめる"));
+    question->setDefaultButton(QMessageBox::No);
+    connect(question, &QMessageBox::finished, this, [this, name](int answer) {
+        if (answer == QMessageBox::Yes)
+            Apply(card::RemoveChild(book_, name));
+    });
+    question->open();
+}
+
+void CardWindow::ChildChosen(int row) {
+    if (row < 0 || row >= int(book_.children.size()))
+        return;
+    if (!Apply(card::Choose(book_, book_.children[std::size_t(row)].name)))
+        Refresh();
+}
+
+void CardWindow::OpenCheck(card::CardCell cell) {
+    if (check_) {
+        check_->raise();
+        check_->activateWindow();
+        return;
+    }
+    if (!Chosen()) {
+        Say(FromU16(card::RefusalText(card::Refusal::NoChildChosen)));
+        return;
+    }
+    check_ = new CheckWindow(
+        {cell, {}}, book_.targets, clock_, *random_,
+        [this](const card::CheckRecord& record) { Apply(card::Record(book_, record)); }, this);
+    check_->show();
+}
+
+// にがてを　れんしゅう: a バラ of just the にがて facts, which keeps its misses and gives no stamp.
+void CardWindow::PractiseMisses() {
+    const card::Child* chosen = Chosen();
+    if (check_ || !chosen)
+        return;
+    check_ = new CheckWindow(
+        {std::nullopt, card::PracticeFacts(*chosen)}, book_.targets, clock_, *random_,
+        [this](const card::CheckRecord& record) { Apply(card::Record(book_, record)); }, this);
+    check_->show();
+}
+
+void CardWindow::TargetsEdited() {
+    auto tenths = [this](std::size_t i) {
+        return int(std::lround(targetFields_[i]->value() * 10));
+    };
+    card::Targets targets{tenths(0), tenths(1), tenths(2), tenths(3)};
+    if (targets == book_.targets)
+        return;
+    if (!Apply(card::SetTargets(book_, targets)))
+        Refresh();
+}
+
+// Qt's own dialog on every desktop, the same wherever kuku runs and needing no portal; a path
+// can be typed into its name field as well as chosen.
+QFileDialog* CardWindow::FileDialog(QFileDialog::AcceptMode mode, const QString& caption,
+                                    const QString& filter, const QString& suggested) {
+    auto* dialog = new QFileDialog(this, caption);
+    dialog->setObjectName(QStringLiteral("card-file-dialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                        : QFileDialog::ExistingFile);
+    dialog->setNameFilter(filter);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // Qt's own words for these would be English: kuku ships no Qt translation.
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("ばしょ"));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("ファイルめい"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("しゅるい"));
+    dialog->setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptSave
+                                                  ? QStringLiteral("ほぞんする")
+                                                  : QStringLiteral("ひらく"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("やめる"));
+    if (!suggested.isEmpty())
+        dialog->selectFile(suggested);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
+void CardWindow::Export() {
+    const bool everyone = exportAll_->isChecked() || !Chosen();
+    const card::Result<std::string> file =
+        card::Export(book_, everyone ? std::u16string() : book_.chosen);
+    if (!file.Ok()) {
+        Say(FromU16(card::RefusalText(file.Why())));
+        return;
+    }
+    const QString suggested =
+        QStringLiteral("kuku-card-%1.json").arg(everyone ? QStringLiteral("みんな") : ChosenName());
+    QFileDialog* dialog = FileDialog(QFileDialog::AcceptSave, QStringLiteral("ファイルに　だす"),
+                                     CardFilter, suggested);
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    const std::string bytes = file.Value();
+    connect(dialog, &QFileDialog::fileSelected, this, [this, bytes](const QString& path) {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+            !out.commit()) {
+            Say(NotWritten);
+            return;
+        }
+        Say({});
+    });
+    dialog->open();
+}
+
+// The whole file is read and checked before anything is merged, so a bad file changes nothing.
+void CardWindow::Import() {
+    QFileDialog* dialog =
+        FileDialog(QFileDialog::AcceptOpen, QStringLiteral("ファイルから　いれる"),
+                   CardFilter + QStringLiteral(";;すべての　ファイル (*)"), {});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) {
+            Say(NotRead);
+            return;
+        }
+        // One byte past what the reader takes is enough to know the file is too large.
+        const QByteArray bytes = in.read(qint64(card::json::Limits{}.maxBytes) + 1);
+        if (in.error() != QFileDevice::NoError) {
+            Say(NotRead);
+            return;
+        }
+        Apply(card::Import(book_, std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    });
+    dialog->open();
+}
+
+void CardWindow::Print() {
+    if (!Chosen())
+        return;
+    QFileDialog* dialog = FileDialog(QFileDialog::AcceptSave, QStringLiteral("いんさつ（PDF）"),
+                                     QStringLiteral("PDF (*.pdf)"),
+                                     QStringLiteral("kuku-card-%1.pdf").arg(ChosenName()));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        const card::Child* chosen = Chosen();
+        if (!chosen)
+            return;
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly)) {
+            Say(NotWritten);
+            return;
+        }
+        {
+            QPdfWriter pdf(&out);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setResolution(300);
+            pdf.setTitle(FromU16(chosen->name) + QStringLiteral("の　九九カード"));
+            pdf.setCreator(QStringLiteral("kuku"));
+            PaintCardPage(pdf, *chosen, font());
+        }
+        if (!out.commit()) {
+            Say(NotWritten);
+            return;
+        }
+        Say({});
+    });
+    dialog->open();
+}
+
+} // namespace kuku

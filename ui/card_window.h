@@ -1,0 +1,97 @@
+#pragma once
+
+// The 九九カード's window: the children who use this computer, the chosen child's card (段 1 to 9
+// by あがり, さがり and バラ, and ぜんぶ), the にがて facts, the adults' target times, and the
+// card's file and print-out.
+//
+// Every change is one call of the card's core (card/card_book.h) on the book this window holds;
+// a new book is handed with the old one to the CardStore, which writes the difference in one
+// transaction, and only once it is on the disk does the window take it and draw it again. A
+// refusal, of the core or of the store, is said in card-message and leaves the card as it was.
+// A check runs in a CheckWindow of its own, on the same clock as the drill.
+
+#include "card/card_book.h"
+#include "drill/clock.h"
+#include "store/card_store.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+namespace kuku {
+
+class CardCellButton;
+class CheckWindow;
+class MissMapView;
+
+class CardWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the card kept at store::DefaultCardStorePath(). `clock` times the checks and must
+    // outlive the window.
+    explicit CardWindow(const Clock& clock, QWidget* parent = nullptr);
+    ~CardWindow() override;
+
+private:
+    void Build();
+    QWidget* BuildChildren();
+    QWidget* BuildCard();
+    QWidget* BuildAdults();
+    void Open();
+    // Keeps `next` if the store saved it; otherwise says why and keeps the card as it was.
+    bool Apply(const card::Result<card::CardBook>& next);
+    void Say(const QString& text);
+    void Refresh();
+    const card::Child* Chosen() const;
+    QString ChosenName() const;
+
+    void AddChild();
+    void RenameChild();
+    void AskRemoval();
+    void ChildChosen(int row);
+    void OpenCheck(card::CardCell cell);
+    void PractiseMisses();
+    void TargetsEdited();
+    void Export();
+    void Import();
+    void Print();
+    QFileDialog* FileDialog(QFileDialog::AcceptMode mode, const QString& caption,
+                            const QString& filter, const QString& suggested);
+
+    const Clock& clock_;
+    std::unique_ptr<card::RandomSource> random_;
+    store::CardStore store_;
+    card::CardBook book_;
+
+    QListWidget* children_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* rename_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QLabel* title_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    std::array<CardCellButton*, 28> cells_{};
+    MissMapView* misses_ = nullptr;
+    QPushButton* practise_ = nullptr;
+    QWidget* targets_ = nullptr;
+    std::array<QDoubleSpinBox*, 4> targetFields_{};
+    QCheckBox* exportAll_ = nullptr;
+    QPushButton* export_ = nullptr;
+    QPushButton* import_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QLabel* message_ = nullptr;
+    QPointer<CheckWindow> check_;
+};
+
+} // namespace kuku
