@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,13 @@ void ApplyAppearance(QApplication& app) {
     font.setPixelSize(12);
     font.setStyleHint(QFont::SansSerif);
     app.setFont(font);
+}
+
+QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold) {
+    QFont font = widget->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
 }
 
 } // namespace kuku

@@ -2,6 +2,7 @@
 
 #include "card/card_file.h"
 #include "card/json.h"
+#include "ui/appearance.h"
 #include "ui/card_paint.h"
 #include "ui/check_window.h"
 
@@ -112,22 +113,6 @@ public:
 std::u16string ToU16(const QString& text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
                           static_cast<std::size_t>(text.size()));
-}
-
-QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold = false) {
-    QFont font = widget->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-const FactTable& Facts() {
-    static const FactTable table = [] {
-        FactTable filled;
-        FillFactTable(filled);
-        return filled;
-    }();
-    return table;
 }
 
 // The cells in the order of cells_: 段 1 to 9 by order, then ぜんぶ.

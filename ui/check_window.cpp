@@ -1,5 +1,6 @@
 #include "ui/check_window.h"
 
+#include "ui/appearance.h"
 #include "ui/card_paint.h"
 
 #include <QCheckBox>
@@ -19,13 +20,6 @@ namespace {
 
 // A frame at 60 Hz: the stopwatch never shows a time older than that.
 constexpr int FrameMs = 16;
-
-QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold = false) {
-    QFont font = widget->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 // Every button of the check is pressed by a tap or by the check's own keys (keyPressEvent), so
 // none keeps the focus: Space always means ○ or the next step, never "press whatever has focus".
