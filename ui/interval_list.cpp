@@ -1,9 +1,13 @@
 #include "ui/interval_list.h"
 
+#include "drill/keyboard.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 namespace kuku {
 namespace {
@@ -79,6 +83,35 @@ QItemSelectionModel::SelectionFlags IntervalList::selectionCommand(const QModelI
     if (!index.isValid() || (event && event->type() == QEvent::MouseButtonRelease))
         return QItemSelectionModel::NoUpdate;
     return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+QModelIndex IntervalList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    std::optional<Key> key;
+    switch (action) {
+    case MoveUp:
+        key = Key::Up;
+        break;
+    case MoveDown:
+        key = Key::Down;
+        break;
+    case MoveHome:
+        key = Key::Home;
+        break;
+    case MoveEnd:
+        key = Key::End;
+        break;
+    case MovePageUp:
+        key = Key::PageUp;
+        break;
+    case MovePageDown:
+        key = Key::PageDown;
+        break;
+    default:
+        break;
+    }
+    const std::optional<int> row =
+        key ? ItemAfterKey(currentIndex().row(), count(), *key) : std::nullopt;
+    return row ? model()->index(*row, 0) : QListWidget::moveCursor(action, modifiers);
 }
 
 void IntervalList::OnSelectionChanged() {
