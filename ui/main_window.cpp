@@ -125,6 +125,10 @@ std::unique_ptr<MainWindow> MainWindow::Open() {
 
 void MainWindow::Build() {
     CreateControls();
+    // A control made on a window already shown stays hidden until it is shown itself; one the
+    // core does not offer at the start (しきは なに) is hidden again by its first view.
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->show();
     SetTabOrder();
     ConnectHandlers();
 }
@@ -193,8 +197,6 @@ void MainWindow::CreateControls() {
         }
         }
         widget->setObjectName(NameOf(control.id));
-        // A control made on a window already shown stays hidden until it is shown itself.
-        widget->setVisible(!control.hidden);
         if (control.id == StartTimedName)
             startTimed_ = static_cast<QPushButton*>(widget);
         else if (control.id == QuitName)
