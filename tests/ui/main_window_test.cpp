@@ -229,12 +229,13 @@ private slots:
                      control.text);
         }
         QCOMPARE(AccessibleText(BoxOf(form, Box::ReverseQuiz), QAccessible::Description),
-                 QStringLiteral("こたえになる　しきは？"));
+                 StatedControlNamed(QStringLiteral("reverse-quiz")).tooltip);
 
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(IntervalListOf(form));
         QVERIFY(list);
-        QCOMPARE(list->childCount(), 4);
-        QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("３びょうおき"));
+        const QStringList items = StatedControlNamed(QStringLiteral("interval-list")).items;
+        QCOMPARE(list->childCount(), items.size());
+        QCOMPARE(list->child(2)->text(QAccessible::Name), items[2]);
 
         // A label's name follows its text.
         Click(StepButton(form));
@@ -252,7 +253,7 @@ private slots:
         QHelpEvent hover(QEvent::ToolTip, at, reverse->mapToGlobal(at));
         QApplication::sendEvent(reverse, &hover);
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), QStringLiteral("こたえになる　しきは？"));
+        QCOMPARE(QToolTip::text(), StatedControlNamed(QStringLiteral("reverse-quiz")).tooltip);
         QToolTip::hideText();
     }
 

@@ -63,6 +63,7 @@ struct StatedControl {
     bool bold;
     QColor colour; // invalid where none is stated
     QString tooltip;
+    QString unavailableTooltip; // the voice's, without a Japanese voice
     QStringList items;
 };
 
@@ -83,6 +84,7 @@ inline QList<StatedControl> StatedControls() {
                           ? QColor::fromString(c[QStringLiteral("colour")].toString())
                           : QColor(),
             .tooltip = c[QStringLiteral("tooltip")].toString(),
+            .unavailableTooltip = c[QStringLiteral("unavailableTooltip")].toString(),
             .items = {},
         };
         for (const QJsonValue item : c[QStringLiteral("items")].toArray())
@@ -90,6 +92,14 @@ inline QList<StatedControl> StatedControls() {
         controls.append(control);
     }
     return controls;
+}
+
+inline StatedControl StatedControlNamed(const QString& id) {
+    for (const StatedControl& control : StatedControls()) {
+        if (control.id == id)
+            return control;
+    }
+    qFatal("the statement has no %s", qPrintable(id));
 }
 
 inline QStringList StatedTabOrder() {

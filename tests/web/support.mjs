@@ -27,7 +27,7 @@ export const WindowHeight = statement.window.height;
 export const Title = statement.window.title;
 export const Finished = 'ぜんぶ　おしまいです';
 export const ReverseTooltip = statement.controls.find((c) => c.id === 'reverse-quiz').tooltip;
-export const NoVoiceTooltip = 'にほんごの　こえが　ありません';
+export const NoVoiceTooltip = statement.controls.find((c) => c.id === 'voice').unavailableTooltip;
 
 // The boxes: the nine rows, then the rest as the window creates them.
 export const Rows = ofKind('checkbox').filter((id) => id.startsWith('row-'));
