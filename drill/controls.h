@@ -73,28 +73,24 @@ namespace kuku {
 
 // The name of a control the core knows: its element id on the page and its object name on the
 // desktop, as the form states it.
-constexpr std::string_view Name(Box box) {
+constexpr std::string_view NameInForm(form::Kind kind, int role) {
     for (const form::Control& control : form::Controls) {
-        if (control.kind == form::Kind::CheckBox && control.role == static_cast<int>(box))
+        if (control.kind == kind && control.role == role)
             return control.id;
     }
     return {};
+}
+
+constexpr std::string_view Name(Box box) {
+    return NameInForm(form::Kind::CheckBox, static_cast<int>(box));
 }
 
 constexpr std::string_view Name(Order order) {
-    for (const form::Control& control : form::Controls) {
-        if (control.kind == form::Kind::Radio && control.role == static_cast<int>(order))
-            return control.id;
-    }
-    return {};
+    return NameInForm(form::Kind::Radio, static_cast<int>(order));
 }
 
 constexpr std::string_view Name(Label label) {
-    for (const form::Control& control : form::Controls) {
-        if (control.kind == form::Kind::Label && control.role == static_cast<int>(label))
-            return control.id;
-    }
-    return {};
+    return NameInForm(form::Kind::Label, static_cast<int>(label));
 }
 
 // A form that leaves out a control the core knows does not build.

@@ -86,32 +86,22 @@ QItemSelectionModel::SelectionFlags IntervalList::selectionCommand(const QModelI
 }
 
 QModelIndex IntervalList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    std::optional<Key> key;
-    switch (action) {
-    case MoveUp:
-        key = Key::Up;
-        break;
-    case MoveDown:
-        key = Key::Down;
-        break;
-    case MoveHome:
-        key = Key::Home;
-        break;
-    case MoveEnd:
-        key = Key::End;
-        break;
-    case MovePageUp:
-        key = Key::PageUp;
-        break;
-    case MovePageDown:
-        key = Key::PageDown;
-        break;
-    default:
-        break;
+    struct Move {
+        CursorAction action;
+        Key key;
+    };
+    static constexpr Move Moves[] = {
+        {MoveUp, Key::Up},   {MoveDown, Key::Down},     {MoveHome, Key::Home},
+        {MoveEnd, Key::End}, {MovePageUp, Key::PageUp}, {MovePageDown, Key::PageDown},
+    };
+    for (const Move& move : Moves) {
+        if (move.action == action) {
+            if (const std::optional<int> row =
+                    ItemAfterKey(currentIndex().row(), count(), move.key))
+                return model()->index(*row, 0);
+        }
     }
-    const std::optional<int> row =
-        key ? ItemAfterKey(currentIndex().row(), count(), *key) : std::nullopt;
-    return row ? model()->index(*row, 0) : QListWidget::moveCursor(action, modifiers);
+    return QListWidget::moveCursor(action, modifiers);
 }
 
 void IntervalList::OnSelectionChanged() {

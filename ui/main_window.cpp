@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace kuku {
 namespace {
@@ -54,23 +55,32 @@ void ApplyLook(QWidget* widget, const form::Control& control) {
         widget->setAccessibleName(TextOf(control.accessibleName));
 }
 
-// A box of natural size whose text is a little wider than the room the form leaves it: its
-// letters are set just enough closer to fit.
-void FitToRoom(QCheckBox* box, qreal room) {
-    const qreal excess = NaturalSize(box, false).width() + 1 - room;
-    if (excess <= 0)
-        return;
-    QFont font = box->font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -excess / box->text().size());
-    box->setFont(font);
-}
-
 QPointF TopLeft(const form::Control& control) {
     return {control.x, control.y};
 }
 
 QSizeF BaseSize(const form::Control& control) {
     return {control.width, control.height};
+}
+
+// A check box or radio button as the form states it. One of natural size whose text is a little
+// wider than the room the form leaves it has its letters set just enough closer to fit.
+template <class Button>
+Scaled<Button>* ScaledButton(const form::Control& control, QWidget* parent) {
+    auto* button = new Scaled<Button>(TextOf(control.text), control.scale, parent);
+    ApplyLook(button, control);
+    if (control.maxWidth > 0) {
+        const bool radio = std::is_base_of_v<QRadioButton, Button>;
+        const qreal excess = NaturalSize(button, radio).width() + 1 - control.maxWidth;
+        if (excess > 0) {
+            QFont font = button->font();
+            font.setLetterSpacing(QFont::AbsoluteSpacing, -excess / button->text().size());
+            button->setFont(font);
+        }
+    }
+    button->Place(TopLeft(control), BaseSize(control));
+    button->setChecked(control.ticked);
+    return button;
 }
 
 const QString VoiceKey = QStringLiteral("voice");
@@ -148,26 +158,14 @@ void MainWindow::CreateControls() {
             widget = button;
             break;
         }
-        case form::Kind::CheckBox: {
-            auto* box = new ScaledCheckBox(text, control.scale, this);
-            ApplyLook(box, control);
-            if (control.maxWidth > 0)
-                FitToRoom(box, control.maxWidth);
-            box->Place(TopLeft(control), BaseSize(control));
-            box->setChecked(control.ticked);
-            controls_.boxes[static_cast<std::size_t>(control.role)] = box;
-            widget = box;
+        case form::Kind::CheckBox:
+            widget = controls_.boxes[static_cast<std::size_t>(control.role)] =
+                ScaledButton<QCheckBox>(control, this);
             break;
-        }
-        case form::Kind::Radio: {
-            auto* radio = new ScaledRadioButton(text, control.scale, this);
-            ApplyLook(radio, control);
-            radio->Place(TopLeft(control), BaseSize(control));
-            radio->setChecked(control.ticked);
-            controls_.orders[static_cast<std::size_t>(control.role)] = radio;
-            widget = radio;
+        case form::Kind::Radio:
+            widget = controls_.orders[static_cast<std::size_t>(control.role)] =
+                ScaledButton<QRadioButton>(control, this);
             break;
-        }
         case form::Kind::Label: {
             auto* label = new ScaledLabel(text, control.scale, this);
             ApplyLook(label, control);
