@@ -2,9 +2,9 @@
 // page's event handlers, which turn a click, a tap or a key into one call of the window's
 // handler for it, with what the child did. The controls are the form's (form/window.json, whose
 // markup the build puts into the page), found by their kind; where a key takes the focus or the
-// choice is the core's rule, asked through the binding. Controls behave as on the desktop: one radio button is
-// always ticked; the list always has a selection. Drawing sets properties only, which fire no
-// events, so it never reaches the handlers.
+// choice is the core's rule, asked through the binding. Controls behave as on the desktop: one
+// radio button is always ticked; the list always has a selection. Drawing sets properties only,
+// which fire no events, so it never reaches the handlers.
 
 /** @typedef {import('./kuku_core.js').BoxId} BoxId */
 /** @typedef {import('./kuku_core.js').OrderId} OrderId */
