@@ -1,13 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace kuku {
 
-// The controls the core reads and writes, by what each one does for the child. Their names are
-// the element ids on the page and the object names on the desktop, so tests, automation and
-// assistive tools find the same control under the same name on both.
+// The controls whose state the core keeps or whose text it writes, by what each one does for the
+// child. Their names come from the window's form (form/window.json): the element ids on the page
+// and the object names on the desktop, so tests, automation and assistive tools find the same
+// control under the same name on both.
 enum class Box {
     Row1, // １のだん ... ９のだん
     Row2,
@@ -62,74 +64,41 @@ constexpr int RowOf(Box box) {
                : 0;
 }
 
-constexpr std::string_view Name(Box box) {
-    switch (box) {
-    case Box::Row1:
-        return "row-1";
-    case Box::Row2:
-        return "row-2";
-    case Box::Row3:
-        return "row-3";
-    case Box::Row4:
-        return "row-4";
-    case Box::Row5:
-        return "row-5";
-    case Box::Row6:
-        return "row-6";
-    case Box::Row7:
-        return "row-7";
-    case Box::Row8:
-        return "row-8";
-    case Box::Row9:
-        return "row-9";
-    case Box::AllRows:
-        return "all-rows";
-    case Box::AllRowsWithZero:
-        return "all-rows-with-zero";
-    case Box::TimesZero:
-        return "times-zero";
-    case Box::ShowReading:
-        return "show-reading";
-    case Box::ReverseQuiz:
-        return "reverse-quiz";
+} // namespace kuku
+
+// The form: every control's name, place, text and look, and the Tab order.
+#include "form/window_form.h"
+
+namespace kuku {
+
+// The name of a control the core knows: its element id on the page and its object name on the
+// desktop, as the form states it.
+constexpr std::string_view NameInForm(form::Kind kind, int role) {
+    for (const form::Control& control : form::Controls) {
+        if (control.kind == kind && control.role == role)
+            return control.id;
     }
     return {};
+}
+
+constexpr std::string_view Name(Box box) {
+    return NameInForm(form::Kind::CheckBox, static_cast<int>(box));
 }
 
 constexpr std::string_view Name(Order order) {
-    switch (order) {
-    case Order::Ascending:
-        return "order-ascending";
-    case Order::Descending:
-        return "order-descending";
-    case Order::Shuffled:
-        return "order-shuffled";
-    }
-    return {};
+    return NameInForm(form::Kind::Radio, static_cast<int>(order));
 }
 
 constexpr std::string_view Name(Label label) {
-    switch (label) {
-    case Label::Question:
-        return "question";
-    case Label::Equals:
-        return "equals";
-    case Label::Answer:
-        return "answer";
-    case Label::Reading:
-        return "reading";
-    }
-    return {};
+    return NameInForm(form::Kind::Label, static_cast<int>(label));
 }
 
-// The other controls have no counterpart in the core; their names are listed here so that the
-// whole vocabulary stands in one place.
-inline constexpr std::string_view MainWindowName = "main-window";
-inline constexpr std::string_view StartTimedName = "start-timed"; // タイマーで
-inline constexpr std::string_view StepName = "step";              // ひとつずつ
-inline constexpr std::string_view QuitName = "quit";              // おわる
-inline constexpr std::string_view IntervalListName = "interval-list";
-inline constexpr std::string_view VoiceName = "voice"; // こえ: WindowCore::VoiceToggled
-inline constexpr std::string_view CardName = "card"; // カード: opens the 九九カード's window
+// A form that leaves out a control the core knows does not build.
+static_assert(std::none_of(AllBoxes.begin(), AllBoxes.end(),
+                           [](Box box) { return Name(box).empty(); }));
+static_assert(std::none_of(AllOrders.begin(), AllOrders.end(),
+                           [](Order order) { return Name(order).empty(); }));
+static_assert(std::none_of(AllLabels.begin(), AllLabels.end(),
+                           [](Label label) { return Name(label).empty(); }));
 
 } // namespace kuku

@@ -22,7 +22,7 @@ void Voice::AvailabilityChanged(VoiceAvailability availability) {
 
 VoiceToggle Voice::Toggle() const {
     if (availability_ == VoiceAvailability::Unavailable)
-        return {.on = false, .offered = false, .why = std::u16string(NoVoiceMessage)};
+        return {.on = false, .offered = false};
     return {.on = leftOn_};
 }
 

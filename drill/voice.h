@@ -7,7 +7,6 @@
 namespace kuku {
 
 inline constexpr std::u16string_view VoiceOnMessage = u"こえを\u3000だします";
-inline constexpr std::u16string_view NoVoiceMessage = u"にほんごの\u3000こえが\u3000ありません";
 
 // Whether the front end has a Japanese voice. Unknown until its engine has been asked, which a
 // front end may put off until the voice is first used.

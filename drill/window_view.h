@@ -26,8 +26,7 @@ struct WindowChoices {
 // The こえ toggle as the window shows it.
 struct VoiceToggle {
     bool on = false;
-    bool offered = true;  // without a Japanese voice the toggle is disabled
-    std::u16string why{}; // and says why, as its tooltip
+    bool offered = true; // without a Japanese voice the toggle is disabled, and says why
 
     bool operator==(const VoiceToggle&) const = default;
 };

@@ -1,9 +1,13 @@
 #include "ui/interval_list.h"
 
+#include "drill/keyboard.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 namespace kuku {
 namespace {
@@ -79,6 +83,25 @@ QItemSelectionModel::SelectionFlags IntervalList::selectionCommand(const QModelI
     if (!index.isValid() || (event && event->type() == QEvent::MouseButtonRelease))
         return QItemSelectionModel::NoUpdate;
     return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+QModelIndex IntervalList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    struct Move {
+        CursorAction action;
+        Key key;
+    };
+    static constexpr Move Moves[] = {
+        {MoveUp, Key::Up},   {MoveDown, Key::Down},     {MoveHome, Key::Home},
+        {MoveEnd, Key::End}, {MovePageUp, Key::PageUp}, {MovePageDown, Key::PageDown},
+    };
+    for (const Move& move : Moves) {
+        if (move.action == action) {
+            if (const std::optional<int> row =
+                    ItemAfterKey(currentIndex().row(), count(), move.key))
+                return model()->index(*row, 0);
+        }
+    }
+    return QListWidget::moveCursor(action, modifiers);
 }
 
 void IntervalList::OnSelectionChanged() {

@@ -22,6 +22,8 @@ signals:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    // The arrow, Home, End and page keys select as the core's rule says (drill/keyboard.h).
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void OnSelectionChanged();

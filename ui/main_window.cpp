@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "ui/appearance.h"
 #include "ui/caption_button.h"
 #include "ui/card_window.h"
 #include "ui/interval_list.h"
@@ -8,33 +9,75 @@
 #include "ui/system_speaker.h"
 #include "ui/voice_button.h"
 
+#include "drill/keyboard.h"
+
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImageReader>
 #include <QSettings>
 
+#include <optional>
+#include <string>
+#include <type_traits>
+
 namespace kuku {
 namespace {
 
-constexpr int ClientWidth = 393;
-constexpr int ClientHeight = 635;
-
-QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold = false) {
-    QFont font = widget->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    colours.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(colours);
+QString TextOf(std::u16string_view text) {
+    return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
 }
 
 QString NameOf(std::string_view name) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The font and colour the form gives a control, on top of the window's own.
+void ApplyLook(QWidget* widget, const form::Control& control) {
+    if (control.fontSize > 0) {
+        QFont font = FontOfSize(widget, control.fontSize, control.bold);
+        if (control.letterSpacing != 0)
+            font.setLetterSpacing(QFont::AbsoluteSpacing, control.letterSpacing);
+        widget->setFont(font);
+    }
+    if (control.coloured) {
+        QPalette colours = widget->palette();
+        const QColor colour = QColor::fromRgb(control.colour);
+        colours.setColor(QPalette::WindowText, colour);
+        colours.setColor(QPalette::ButtonText, colour);
+        widget->setPalette(colours);
+    }
+    if (!control.tooltip.empty())
+        widget->setToolTip(TextOf(control.tooltip));
+    if (!control.accessibleName.empty())
+        widget->setAccessibleName(TextOf(control.accessibleName));
+}
+
+QPointF TopLeft(const form::Control& control) {
+    return {control.x, control.y};
+}
+
+QSizeF BaseSize(const form::Control& control) {
+    return {control.width, control.height};
+}
+
+// A check box or radio button as the form states it. One of natural size whose text is a little
+// wider than the room the form leaves it has its letters set just enough closer to fit.
+template <class Button>
+Scaled<Button>* ScaledButton(const form::Control& control, QWidget* parent) {
+    auto* button = new Scaled<Button>(TextOf(control.text), control.scale, parent);
+    ApplyLook(button, control);
+    if (control.maxWidth > 0) {
+        const bool radio = std::is_base_of_v<QRadioButton, Button>;
+        const qreal excess = NaturalSize(button, radio).width() + 1 - control.maxWidth;
+        if (excess > 0) {
+            QFont font = button->font();
+            font.setLetterSpacing(QFont::AbsoluteSpacing, -excess / button->text().size());
+            button->setFont(font);
+        }
+    }
+    button->Place(TopLeft(control), BaseSize(control));
+    button->setChecked(control.ticked);
+    return button;
 }
 
 const QString VoiceKey = QStringLiteral("voice");
@@ -66,7 +109,7 @@ MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
     speaker_->setParent(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("ソルビク４"));
+    setWindowTitle(TextOf(form::Title));
     // Read as PNG and nothing else: left to guess, Qt would load every image plugin to ask it.
     QIcon icon;
     for (const int size : {16, 32, 64, 128}) {
@@ -75,7 +118,7 @@ MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     setWindowIcon(icon);
-    resize(ClientWidth, ClientHeight);
+    resize(form::Width, form::Height);
 
     if (!setup.random)
         clockSeeds_ = std::make_unique<ClockSeeds>(clock_);
@@ -96,7 +139,8 @@ std::unique_ptr<MainWindow> MainWindow::Open() {
 
 void MainWindow::Build() {
     CreateControls();
-    // A control made on a window already shown stays hidden until it is shown itself.
+    // A control made on a window already shown stays hidden until it is shown itself; one the
+    // core does not offer at the start (しきは なに) is hidden again by its first view.
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->show();
     SetTabOrder();
@@ -105,146 +149,94 @@ void MainWindow::Build() {
 
 MainWindow::~MainWindow() = default;
 
-// In creation order: a later control is drawn above an earlier one.
+// The form's controls in its order: a later control is drawn above an earlier one.
 void MainWindow::CreateControls() {
-    auto button = [this](std::string_view name, const QString& text, QRect geometry) {
-        auto* control = new CaptionButton(text, this);
-        control->setObjectName(NameOf(name));
-        control->setFont(FontOfSize(control, 16));
-        control->setGeometry(geometry);
-        return control;
-    };
-    auto checkBox = [this](Box role, const QString& text, qreal scale) {
-        auto* box = new ScaledCheckBox(text, scale, this);
-        box->setObjectName(NameOf(Name(role)));
-        controls_.boxes[static_cast<int>(role)] = box;
-        return box;
-    };
-    auto radioButton = [this](Order order, const QString& text, QPointF topLeft) {
-        auto* radio = new ScaledRadioButton(text, 1.5, this);
-        radio->setObjectName(NameOf(Name(order)));
-        radio->Place(topLeft, QSizeF());
-        controls_.orders[static_cast<int>(order)] = radio;
-    };
-    auto label = [this](Label role, const QString& text, QPointF topLeft, QSizeF size) {
-        auto* control = new ScaledLabel(text, 2, this);
-        control->setObjectName(NameOf(Name(role)));
-        control->Place(topLeft, size);
-        controls_.labels[static_cast<int>(role)] = control;
-        return control;
-    };
-
-    startTimed_ = button(StartTimedName, QStringLiteral("タイマーで"), QRect(255, 479, 80, 57));
-    quit_ = button(QuitName, QStringLiteral("おわる"), QRect(255, 368, 80, 49));
-    SetTextColour(quit_, QColor(0xFF, 0x00, 0xFF));
-
-    const QString rowTexts[] = {
-        QStringLiteral("１のだん"), QStringLiteral("２のだん"), QStringLiteral("３のだん"),
-        QStringLiteral("４のだん"), QStringLiteral("５のだん"), QStringLiteral("６のだん"),
-        QStringLiteral("７のだん"), QStringLiteral("８のだん"), QStringLiteral("９のだん"),
-    };
-    // Odd rows on the left, even rows on the right, two by two downwards.
-    for (int row = 1; row <= 9; ++row) {
-        const bool left = row % 2 == 1;
-        const QPointF topLeft(left ? 24 : 176, 136 + 48 * ((row - 1) / 2));
-        checkBox(RowBox(row), rowTexts[row - 1], 1.5)->Place(topLeft, QSizeF(left ? 73 : 80, 19));
+    for (const form::Control& control : form::Controls) {
+        const QString text = TextOf(control.text);
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case form::Kind::Button: {
+            auto* button = new CaptionButton(text, this);
+            ApplyLook(button, control);
+            button->setGeometry(QRectF(TopLeft(control), BaseSize(control)).toAlignedRect());
+            widget = button;
+            break;
+        }
+        case form::Kind::CheckBox:
+            widget = controls_.boxes[static_cast<std::size_t>(control.role)] =
+                ScaledButton<QCheckBox>(control, this);
+            break;
+        case form::Kind::Radio:
+            widget = controls_.orders[static_cast<std::size_t>(control.role)] =
+                ScaledButton<QRadioButton>(control, this);
+            break;
+        case form::Kind::Label: {
+            auto* label = new ScaledLabel(text, control.scale, this);
+            ApplyLook(label, control);
+            label->Place(TopLeft(control), BaseSize(control));
+            controls_.labels[static_cast<std::size_t>(control.role)] = label;
+            widget = label;
+            break;
+        }
+        case form::Kind::List: {
+            QStringList items;
+            for (const std::u16string_view item : control.items)
+                items.append(TextOf(item));
+            auto* list = new IntervalList(items, control.scale, this);
+            ApplyLook(list, control);
+            list->Place(TopLeft(control), BaseSize(control));
+            list->SetItemIndex(control.selected);
+            controls_.intervalList = list;
+            widget = list;
+            break;
+        }
+        case form::Kind::Toggle: {
+            voice_ = new VoiceButton(text, this);
+            ApplyLook(voice_, control);
+            voice_->setGeometry(QRectF(TopLeft(control), BaseSize(control)).toAlignedRect());
+            controls_.voice = voice_;
+            widget = voice_;
+            break;
+        }
+        }
+        widget->setObjectName(NameOf(control.id));
+        if (control.id == StartTimedName)
+            startTimed_ = static_cast<QPushButton*>(widget);
+        else if (control.id == QuitName)
+            quit_ = static_cast<QPushButton*>(widget);
+        else if (control.id == StepName)
+            step_ = static_cast<QPushButton*>(widget);
+        else if (control.id == CardName)
+            card_ = static_cast<QPushButton*>(widget);
     }
-    checkBox(Box::AllRowsWithZero, QStringLiteral("０～９のぜんぶのだん"), 1.5)
-        ->Place(QPointF(24, 376), QSizeF(137, 19));
-
-    radioButton(Order::Ascending, QStringLiteral("のぼり九九"), QPointF(8, 484));
-    radioButton(Order::Descending, QStringLiteral("くだり九九"), QPointF(8, 517));
-    radioButton(Order::Shuffled, QStringLiteral("バラ九九"), QPointF(8, 552));
-    controls_.Of(Order::Ascending)->setChecked(true);
-
-    ScaledLabel* equals =
-        label(Label::Equals, QStringLiteral("＝"), QPointF(111, 32), QSizeF(17, 19));
-    equals->setFont(FontOfSize(equals, 14, true));
-    label(Label::Question, QString(), QPointF(8, 32), QSizeF(49, 17));
-    label(Label::Answer, QString(), QPointF(160, 32), QSizeF(57, 17));
-    label(Label::Reading, QString(), QPointF(8, 81), QSizeF(161, 17));
-
-    ScaledCheckBox* reading = checkBox(Box::ShowReading, QStringLiteral("となえかたをだす"), 1.5);
-    reading->Place(QPointF(176, 432), QSizeF(120, 19));
-    SetTextColour(reading, QColor(0xD2, 0x69, 0x1E));
-    ScaledCheckBox* zero = checkBox(Box::TimesZero, QStringLiteral("×０もあり"), 1.5);
-    zero->Place(QPointF(24, 432), QSizeF(81, 19));
-    SetTextColour(zero, QColor(0x8A, 0x2B, 0xE2));
-
-    controls_.intervalList =
-        new IntervalList({QStringLiteral("１びょうおき"), QStringLiteral("２びょうおき"),
-                          QStringLiteral("３びょうおき"), QStringLiteral("４びょうおき")},
-                         1.5, this);
-    controls_.intervalList->setObjectName(NameOf(IntervalListName));
-    controls_.intervalList->Place(QPointF(128, 484), QSizeF(73, 84));
-    controls_.intervalList->SetItemIndex(0);
-
-    ScaledCheckBox* allRows = checkBox(Box::AllRows, QStringLiteral("ぜんぶのだん"), 1.5);
-    allRows->Place(QPointF(176, 328), QSizeF(96, 19));
-    allRows->setChecked(true);
-
-    step_ = button(StepName, QStringLiteral("ひとつずつ"), QRect(255, 552, 80, 57));
-
-    ScaledCheckBox* reverse = checkBox(Box::ReverseQuiz, QStringLiteral("しきは なに"), 1);
-    // A check box's default width of 120 ends where the interval list begins. The 20-pixel text
-    // is 2 or 3 pixels wider than that leaves, so its letters are set just enough closer to fit.
-    QFont reverseFont = FontOfSize(reverse, 20);
-    reverse->setFont(reverseFont);
-    const qreal excess = NaturalSize(reverse, false).width() + 1 - 120;
-    if (excess > 0) {
-        reverseFont.setLetterSpacing(QFont::AbsoluteSpacing, -excess / reverse->text().size());
-        reverse->setFont(reverseFont);
-    }
-    reverse->Place(QPointF(8, 590), QSizeF());
-    reverse->setToolTip(QStringLiteral("こたえになる　しきは？"));
-
-    // In the corner the labels leave free, right of the reading line and above the rows.
-    voice_ = new VoiceButton(this);
-    voice_->setObjectName(NameOf(VoiceName));
-    voice_->setFont(FontOfSize(voice_, 16));
-    voice_->setGeometry(QRect(340, 8, 48, 56));
-    controls_.voice = voice_;
-
-    // ---- 九九カード ----
-    // Under こえ, in the same free column: right of the reading line, above the rows.
-    card_ = button(CardName, QStringLiteral("カード"), QRect(340, 72, 48, 48));
-    // The buttons' 16 pixels, set closer: a size of its own would load one more font engine at
-    // start-up, and three letters of 16 would touch the button's edges.
-    QFont cardFont = FontOfSize(card_, 16);
-    cardFont.setLetterSpacing(QFont::AbsoluteSpacing, -2);
-    card_->setFont(cardFont);
-    card_->setToolTip(QStringLiteral("九九カード"));
-    // ---- end 九九カード ----
 }
 
 void MainWindow::SetTabOrder() {
-    tabOrder_ = {startTimed_, quit_};
-    for (int row = 1; row <= 9; ++row)
-        tabOrder_.append(controls_.Of(RowBox(row)));
-    tabOrder_.append(controls_.Of(Box::AllRowsWithZero));
-    for (const Order order : AllOrders)
-        tabOrder_.append(controls_.Of(order));
-    tabOrder_.append({controls_.Of(Box::ShowReading), controls_.Of(Box::TimesZero),
-                      controls_.intervalList, controls_.Of(Box::AllRows), step_,
-                      controls_.Of(Box::ReverseQuiz), voice_, card_});
-    for (qsizetype i = 0; i + 1 < tabOrder_.size(); ++i)
-        setTabOrder(tabOrder_[i], tabOrder_[i + 1]);
+    QWidget* previous = nullptr;
+    for (const std::string_view name : form::TabOrder) {
+        QWidget* control = findChild<QWidget*>(NameOf(name), Qt::FindDirectChildrenOnly);
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 // Qt's own chain lets only the ticked radio button of a group take the focus by Tab; here every
-// control of the order does, hidden and disabled ones skipped.
+// control of the form's order does, hidden and disabled ones skipped.
 bool MainWindow::focusNextPrevChild(bool next) {
-    const qsizetype count = tabOrder_.size();
-    const qsizetype current = tabOrder_.indexOf(focusWidget());
-    for (qsizetype step = 1; step <= count; ++step) {
-        const qsizetype from = current < 0 ? (next ? -1 : count) : current;
-        QWidget* candidate = tabOrder_[((from + (next ? step : -step)) % count + count) % count];
-        if (candidate->isVisible() && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    const QWidget* focused = focusWidget();
+    const std::optional<std::string_view> to =
+        NextInTabOrder(focused ? focused->objectName().toStdString() : std::string(), !next,
+                       [this](std::string_view name) {
+                           const QWidget* control =
+                               findChild<QWidget*>(NameOf(name), Qt::FindDirectChildrenOnly);
+                           return control && control->isVisible() && control->isEnabled();
+                       });
+    if (!to)
+        return false;
+    findChild<QWidget*>(NameOf(*to), Qt::FindDirectChildrenOnly)
+        ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 // Every handler but おわる is one call into the core.

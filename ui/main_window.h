@@ -5,9 +5,11 @@
 // (drill_timer.h), the voice (speaker.h; system_speaker.h loads the speech module) and the
 // adapter through which the core reads and writes the controls (window_adapter.h).
 //
-// A Qt signal reaches one of MainWindow's handlers; the handler calls one entry of the WindowCore,
-// which writes back through the WindowAdapter. The window itself computes no question, no rule
-// and no due time.
+// The window builds its controls from the form (form/window.json, as the C++ table
+// form/window_form.h): their names, places, texts, fonts, colours and Tab order; the keys follow
+// the core's rules (drill/keyboard.h). A Qt signal reaches one of MainWindow's handlers; the
+// handler calls one entry of the WindowCore, which writes back through the WindowAdapter. The
+// window itself computes no question, no rule and no due time.
 
 #include "drill/window_core.h"
 #include "ui/drill_timer.h"
@@ -55,7 +57,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // After the first paint, starts a voice found kept on.
     void paintEvent(QPaintEvent* event) override;
-    // Tab and Shift+Tab follow tabOrder_ exactly, each radio button included.
+    // Tab and Shift+Tab follow the form's Tab order exactly, each radio button included.
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -70,7 +72,6 @@ private:
     // 九九カード: one window, opened by カード and raised when open again.
     void OpenCard();
 
-    QList<QWidget*> tabOrder_;
     QPushButton* startTimed_ = nullptr;
     QPushButton* quit_ = nullptr;
     QPushButton* step_ = nullptr;

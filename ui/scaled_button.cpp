@@ -1,10 +1,14 @@
 #include "ui/scaled_button.h"
 
+#include "drill/keyboard.h"
+
 #include <QPainter>
 #include <QStylePainter>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kuku {
 namespace {
@@ -59,22 +63,31 @@ void PaintScaled(QAbstractButton* button, const QStyleOptionButton& option, bool
 }
 
 bool MoveWithinRadioGroup(QRadioButton* radio, int key) {
-    const int step = key == Qt::Key_Up || key == Qt::Key_Left      ? -1
-                     : key == Qt::Key_Down || key == Qt::Key_Right ? 1
-                                                                   : 0;
-    if (step == 0 || !radio->autoExclusive() || !radio->parentWidget())
+    const std::optional<Key> arrow = key == Qt::Key_Up      ? std::optional(Key::Up)
+                                     : key == Qt::Key_Down  ? std::optional(Key::Down)
+                                     : key == Qt::Key_Left  ? std::optional(Key::Left)
+                                     : key == Qt::Key_Right ? std::optional(Key::Right)
+                                                            : std::nullopt;
+    if (!arrow || !radio->parentWidget())
         return false;
-    QList<QRadioButton*> group;
-    for (QObject* child : radio->parentWidget()->children()) {
-        auto* sibling = qobject_cast<QRadioButton*>(child);
-        if (sibling && sibling->autoExclusive() && sibling->isVisible() && sibling->isEnabled())
-            group.append(sibling);
-    }
-    const qsizetype at = group.indexOf(radio);
-    const qsizetype to = std::clamp<qsizetype>(at + step, 0, group.size() - 1);
-    if (at >= 0 && to != at) {
-        group[to]->setFocus(Qt::OtherFocusReason);
-        group[to]->click();
+    const QString name = radio->objectName();
+    const auto order = std::ranges::find_if(AllOrders, [&name](Order order) {
+        return name == QLatin1StringView(Name(order).data(), qsizetype(Name(order).size()));
+    });
+    if (order == AllOrders.end())
+        return false;
+    const std::optional<Order> to = OrderAfterKey(*order, *arrow);
+    if (!to)
+        return false;
+    if (*to != *order) {
+        const std::string_view toName = Name(*to);
+        auto* target = radio->parentWidget()->findChild<QRadioButton*>(
+            QString::fromLatin1(toName.data(), qsizetype(toName.size())),
+            Qt::FindDirectChildrenOnly);
+        if (target) {
+            target->setFocus(Qt::OtherFocusReason);
+            target->click();
+        }
     }
     return true;
 }

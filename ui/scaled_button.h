@@ -16,9 +16,9 @@ namespace kuku {
 QSizeF NaturalSize(const QAbstractButton* button, bool radio);
 void PaintScaled(QAbstractButton* button, const QStyleOptionButton& option, bool radio,
                  qreal scale);
-// Up and Left tick the previous radio button of the group, Down and Right the next, stopping at
-// the ends (Qt's own choice follows the buttons' geometry and may jump). Returns whether the key
-// was one of these.
+// An arrow key on one of the order's radio buttons ticks and focuses the one the core's rule
+// names (drill/keyboard.h: Qt's own choice follows the buttons' geometry and may jump). Returns
+// whether the key was one of these.
 bool MoveWithinRadioGroup(QRadioButton* radio, int key);
 
 // A check box or radio button drawn `scale` times larger from its top-left corner. The whole

@@ -59,9 +59,9 @@ public:
 
 } // namespace
 
-VoiceButton::VoiceButton(QWidget* parent)
+VoiceButton::VoiceButton(const QString& text, QWidget* parent)
     : QToolButton(parent) {
-    setText(QStringLiteral("こえ"));
+    setText(text);
     setCheckable(true);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(IconSize, IconSize));

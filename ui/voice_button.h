@@ -9,7 +9,7 @@ namespace kuku {
 class VoiceButton : public QToolButton {
     Q_OBJECT
 public:
-    explicit VoiceButton(QWidget* parent);
+    VoiceButton(const QString& text, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

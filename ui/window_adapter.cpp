@@ -10,6 +10,19 @@
 #include <QSignalBlocker>
 
 namespace kuku {
+namespace {
+
+// What the form has the toggle say when there is no Japanese voice.
+QString NoVoiceTooltip() {
+    for (const form::Control& control : form::Controls) {
+        if (control.id == VoiceName)
+            return QString::fromUtf16(control.unavailableTooltip.data(),
+                                      static_cast<qsizetype>(control.unavailableTooltip.size()));
+    }
+    return {};
+}
+
+} // namespace
 
 void WindowAdapter::Show(const WindowView& view) {
     const WindowChoices& choices = view.choices;
@@ -39,8 +52,7 @@ void WindowAdapter::Show(const WindowView& view) {
     const QSignalBlocker quiet(controls_.voice);
     controls_.voice->setChecked(voice.on);
     controls_.voice->setEnabled(voice.offered);
-    controls_.voice->setToolTip(
-        QString::fromUtf16(voice.why.data(), static_cast<qsizetype>(voice.why.size())));
+    controls_.voice->setToolTip(voice.offered ? QString() : NoVoiceTooltip());
 }
 
 void SpeakerPort::Say(std::u16string_view text) {

@@ -1,5 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the site's index.html with its style sheet and its own modules inside it.
+"""Writes the site's index.html with the window's controls, its style sheet and its own modules
+inside it.
+
+The controls' markup and their style rules are written from the window's form at build time
+(form/make_form.py); the markup takes the place of the form's marker in index.html, and the rules
+go ahead of style.css, whose rules for each kind of control follow them.
 
 Every file the page needs before it can show the window costs a read from the browser's cache, and
 on a slow device each read adds milliseconds to the start. So the page's style sheet and main
@@ -27,6 +32,7 @@ import sys
 STYLE_LINK = '<link rel="stylesheet" href="{}">'
 MODULE_SCRIPT = '<script type="module" src="{}"></script>'
 MODULE_PRELOAD = '<link rel="modulepreload" href="{}">\n'
+FORM_MARKER = re.compile(r"<!-- form:[^>]*-->\n")
 
 
 def replace_once(text, old, new, where):
@@ -83,10 +89,21 @@ def policy(script, style):
     return "; ".join(directives)
 
 
+def with_form(page, style, form_html, form_css, where):
+    """The page with the window's controls at the form's marker, and the style sheet after the
+    controls' own rules."""
+    if len(FORM_MARKER.findall(page)) != 1:
+        sys.exit(f"assemble_page: expected the form's marker once in {where}")
+    page = FORM_MARKER.sub(lambda _: form_html, page)
+    return page, f"{form_css}\n{style}"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--html", required=True)
     parser.add_argument("--style", required=True)
+    parser.add_argument("--form-html", required=True, help="the controls' markup (make_form.py)")
+    parser.add_argument("--form-css", required=True, help="the controls' style rules (make_form.py)")
     parser.add_argument("--output", required=True)
     parser.add_argument("modules", nargs="+", help="the page's modules, the main module last")
     arguments = parser.parse_args()
@@ -95,6 +112,11 @@ def main():
         page = file.read()
     with open(arguments.style, encoding="utf-8") as file:
         style = file.read()
+    with open(arguments.form_html, encoding="utf-8") as file:
+        form_html = file.read()
+    with open(arguments.form_css, encoding="utf-8") as file:
+        form_css = file.read()
+    page, style = with_form(page, style, form_html, form_css, arguments.html)
     script = joined_modules(arguments.modules)
     if "</style" in style.lower() or "</script" in script.lower():
         sys.exit("assemble_page: a closing tag inside the style sheet or a module would end it early")

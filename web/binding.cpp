@@ -2,7 +2,9 @@
 // in three JavaScript objects implementing the ports (its controls, its wake-ups, its voice) and
 // `performance` as the clock;
 // the page's event handlers call the entries below with what the child did, and nothing else.
+// Beside it, the keyboard's rules, which the page asks where a key takes the focus or the choice.
 
+#include "drill/keyboard.h"
 #include "drill/window_core.h"
 
 #include <emscripten/bind.h>
@@ -53,7 +55,6 @@ val ViewObject(const WindowView& view) {
     val voice = val::object();
     voice.set("on", view.voice.on);
     voice.set("offered", view.voice.offered);
-    voice.set("why", view.voice.why);
     object.set("voice", voice);
     return object;
 }
@@ -115,6 +116,48 @@ private:
     val performance_;
 };
 
+// A key as the page's KeyboardEvent.key names it, if it is one the window's rules know.
+std::optional<Key> KeyNamed(const std::string& name) {
+    struct Named {
+        std::string_view name;
+        Key key;
+    };
+    static constexpr Named Keys[] = {
+        {"ArrowUp", Key::Up},       {"ArrowDown", Key::Down},    {"ArrowLeft", Key::Left},
+        {"ArrowRight", Key::Right}, {"Home", Key::Home},         {"End", Key::End},
+        {"PageUp", Key::PageUp},    {"PageDown", Key::PageDown},
+    };
+    for (const Named& named : Keys) {
+        if (named.name == name)
+            return named.key;
+    }
+    return std::nullopt;
+}
+
+// The keyboard's rules (drill/keyboard.h) for the page: ids in, an id, an index or null out.
+val NextInTabOrderOfPage(const std::string& current, bool backward, val canTakeFocus) {
+    const std::optional<std::string_view> next =
+        NextInTabOrder(current, backward, [&canTakeFocus](std::string_view name) {
+            return canTakeFocus(std::string(name)).as<bool>();
+        });
+    return next ? val(std::string(*next)) : val::null();
+}
+
+val OrderAfterKeyOfPage(const std::string& order, const std::string& key) {
+    const std::optional<Order> from = Named(AllOrders, order);
+    const std::optional<Key> pressed = KeyNamed(key);
+    if (!from || !pressed)
+        return val::null();
+    const std::optional<Order> to = OrderAfterKey(*from, *pressed);
+    return to ? val(Id(*to)) : val::null();
+}
+
+val ItemAfterKeyOfPage(int index, int count, const std::string& key) {
+    const std::optional<Key> pressed = KeyNamed(key);
+    const std::optional<int> item = pressed ? ItemAfterKey(index, count, *pressed) : std::nullopt;
+    return item ? val(*item) : val::null();
+}
+
 // Owns the ports, the clock and the shuffle's seeds the core refers to, so that the page holds one
 // object per window.
 class PageWindow {
@@ -169,6 +212,9 @@ EMSCRIPTEN_BINDINGS(kuku) {
         .function("Close", &PageWindow::Close)
         .function("VoiceToggled", &PageWindow::VoiceToggled)
         .function("VoiceAvailable", &PageWindow::VoiceAvailable);
+    emscripten::function("nextInTabOrder", &NextInTabOrderOfPage);
+    emscripten::function("orderAfterKey", &OrderAfterKeyOfPage);
+    emscripten::function("itemAfterKey", &ItemAfterKeyOfPage);
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 // The core's binding (web/binding.cpp), as the page calls it: the names here are checked against
 // every call the page makes, and kuku_core.js is built to match them.
 
-export type RowId = 'row-1' | 'row-2' | 'row-3' | 'row-4' | 'row-5' | 'row-6' | 'row-7' | 'row-8' | 'row-9';
-export type BoxId = RowId | 'all-rows' | 'all-rows-with-zero' | 'times-zero' | 'show-reading' | 'reverse-quiz';
-export type OrderId = 'order-ascending' | 'order-descending' | 'order-shuffled';
-export type LabelId = 'question' | 'equals' | 'answer' | 'reading';
+// Controls go by their element ids, which the window's form (form/window.json) names: a box's,
+// an order's radio button's, a label's.
+export type BoxId = string;
+export type OrderId = string;
+export type LabelId = string;
 
-// The こえ toggle: pressed or not; without a Japanese voice disabled, saying why.
+// The こえ toggle: pressed or not; without a Japanese voice disabled (and saying why).
 export interface VoiceToggle {
     on: boolean;
     offered: boolean;
-    why: string;
 }
 
 // Everything on the window that the core decides: the boxes' ticks, whether しきは なに is
@@ -67,7 +67,21 @@ export interface WindowCore {
     delete(): void;
 }
 
-export interface KukuRuntime {
+// Where a key takes the focus or the choice, by the form's Tab order and its radio group; keys
+// as KeyboardEvent.key names them.
+export interface KeyRules {
+    // Tab (Shift+Tab when backward) from the control `current` ('' for none): the next control
+    // of the order that can take the focus, round at the ends; null when none can.
+    nextInTabOrder(current: string, backward: boolean, canTakeFocus: (id: string) => boolean): string | null;
+    // An arrow key on an order's radio button: the order it moves to (itself at an end); null for
+    // any other key.
+    orderAfterKey(order: OrderId, key: string): OrderId | null;
+    // A key on the interval list with item `index` of `count` selected: the item it selects; null
+    // for a key that does not move the selection.
+    itemAfterKey(index: number, count: number, key: string): number | null;
+}
+
+export interface KukuRuntime extends KeyRules {
     // `voiceLeftOn`: the こえ toggle as the child left it last time.
     WindowCore: new (window: WindowPort, wakeUps: WakeUpPort, speech: SpeechPort, clock: Clock,
         voiceLeftOn: boolean) => WindowCore;

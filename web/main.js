@@ -111,7 +111,7 @@ function OpenWindow(runtime, form) {
             RememberVoice(on);
             core?.VoiceToggled(on);
         },
-    });
+    }, runtime);
     const wakeUps = {
         /** @param {number | null} due */
         WakeAt: (due) => wake.At(due),

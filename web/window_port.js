@@ -1,14 +1,17 @@
 // The window's controls on the page: the port through which the core has them drawn, and the
 // page's event handlers, which turn a click, a tap or a key into one call of the window's
-// handler for it, with what the child did. Controls behave as on the desktop: one radio button is
-// always ticked; the list always has a selection. Drawing sets properties only, which fire no
-// events, so it never reaches the handlers.
+// handler for it, with what the child did. The controls are the form's (form/window.json, whose
+// markup the build puts into the page), found by their kind; where a key takes the focus or the
+// choice is the core's rule, asked through the binding. Controls behave as on the desktop: one
+// radio button is always ticked; the list always has a selection. Drawing sets properties only,
+// which fire no events, so it never reaches the handlers.
 
 /** @typedef {import('./kuku_core.js').BoxId} BoxId */
 /** @typedef {import('./kuku_core.js').OrderId} OrderId */
 /** @typedef {import('./kuku_core.js').LabelId} LabelId */
 /** @typedef {import('./kuku_core.js').WindowPort} WindowPort */
 /** @typedef {import('./kuku_core.js').WindowView} WindowView */
+/** @typedef {import('./kuku_core.js').KeyRules} KeyRules */
 
 /**
  * The window's event handlers, each one call into the core (or, for Quit, the closing).
@@ -21,30 +24,6 @@
  * @property {(index: number) => void} IntervalChosen
  * @property {(on: boolean) => void} VoiceToggled
  */
-
-
-/** @type {Record<string, (index: number, count: number) => number>} */
-const ListMoves = {
-    ArrowUp: (index) => index - 1,
-    ArrowDown: (index) => index + 1,
-    Home: () => 0,
-    End: (index, count) => count - 1,
-    // The four items fill the list, so a page up or down reaches the end.
-    PageUp: () => 0,
-    PageDown: (index, count) => count - 1,
-};
-
-/** @type {Record<string, number>} */
-const RadioMoves = { ArrowUp: -1, ArrowLeft: -1, ArrowDown: 1, ArrowRight: 1 };
-
-/** @type {BoxId[]} */
-const Rows = ['row-1', 'row-2', 'row-3', 'row-4', 'row-5', 'row-6', 'row-7', 'row-8', 'row-9'];
-/** @type {BoxId[]} */
-const Boxes = [...Rows, 'all-rows-with-zero', 'show-reading', 'times-zero', 'all-rows', 'reverse-quiz'];
-/** @type {OrderId[]} */
-const Orders = ['order-ascending', 'order-descending', 'order-shuffled'];
-/** @type {LabelId[]} */
-const Labels = ['question', 'equals', 'answer', 'reading'];
 
 /**
  * @template {Element} T
@@ -62,34 +41,35 @@ export class WindowControls {
     /**
      * @param {HTMLElement} form the window, #main-window
      * @param {WindowHandlers} handlers
+     * @param {KeyRules} keys the core's rules for the keys
      */
-    constructor(form, handlers) {
+    constructor(form, handlers, keys) {
         this.form = form;
         this.handlers = handlers;
+        this.keys = keys;
         /** @param {string} id */
         const control = (id) => Found(/** @type {HTMLElement | null} */ (form.querySelector(`#${id}`)), `#${id}`);
-        /** @param {string} id */
-        const input = (id) => Found(control(id).querySelector('input'), `input in #${id}`);
+        /**
+         * The inputs of one kind, by the id of the control each stands in, in the form's order.
+         * @param {string} type
+         */
+        const inputs = (type) => [...form.querySelectorAll(`label[id] > input[type="${type}"]`)].map(
+            (input) => /** @type {[string, HTMLInputElement]} */ (
+                [Found(input.parentElement, 'a control').id, /** @type {HTMLInputElement} */ (input)]));
         /** @type {Map<BoxId, HTMLInputElement>} */
-        this.boxes = new Map(Boxes.map((id) => [id, input(id)]));
-        this.radios = Orders.map(input);
+        this.boxes = new Map(inputs('checkbox'));
+        /** @type {OrderId[]} */
+        this.orders = inputs('radio').map(([id]) => id);
+        this.radios = inputs('radio').map(([, input]) => input);
         /** @type {Map<LabelId, HTMLElement>} */
-        this.labels = new Map(Labels.map((id) => [id, Found(
-            /** @type {HTMLElement | null} */ (control(id).firstElementChild), `text of #${id}`)]));
+        this.labels = new Map([...form.querySelectorAll('.label[id]')].map((label) => [label.id, Found(
+            /** @type {HTMLElement | null} */ (label.firstElementChild), `text of #${label.id}`)]));
         this.list = control('interval-list');
         this.voice = /** @type {HTMLButtonElement} */ (control('voice'));
+        // The form starts the toggle without a voice, saying so.
+        this.noVoiceTitle = this.voice.title;
         this.items = /** @type {HTMLElement[]} */ ([...this.list.children]);
         this.listIndex = this.items.findIndex((item) => item.getAttribute('aria-selected') === 'true');
-
-        // Tab and Shift+Tab visit these, hidden ones skipped.
-        /** @param {BoxId} id */
-        const box = (id) => this.Box(id);
-        /** @type {HTMLElement[]} */
-        this.tabOrder = [
-            control('start-timed'), control('quit'), ...Rows.map(box), box('all-rows-with-zero'), ...this.radios,
-            box('show-reading'), box('times-zero'), this.list, box('all-rows'), control('step'), box('reverse-quiz'),
-            this.voice,
-        ];
 
         control('start-timed').addEventListener('click', () => handlers.StartTimedDrill());
         control('quit').addEventListener('click', () => handlers.Quit());
@@ -124,7 +104,7 @@ export class WindowControls {
         const reverse = Found(this.Box('reverse-quiz').parentElement, 'label of #reverse-quiz');
         if (reverse.hidden === view.reverseOffered) reverse.hidden = !view.reverseOffered;
         this.radios.forEach((input, index) => {
-            const chosen = Orders[index] === view.order;
+            const chosen = this.orders[index] === view.order;
             if (input.checked !== chosen) input.checked = chosen;
         });
         this.ShowItem(view.intervalIndex);
@@ -134,8 +114,8 @@ export class WindowControls {
         }
         this.voice.disabled = !view.voice.offered;
         this.voice.setAttribute('aria-pressed', String(view.voice.on));
-        if (view.voice.why) this.voice.title = view.voice.why;
-        else this.voice.removeAttribute('title');
+        if (view.voice.offered) this.voice.removeAttribute('title');
+        else this.voice.title = this.noVoiceTitle;
     }
 
     /** @param {BoxId} id */
@@ -144,23 +124,28 @@ export class WindowControls {
     }
 
     /**
-     * Tab and Shift+Tab, wrapping around at both ends of the order; hidden and disabled controls
-     * are skipped.
+     * Tab and Shift+Tab: the core names the control; hidden and disabled ones cannot take the
+     * focus.
      * @param {boolean} backward
      */
     MoveFocus(backward) {
-        const order = this.tabOrder;
-        const current = order.indexOf(/** @type {HTMLElement} */ (document.activeElement));
-        const step = backward ? -1 : 1;
-        let index = current >= 0 ? current : backward ? order.length : -1;
-        for (let tries = 0; tries < order.length; ++tries) {
-            index = (index + step + order.length) % order.length;
-            const candidate = order[index];
-            if (!candidate.closest('[hidden]') && !candidate.matches(':disabled')) {
-                candidate.focus();
-                return;
-            }
-        }
+        const current = document.activeElement?.closest('[id]');
+        const next = this.keys.nextInTabOrder(current && this.form.contains(current) ? current.id : '', backward,
+            (id) => {
+                const target = this.focusTarget(id);
+                return !!target && !target.closest('[hidden]') && !target.matches(':disabled');
+            });
+        if (next) this.focusTarget(next)?.focus();
+    }
+
+    /**
+     * What takes the focus for the control `id`: a box's input, or the control itself.
+     * @param {string} id
+     * @returns {HTMLElement | null}
+     */
+    focusTarget(id) {
+        const control = /** @type {HTMLElement | null} */ (this.form.querySelector(`#${id}`));
+        return control?.matches('label') ? control.querySelector('input') : control;
     }
 
     // The page's event handlers.
@@ -175,7 +160,7 @@ export class WindowControls {
         this.radios.forEach((input, other) => {
             if (other !== index) input.checked = false;
         });
-        this.handlers.OrderChosen(Orders[index]);
+        this.handlers.OrderChosen(this.orders[index]);
     }
 
     /**
@@ -183,11 +168,11 @@ export class WindowControls {
      * @param {number} index
      */
     RadioKey(event, index) {
-        const step = RadioMoves[event.key];
-        if (step === undefined) return;
+        const to = this.keys.orderAfterKey(this.orders[index], event.key);
+        if (to === null) return;
         event.preventDefault();
-        const target = this.radios[index + step];
-        if (!target) return;
+        const target = this.radios[this.orders.indexOf(to)];
+        if (!target || target === this.radios[index]) return;
         target.focus();
         if (!target.checked) target.click();
     }
@@ -226,10 +211,10 @@ export class WindowControls {
 
     /** @param {KeyboardEvent} event */
     ListKey(event) {
-        const move = ListMoves[event.key];
-        if (move) {
+        const item = this.keys.itemAfterKey(this.listIndex, this.items.length, event.key);
+        if (item !== null) {
             event.preventDefault();
-            this.SelectItem(Math.max(0, Math.min(this.items.length - 1, move(this.listIndex, this.items.length))));
+            this.SelectItem(item);
         } else if (event.key === ' ' || event.key === 'a' || event.key === 'Escape') {
             event.preventDefault();
         }

@@ -208,7 +208,7 @@ TEST(VoiceTest, TheToggle) {
     // Each step acts on the same window; `toggle` is the こえ toggle as the window then shows it.
     const VoiceToggle off{};
     const VoiceToggle on{.on = true};
-    const VoiceToggle none{.on = false, .offered = false, .why = std::u16string(NoVoiceMessage)};
+    const VoiceToggle none{.on = false, .offered = false};
     struct ToggleCase {
         const char* name;
         std::function<void(WindowCore&)> act;
@@ -275,7 +275,6 @@ TEST(VoiceTest, TheToggle) {
         EXPECT_EQ(Speaks(fresh), step.speaks);
     }
     EXPECT_EQ(Utf8(VoiceOnMessage), "こえを　だします");
-    EXPECT_EQ(Utf8(NoVoiceMessage), "にほんごの　こえが　ありません");
 }
 
 // The choice the child left is taken when the window opens: on without a word, unless there

@@ -16,48 +16,6 @@ using namespace kuku::test_support;
 
 namespace {
 
-struct Layout {
-    const char* name;
-    QRectF base; // position and size before scaling
-    qreal scale;
-    const char* text;
-};
-
-// Controls whose size the layout fixes, in creation order.
-const Layout FixedLayout[] = {
-    {"start-timed", {255, 479, 80, 57}, 1, "タイマーで"},
-    {"quit", {255, 368, 80, 49}, 1, "おわる"},
-    {"row-1", {24, 136, 73, 19}, 1.5, "１のだん"},
-    {"row-2", {176, 136, 80, 19}, 1.5, "２のだん"},
-    {"row-3", {24, 184, 73, 19}, 1.5, "３のだん"},
-    {"row-4", {176, 184, 80, 19}, 1.5, "４のだん"},
-    {"row-5", {24, 232, 73, 19}, 1.5, "５のだん"},
-    {"row-6", {176, 232, 80, 19}, 1.5, "６のだん"},
-    {"row-7", {24, 280, 73, 19}, 1.5, "７のだん"},
-    {"row-8", {176, 280, 80, 19}, 1.5, "８のだん"},
-    {"row-9", {24, 328, 73, 19}, 1.5, "９のだん"},
-    {"all-rows-with-zero", {24, 376, 137, 19}, 1.5, "０～９のぜんぶのだん"},
-    {"equals", {111, 32, 17, 19}, 2, "＝"},
-    {"question", {8, 32, 49, 17}, 2, ""},
-    {"answer", {160, 32, 57, 17}, 2, ""},
-    {"reading", {8, 81, 161, 17}, 2, ""},
-    {"show-reading", {176, 432, 120, 19}, 1.5, "となえかたをだす"},
-    {"times-zero", {24, 432, 81, 19}, 1.5, "×０もあり"},
-    {"interval-list", {128, 484, 73, 84}, 1.5, ""},
-    {"all-rows", {176, 328, 96, 19}, 1.5, "ぜんぶのだん"},
-    {"step", {255, 552, 80, 57}, 1, "ひとつずつ"},
-    {"voice", {340, 8, 48, 56}, 1, "こえ"},
-    {"card", {340, 72, 48, 48}, 1, "カード"},
-};
-
-// Controls that take the natural size of their text, at their place.
-const Layout NaturalLayout[] = {
-    {"order-ascending", {8, 484, 0, 0}, 1.5, "のぼり九九"},
-    {"order-descending", {8, 517, 0, 0}, 1.5, "くだり九九"},
-    {"order-shuffled", {8, 552, 0, 0}, 1.5, "バラ九九"},
-    {"reverse-quiz", {8, 590, 0, 0}, 1, "しきは なに"},
-};
-
 QString Text(const QWidget* widget) {
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text();
@@ -80,9 +38,11 @@ private slots:
 
     void windowHasItsCaptionSizeAndIcon() {
         MainWindow form;
-        QCOMPARE(form.objectName(), QStringLiteral("main-window"));
-        QCOMPARE(form.windowTitle(), QStringLiteral("ソルビク４"));
-        QCOMPARE(form.size(), QSize(393, 635));
+        const QJsonObject window = Statement()[QStringLiteral("window")].toObject();
+        QCOMPARE(form.objectName(), window[QStringLiteral("id")].toString());
+        QCOMPARE(form.windowTitle(), window[QStringLiteral("title")].toString());
+        QCOMPARE(form.size(), QSize(window[QStringLiteral("width")].toInt(),
+                                    window[QStringLiteral("height")].toInt()));
         QVERIFY(!form.windowIcon().isNull());
         QVERIFY(form.windowFlags() & Qt::WindowMinMaxButtonsHint);
         QVERIFY(form.windowFlags() & Qt::WindowSystemMenuHint);
@@ -91,18 +51,18 @@ private slots:
 
     void controlsSitWhereTheLayoutPutsThem() {
         MainWindow form;
-        for (const Layout& control : FixedLayout) {
-            auto* widget = FindControl<QWidget>(form, control.name);
-            const QRectF scaled(control.base.topLeft(), control.base.size() * control.scale);
-            QCOMPARE(widget->geometry(), scaled.toAlignedRect());
-            QCOMPARE(Text(widget), QString::fromUtf8(control.text));
-        }
-        for (const Layout& control : NaturalLayout) {
-            auto* widget = FindControl<QWidget>(form, control.name);
-            QCOMPARE(widget->pos(), control.base.topLeft().toPoint());
-            QCOMPARE(Text(widget), QString::fromUtf8(control.text));
-            const qreal textWidth = QFontMetricsF(widget->font()).horizontalAdvance(Text(widget));
-            QVERIFY2(widget->width() > textWidth * control.scale, control.name);
+        for (const StatedControl& control : StatedControls()) {
+            auto* widget = FindControl<QWidget>(form, control.id);
+            if (control.natural) {
+                QCOMPARE(widget->pos(), control.base.topLeft().toPoint());
+                const qreal textWidth =
+                    QFontMetricsF(widget->font()).horizontalAdvance(Text(widget));
+                QVERIFY2(widget->width() > textWidth * control.scale, qPrintable(control.id));
+            } else {
+                const QRectF scaled(control.base.topLeft(), control.base.size() * control.scale);
+                QCOMPARE(widget->geometry(), scaled.toAlignedRect());
+            }
+            QCOMPARE(Text(widget), control.text);
         }
         // The order buttons end before the interval list, which would otherwise cover them.
         for (const Order order : AllOrders)
@@ -115,64 +75,37 @@ private slots:
         for (QObject* child : form.children())
             if (child->isWidgetType())
                 order.append(child->objectName());
-        const QStringList expected = {"start-timed",
-                                      "quit",
-                                      "row-1",
-                                      "row-2",
-                                      "row-3",
-                                      "row-4",
-                                      "row-5",
-                                      "row-6",
-                                      "row-7",
-                                      "row-8",
-                                      "row-9",
-                                      "all-rows-with-zero",
-                                      "order-ascending",
-                                      "order-descending",
-                                      "order-shuffled",
-                                      "equals",
-                                      "question",
-                                      "answer",
-                                      "reading",
-                                      "show-reading",
-                                      "times-zero",
-                                      "interval-list",
-                                      "all-rows",
-                                      "step",
-                                      "reverse-quiz",
-                                      "voice",
-                                      "card"};
+        QStringList expected;
+        for (const StatedControl& control : StatedControls())
+            expected.append(control.id);
         QCOMPARE(order, expected);
     }
 
     void fontsAndColoursFollowTheLayout() {
         MainWindow form;
-        struct Case {
-            const char* name;
-            int pixelSize;
-            bool bold;
-        };
-        const Case fonts[] = {{"start-timed", 16, false},  {"quit", 16, false},
-                              {"step", 16, false},         {"equals", 14, true},
-                              {"question", 12, false},     {"row-3", 12, false},
-                              {"reverse-quiz", 20, false}, {"card", 16, false}};
-        for (const Case& c : fonts) {
-            const QFont font = FindControl<QWidget>(form, c.name)->font();
-            QCOMPARE(font.pixelSize(), c.pixelSize);
-            QCOMPARE(font.bold(), c.bold);
+        int coloured = 0;
+        for (const StatedControl& control : StatedControls()) {
+            auto* widget = FindControl<QWidget>(form, control.id);
+            if (control.items.isEmpty()) { // the list draws its items at its scale
+                QCOMPARE(widget->font().pixelSize(), control.fontSize);
+                QCOMPARE(widget->font().bold(), control.bold);
+            }
+            if (control.colour.isValid()) {
+                const QPalette::ColorRole text = qobject_cast<QPushButton*>(widget)
+                                                     ? QPalette::ButtonText
+                                                     : QPalette::WindowText;
+                QCOMPARE(widget->palette().color(text), control.colour);
+                ++coloured;
+            }
+            if (!control.tooltip.isEmpty())
+                QCOMPARE(widget->toolTip(), control.tooltip);
+            if (auto* list = qobject_cast<IntervalList*>(widget)) {
+                QCOMPARE(list->count(), control.items.size());
+                for (int row = 0; row < control.items.size(); ++row)
+                    QCOMPARE(list->item(row)->text(), control.items[row]);
+            }
         }
-        QCOMPARE(QuitButton(form)->palette().color(QPalette::ButtonText), QColor("#FF00FF"));
-        QCOMPARE(BoxOf(form, Box::ShowReading)->palette().color(QPalette::WindowText),
-                 QColor("#D2691E"));
-        QCOMPARE(BoxOf(form, Box::TimesZero)->palette().color(QPalette::WindowText),
-                 QColor("#8A2BE2"));
-        QCOMPARE(BoxOf(form, Box::ReverseQuiz)->toolTip(),
-                 QStringLiteral("こたえになる　しきは？"));
-
-        const QStringList items = {"１びょうおき", "２びょうおき", "３びょうおき", "４びょうおき"};
-        QCOMPARE(IntervalListOf(form)->count(), items.size());
-        for (int row = 0; row < items.size(); ++row)
-            QCOMPARE(IntervalListOf(form)->item(row)->text(), items[row]);
+        QCOMPARE(coloured, 3);
     }
 
     void startsWithAllRowsAscendingOneSecondAndEmptyLabels() {
@@ -267,20 +200,9 @@ private slots:
             Click(BoxOf(form, Box::AllRows));
         QCOMPARE(BoxOf(form, Box::ReverseQuiz)->isVisible(), reverseShown);
 
-        QStringList order = {"start-timed",     "quit",
-                             "row-1",           "row-2",
-                             "row-3",           "row-4",
-                             "row-5",           "row-6",
-                             "row-7",           "row-8",
-                             "row-9",           "all-rows-with-zero",
-                             "order-ascending", "order-descending",
-                             "order-shuffled",  "show-reading",
-                             "times-zero",      "interval-list",
-                             "all-rows",        "step"};
-        if (reverseShown)
-            order.append(QStringLiteral("reverse-quiz"));
-        order.append(QStringLiteral("voice"));
-        order.append(QStringLiteral("card"));
+        QStringList order = StatedTabOrder();
+        if (!reverseShown)
+            order.removeOne(QStringLiteral("reverse-quiz"));
         if (backwards)
             std::reverse(order.begin(), order.end());
         FindControl<QWidget>(form, order.first())->setFocus();
@@ -300,22 +222,20 @@ private slots:
     void everyControlNamesItselfToAScreenReader() {
         MainWindow form;
         ShowActive(form);
-        for (const Layout& control : FixedLayout) {
-            if (*control.text == '\0')
+        for (const StatedControl& control : StatedControls()) {
+            if (control.text.isEmpty())
                 continue;
-            QCOMPARE(AccessibleText(FindControl<QWidget>(form, control.name), QAccessible::Name),
-                     QString::fromUtf8(control.text));
+            QCOMPARE(AccessibleText(FindControl<QWidget>(form, control.id), QAccessible::Name),
+                     control.text);
         }
-        for (const Layout& control : NaturalLayout)
-            QCOMPARE(AccessibleText(FindControl<QWidget>(form, control.name), QAccessible::Name),
-                     QString::fromUtf8(control.text));
         QCOMPARE(AccessibleText(BoxOf(form, Box::ReverseQuiz), QAccessible::Description),
-                 QStringLiteral("こたえになる　しきは？"));
+                 StatedControlNamed(QStringLiteral("reverse-quiz")).tooltip);
 
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(IntervalListOf(form));
         QVERIFY(list);
-        QCOMPARE(list->childCount(), 4);
-        QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("３びょうおき"));
+        const QStringList items = StatedControlNamed(QStringLiteral("interval-list")).items;
+        QCOMPARE(list->childCount(), items.size());
+        QCOMPARE(list->child(2)->text(QAccessible::Name), items[2]);
 
         // A label's name follows its text.
         Click(StepButton(form));
@@ -333,7 +253,7 @@ private slots:
         QHelpEvent hover(QEvent::ToolTip, at, reverse->mapToGlobal(at));
         QApplication::sendEvent(reverse, &hover);
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), QStringLiteral("こたえになる　しきは？"));
+        QCOMPARE(QToolTip::text(), StatedControlNamed(QStringLiteral("reverse-quiz")).tooltip);
         QToolTip::hideText();
     }
 

@@ -6,6 +6,10 @@
 #include "ui/scaled_label.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +35,79 @@ public:
 private:
     QTemporaryDir folder_;
 };
+
+// The window as the tests expect it, the statement the page's tests read too
+// (tests/support/window_statement.json).
+inline const QJsonObject& Statement() {
+    static const QJsonObject statement = [] {
+        QFile file(QStringLiteral(KUKU_WINDOW_STATEMENT));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", KUKU_WINDOW_STATEMENT);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError)
+            qFatal("%s: %s", KUKU_WINDOW_STATEMENT, qPrintable(error.errorString()));
+        return document.object();
+    }();
+    return statement;
+}
+
+// One control of the statement, in the desktop's terms.
+struct StatedControl {
+    QString id;
+    QRectF base;  // position and size before scaling
+    bool natural; // sized by its text: no size stated
+    qreal scale;
+    QString text;
+    int fontSize;
+    bool bold;
+    QColor colour; // invalid where none is stated
+    QString tooltip;
+    QString unavailableTooltip; // the voice's, without a Japanese voice
+    QStringList items;
+};
+
+inline QList<StatedControl> StatedControls() {
+    QList<StatedControl> controls;
+    for (const QJsonValue value : Statement()[QStringLiteral("controls")].toArray()) {
+        const QJsonObject c = value.toObject();
+        auto number = [&c](const char* key) { return c[QLatin1StringView(key)].toDouble(); };
+        StatedControl control{
+            .id = c[QStringLiteral("id")].toString(),
+            .base = QRectF(number("x"), number("y"), number("w"), number("h")),
+            .natural = !c.contains(QStringLiteral("w")),
+            .scale = number("scale"),
+            .text = c[QStringLiteral("text")].toString(),
+            .fontSize = c[QStringLiteral("font")].toInt(12),
+            .bold = c[QStringLiteral("bold")].toBool(),
+            .colour = c.contains(QStringLiteral("colour"))
+                          ? QColor::fromString(c[QStringLiteral("colour")].toString())
+                          : QColor(),
+            .tooltip = c[QStringLiteral("tooltip")].toString(),
+            .unavailableTooltip = c[QStringLiteral("unavailableTooltip")].toString(),
+            .items = {},
+        };
+        for (const QJsonValue item : c[QStringLiteral("items")].toArray())
+            control.items.append(item.toString());
+        controls.append(control);
+    }
+    return controls;
+}
+
+inline StatedControl StatedControlNamed(const QString& id) {
+    for (const StatedControl& control : StatedControls()) {
+        if (control.id == id)
+            return control;
+    }
+    qFatal("the statement has no %s", qPrintable(id));
+}
+
+inline QStringList StatedTabOrder() {
+    QStringList order;
+    for (const QJsonValue id : Statement()[QStringLiteral("tabOrder")].toArray())
+        order.append(id.toString());
+    return order;
+}
 
 // A left click at a point of `widget`, delivered through the window system so that it reaches
 // whatever control is really there, as a child's click would. The window must be shown.

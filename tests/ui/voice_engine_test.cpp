@@ -72,7 +72,8 @@ private slots:
                                       Speaker::Availability::Unavailable, AnswerTimeoutMs);
             QVERIFY(!voice->isEnabled());
             QVERIFY(!voice->isChecked());
-            QCOMPARE(voice->toolTip(), QStringLiteral("にほんごの\u3000こえが\u3000ありません"));
+            QCOMPARE(voice->toolTip(),
+                     StatedControlNamed(QStringLiteral("voice")).unavailableTooltip);
         }
 
         // A whole step drill, each press cutting off the utterance before it, answered at once (a

@@ -15,7 +15,7 @@ using namespace kuku::test_support;
 namespace {
 
 const QString VoiceOn = QStringLiteral("こえを\u3000だします");
-const QString NoVoice = QStringLiteral("にほんごの\u3000こえが\u3000ありません");
+const QString NoVoice = StatedControlNamed(QStringLiteral("voice")).unavailableTooltip;
 const QString Goodbye = QStringLiteral("ぜんぶ\u3000おしまいです");
 const QString Stopped = FakeSpeaker::Stopped;
 

@@ -1,13 +1,13 @@
 // What every browser test of the web edition shares: a static server for the built site, the
-// window's controls and their geometry in window coordinates, stated here independently of the
-// page, and checks on them. The browsers are driven through engines.mjs and engine_window.mjs.
+// window's controls and their geometry in window coordinates, as the tests' own statement of the
+// window has them (independent of the page), and checks on them. The browsers are driven through engines.mjs and engine_window.mjs.
 //
 // KUKU_WEB_SITE names the site folder (build/web/site of the web preset).
 
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -17,63 +17,49 @@ export const siteDir = path.resolve(process.env.KUKU_WEB_SITE ?? path.join(here,
 if (!existsSync(path.join(siteDir, 'index.html')))
     throw new Error(`no index.html in ${siteDir}: build the site (cmake --build --preset web) or set KUKU_WEB_SITE`);
 
-export const WindowWidth = 393;
-export const WindowHeight = 635;
-export const Title = 'ソルビク４';
-export const Finished = 'ぜんぶ　おしまいです';
-export const ReverseTooltip = 'こたえになる　しきは？';
-export const NoVoiceTooltip = 'にほんごの　こえが　ありません';
+// The window as the tests expect it: tests/support/window_statement.json, which the desktop's tests
+// read too.
+// The page does not have the desktop's controls marked only: desktop (カード, until the page has its
+// card).
+const stated = JSON.parse(readFileSync(path.join(here, '../support/window_statement.json'), 'utf8'));
+const onPage = (id) => stated.controls.find((c) => c.id === id)?.only !== 'desktop';
+const statement = { ...stated, controls: stated.controls.filter((c) => onPage(c.id)), tabOrder: stated.tabOrder.filter(onPage) };
+const ofKind = (kind) => statement.controls.filter((c) => c.kind === kind).map((c) => c.id);
 
-// The boxes: the nine rows, then the rest as the window lists them.
-export const Rows = ['row-1', 'row-2', 'row-3', 'row-4', 'row-5', 'row-6', 'row-7', 'row-8', 'row-9'];
-export const BoxIds = [...Rows, 'all-rows-with-zero', 'show-reading', 'times-zero', 'all-rows', 'reverse-quiz'];
-export const OrderIds = ['order-ascending', 'order-descending', 'order-shuffled'];
-export const LabelIds = ['question', 'equals', 'answer', 'reading'];
+export const WindowWidth = statement.window.width;
+export const WindowHeight = statement.window.height;
+export const Title = statement.window.title;
+export const Finished = 'ぜんぶ　おしまいです';
+export const ReverseTooltip = statement.controls.find((c) => c.id === 'reverse-quiz').tooltip;
+export const NoVoiceTooltip = statement.controls.find((c) => c.id === 'voice').unavailableTooltip;
+
+// The boxes: the nine rows, then the rest as the window creates them.
+export const Rows = ofKind('checkbox').filter((id) => id.startsWith('row-'));
+export const BoxIds = [...Rows, ...ofKind('checkbox').filter((id) => !id.startsWith('row-'))];
+export const OrderIds = ofKind('radio');
+export const LabelIds = ofKind('label');
 // The interval list's items and their texts, top to bottom.
-export const IntervalTexts = {
-    'interval-list-1': '１びょうおき', 'interval-list-2': '２びょうおき',
-    'interval-list-3': '３びょうおき', 'interval-list-4': '４びょうおき',
-};
+const list = statement.controls.find((c) => c.kind === 'listbox');
+export const IntervalTexts = Object.fromEntries(list.items.map((text, i) => [`${list.id}-${i + 1}`, text]));
 export const IntervalItems = Object.keys(IntervalTexts);
 // The labels of a window that runs no drill.
-export const StartLabels = { question: '', equals: '＝', answer: '', reading: '' };
+export const StartLabels = Object.fromEntries(statement.controls.filter((c) => c.kind === 'label').map((c) => [c.id, c.text]));
+
+// '#D2691E' as the page's computed style gives it.
+const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
 
 // Every control as the window creates it (later ones are drawn above earlier ones): position and
-// size before scaling, the scale, the text and its size and colour. Radio buttons and reverse-quiz
-// take their natural size, so they have no size here.
-const black = 'rgb(0, 0, 0)';
-export const Controls = [
-    { id: 'start-timed', kind: 'button', x: 255, y: 479, w: 80, h: 57, scale: 1, text: 'タイマーで', font: 15, color: black },
-    { id: 'quit', kind: 'button', x: 255, y: 368, w: 80, h: 49, scale: 1, text: 'おわる', font: 16, color: 'rgb(255, 0, 255)' },
-    ...Rows.map((id, i) => ({
-        id, kind: 'checkbox', x: i % 2 ? 176 : 24, y: 136 + 48 * Math.floor(i / 2),
-        w: i % 2 ? 80 : 73, h: 19, scale: 1.5, text: `${'１２３４５６７８９'[i]}のだん`, font: 12, color: black,
-    })),
-    { id: 'all-rows-with-zero', kind: 'checkbox', x: 24, y: 376, w: 137, h: 19, scale: 1.5, text: '０～９のぜんぶのだん', font: 12, color: black },
-    { id: 'order-ascending', kind: 'radio', x: 8, y: 484, scale: 1.5, text: 'のぼり九九', font: 12, color: black },
-    { id: 'order-descending', kind: 'radio', x: 8, y: 517, scale: 1.5, text: 'くだり九九', font: 12, color: black },
-    { id: 'order-shuffled', kind: 'radio', x: 8, y: 552, scale: 1.5, text: 'バラ九九', font: 12, color: black },
-    { id: 'equals', kind: 'label', x: 111, y: 32, w: 17, h: 19, scale: 2, text: '＝', font: 14, bold: true, color: black },
-    { id: 'question', kind: 'label', x: 8, y: 32, w: 49, h: 17, scale: 2, text: '', font: 12, color: black },
-    { id: 'answer', kind: 'label', x: 160, y: 32, w: 57, h: 17, scale: 2, text: '', font: 12, color: black },
-    { id: 'reading', kind: 'label', x: 8, y: 81, w: 161, h: 17, scale: 2, text: '', font: 12, color: black },
-    { id: 'show-reading', kind: 'checkbox', x: 176, y: 432, w: 120, h: 19, scale: 1.5, text: 'となえかたをだす', font: 12, color: 'rgb(210, 105, 30)' },
-    { id: 'times-zero', kind: 'checkbox', x: 24, y: 432, w: 81, h: 19, scale: 1.5, text: '×０もあり', font: 12, color: 'rgb(138, 43, 226)' },
-    { id: 'interval-list', kind: 'listbox', x: 128, y: 484, w: 73, h: 84, scale: 1.5, text: null, font: 11.4, color: black },
-    { id: 'all-rows', kind: 'checkbox', x: 176, y: 328, w: 96, h: 19, scale: 1.5, text: 'ぜんぶのだん', font: 12, color: black },
-    { id: 'step', kind: 'button', x: 255, y: 552, w: 80, h: 57, scale: 1, text: 'ひとつずつ', font: 15, color: black },
-    { id: 'reverse-quiz', kind: 'checkbox', x: 8, y: 590, scale: 1, text: 'しきは なに', font: 20, color: black },
-    { id: 'voice', kind: 'button', x: 340, y: 8, w: 48, h: 56, scale: 1, text: 'こえ', font: 16, color: black },
-];
+// size before scaling, the scale, the text and the size and colour the page draws it in. Radio
+// buttons and reverse-quiz take their natural size, so they have no size here.
+export const Controls = statement.controls.map((c) => ({
+    id: c.id, kind: c.kind, x: c.x, y: c.y, ...(c.w === undefined ? {} : { w: c.w, h: c.h }), scale: c.scale,
+    text: c.text, font: c.page?.font ?? c.font ?? 12, ...(c.bold ? { bold: true } : {}), color: rgb(c.colour ?? '#000000'),
+}));
 export const control = (id) => Controls.find((c) => c.id === id);
 
 // Tab and Shift+Tab visit these, wrapping around; reverse-quiz only while it shows, voice only
 // while enabled (the browser has a Japanese voice).
-export const TabOrder = [
-    'start-timed', 'quit', ...Rows, 'all-rows-with-zero',
-    ...OrderIds, 'show-reading', 'times-zero', 'interval-list',
-    'all-rows', 'step', 'reverse-quiz', 'voice',
-];
+export const TabOrder = statement.tabOrder;
 
 export const ChromiumArgs = [
     '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
