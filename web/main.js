@@ -5,7 +5,7 @@ import KukuCore from './kuku_core.js';
 import { WindowControls } from './window_port.js';
 import { ScreenAwake } from './screen_awake.js';
 import { WakeUp } from './wake_up.js';
-import { PageVoice, RememberedVoice, RememberVoice } from './voice.js';
+import { PageVoice, rememberedVoice, rememberVoice } from './voice.js';
 
 const ClientWidth = 393;
 const ClientHeight = 635;
@@ -14,7 +14,7 @@ const ClientHeight = 635;
 /** @typedef {import('./kuku_core.js').WindowCore} WindowCore */
 
 /** @param {string} id */
-function ById(id) {
+function byId(id) {
     const element = document.getElementById(id);
     if (!element) throw new Error(`the page has no #${id}`);
     return element;
@@ -43,7 +43,7 @@ const ReadingHeight = 1.5;
 // or, on a landscape screen, the window at the right-hand side and the stage left of it. The room
 // is the root's box, the screen's layout viewport: the body, which clips the window, is as large,
 // and a pinch zoom does not change it (where innerWidth may follow the zoom, Safari's does).
-function FitToScreen() {
+function fitToScreen() {
     const width = document.documentElement.clientWidth;
     const height = document.documentElement.clientHeight;
     const stageScale = Math.min(height / ClientHeight,
@@ -54,7 +54,7 @@ function FitToScreen() {
     const left = onStage ? Math.floor(width - ClientWidth * scale)
         : Math.max(0, Math.floor((width - ClientWidth * scale) / 2));
     const top = Math.max(0, Math.floor((height - ClientHeight * scale) / 2));
-    ById('main-window').style.transform = `translate(${left}px, ${top}px) scale(${scale})`;
+    byId('main-window').style.transform = `translate(${left}px, ${top}px) scale(${scale})`;
     if (!onStage) return;
 
     // The stage in page pixels, then in the window's coordinates, which its texts are placed in.
@@ -76,14 +76,14 @@ function FitToScreen() {
     stage.setProperty('--reading-font', `${reading / scale}px`);
 }
 
-window.addEventListener('resize', FitToScreen);
-window.addEventListener('orientationchange', FitToScreen);
+window.addEventListener('resize', fitToScreen);
+window.addEventListener('orientationchange', fitToScreen);
 
 // The window's controls as the HTML has them, before anything changed them: what a fresh window
 // starts from. A reload starts from there too, whatever the browser kept of the boxes' ticks from
 // the page before (Gecko puts them back while the page loads).
-for (const input of ById('main-window').querySelectorAll('input')) input.checked = input.defaultChecked;
-const startState = /** @type {HTMLElement} */ (ById('main-window').cloneNode(true));
+for (const input of byId('main-window').querySelectorAll('input')) input.checked = input.defaultChecked;
+const startState = /** @type {HTMLElement} */ (byId('main-window').cloneNode(true));
 const awake = new ScreenAwake();
 const speech = new PageVoice();
 /** @type {WindowCore | null} */
@@ -97,51 +97,51 @@ let wakeUp = null;
  * @param {KukuRuntime} runtime
  * @param {HTMLElement} form
  */
-function OpenWindow(runtime, form) {
+function openWindow(runtime, form) {
     const wake = new WakeUp(() => core?.TimerWakeUp());
     wakeUp = wake;
     controls = new WindowControls(form, {
-        StartTimedDrill: () => core?.StartTimedDrill(),
-        Quit: () => CloseWindow(runtime),
-        Step: () => core?.Step(),
-        BoxClicked: (box, ticked) => core?.BoxClicked(box, ticked),
-        OrderChosen: (order) => core?.OrderChosen(order),
-        IntervalChosen: (index) => core?.IntervalChosen(index),
-        VoiceToggled(on) {
-            RememberVoice(on);
+        startTimedDrill: () => core?.StartTimedDrill(),
+        quit: () => closeWindow(runtime),
+        step: () => core?.Step(),
+        boxClicked: (box, ticked) => core?.BoxClicked(box, ticked),
+        orderChosen: (order) => core?.OrderChosen(order),
+        intervalChosen: (index) => core?.IntervalChosen(index),
+        voiceToggled(on) {
+            rememberVoice(on);
             core?.SetVoice(on);
         },
     });
     const wakeUps = {
         /** @param {number | null} due */
-        WakeAt: (due) => wake.At(due),
+        WakeAt: (due) => wake.at(due),
         /** @param {boolean} on */
-        KeepScreenAwake: (on) => (on ? awake.Keep() : awake.Release()),
+        KeepScreenAwake: (on) => (on ? awake.keep() : awake.release()),
     };
     const voice = {
         /** @param {string} text */
-        Say: (text) => speech.Say(text),
-        StopSpeaking: () => speech.Stop(),
+        Say: (text) => speech.say(text),
+        StopSpeaking: () => speech.stop(),
     };
     core = new runtime.WindowCore(controls, wakeUps, voice, performance);
-    ShowVoice();
+    showVoice();
     // For measuring how soon the window answers a click (the Performance API shows it).
     performance.mark('kuku-window-open');
 }
 
 // The toggle and the core's voice as the child left them, where a Japanese voice is there: a voice
 // appearing later turns it on then, without a word.
-function ShowVoice() {
-    const on = speech.available && RememberedVoice();
-    controls?.ShowVoice(speech.available, on);
+function showVoice() {
+    const on = speech.available && rememberedVoice();
+    controls?.showVoice(speech.available, on);
     core?.RestoreVoice(on);
 }
-speech.onAvailabilityChange = ShowVoice;
+speech.onAvailabilityChange = showVoice;
 
 /** @param {KukuRuntime} runtime */
-function CloseWindow(runtime) {
+function closeWindow(runtime) {
     core?.Close();
-    wakeUp?.Stop();
+    wakeUp?.stop();
     if (matchMedia('(display-mode: standalone), (display-mode: fullscreen), (display-mode: minimal-ui)').matches) {
         window.close();
     }
@@ -150,9 +150,9 @@ function CloseWindow(runtime) {
     core = null;
     old?.delete();
     const form = /** @type {HTMLElement} */ (startState.cloneNode(true));
-    ById('main-window').replaceWith(form);
-    FitToScreen();
-    OpenWindow(runtime, form);
+    byId('main-window').replaceWith(form);
+    fitToScreen();
+    openWindow(runtime, form);
 }
 
 let started = false;
@@ -162,13 +162,13 @@ let started = false;
 // time a slow phone would otherwise spend before the window answers; until then the toggle shows
 // what it shows without a voice.
 /** @param {KukuRuntime} runtime */
-function Start(runtime) {
+function start(runtime) {
     if (started) return;
     started = true;
-    OpenWindow(runtime, ById('main-window'));
-    FitToScreen();
+    openWindow(runtime, byId('main-window'));
+    fitToScreen();
     requestAnimationFrame(() => setTimeout(() => {
-        speech.Listen();
+        speech.listen();
         // For tests and measurements: from here on the toggle shows the browser's voices.
         performance.mark('kuku-voice-listening');
     }));
@@ -177,21 +177,21 @@ function Start(runtime) {
 // The core compiles synchronously, so it is running before the first event reaches the page.
 // Emscripten fills the object it is given with the binding's names.
 /** @type {import('./kuku_core.js').ModuleOptions & Partial<KukuRuntime>} */
-const coreModule = { onRuntimeInitialized: () => Start(/** @type {KukuRuntime} */ (coreModule)) };
+const coreModule = { onRuntimeInitialized: () => start(/** @type {KukuRuntime} */ (coreModule)) };
 const loading = KukuCore(coreModule);
-Promise.resolve('ready' in loading ? loading.ready : loading).then(() => Start(/** @type {KukuRuntime} */ (coreModule)));
+Promise.resolve('ready' in loading ? loading.ready : loading).then(() => start(/** @type {KukuRuntime} */ (coreModule)));
 
 document.addEventListener('keydown', (event) => {
     if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();
-    controls?.MoveFocus(event.shiftKey);
+    controls?.moveFocus(event.shiftKey);
 });
 
 // The service worker keeps the site for offline use. A new version it finds waits until this page
 // holds everything it will ever need (its modules and the core have run, the page and both fonts
 // have loaded); then it may take over at once: this page fetches nothing more, and the next load
 // is the new version whole.
-async function WholeLoaded() {
+async function wholeLoaded() {
     if (document.readyState !== 'complete')
         await new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
     await Promise.all([
@@ -209,18 +209,18 @@ window.addEventListener('beforeunload', () => { leaving = true; });
 window.addEventListener('pageshow', () => { leaving = false; });
 
 /** @param {ServiceWorker | null | undefined} worker */
-function LetTakeOver(worker) {
+function letTakeOver(worker) {
     if (worker && navigator.serviceWorker.controller && !leaving) worker.postMessage('take-over');
 }
 
-async function KeepOffline() {
-    await WholeLoaded();
+async function keepOffline() {
+    await wholeLoaded();
     const registration = await navigator.serviceWorker.register('sw.js');
-    LetTakeOver(registration.waiting);
+    letTakeOver(registration.waiting);
     registration.addEventListener('updatefound', () => {
         const worker = registration.installing;
         worker?.addEventListener('statechange', () => {
-            if (worker.state === 'installed') LetTakeOver(worker);
+            if (worker.state === 'installed') letTakeOver(worker);
         });
     });
     // A tab left open for days looks for a new version whenever the child comes back to it.
@@ -229,4 +229,4 @@ async function KeepOffline() {
     });
 }
 
-if ('serviceWorker' in navigator) KeepOffline().catch(() => {});
+if ('serviceWorker' in navigator) keepOffline().catch(() => {});

@@ -11,15 +11,15 @@
 /** @typedef {import('./kuku_core.js').WindowView} WindowView */
 
 /**
- * The window's event handlers, each one call into the core (or, for Quit, the closing).
+ * The window's event handlers, each one call into the core (or, for quit, the closing).
  * @typedef {object} WindowHandlers
- * @property {() => void} StartTimedDrill
- * @property {() => void} Step
- * @property {() => void} Quit
- * @property {(box: BoxId, ticked: boolean) => void} BoxClicked
- * @property {(order: OrderId) => void} OrderChosen
- * @property {(index: number) => void} IntervalChosen
- * @property {(on: boolean) => void} VoiceToggled
+ * @property {() => void} startTimedDrill
+ * @property {() => void} step
+ * @property {() => void} quit
+ * @property {(box: BoxId, ticked: boolean) => void} boxClicked
+ * @property {(order: OrderId) => void} orderChosen
+ * @property {(index: number) => void} intervalChosen
+ * @property {(on: boolean) => void} voiceToggled
  */
 
 const NoVoiceTitle = 'にほんごの　こえが　ありません';
@@ -53,7 +53,7 @@ const Labels = ['question', 'equals', 'answer', 'reading'];
  * @param {string} what
  * @returns {T}
  */
-function Found(element, what) {
+function found(element, what) {
     if (!element) throw new Error(`the window has no ${what}`);
     return element;
 }
@@ -68,14 +68,14 @@ export class WindowControls {
         this.form = form;
         this.handlers = handlers;
         /** @param {string} id */
-        const control = (id) => Found(/** @type {HTMLElement | null} */ (form.querySelector(`#${id}`)), `#${id}`);
+        const control = (id) => found(/** @type {HTMLElement | null} */ (form.querySelector(`#${id}`)), `#${id}`);
         /** @param {string} id */
-        const input = (id) => Found(control(id).querySelector('input'), `input in #${id}`);
+        const input = (id) => found(control(id).querySelector('input'), `input in #${id}`);
         /** @type {Map<BoxId, HTMLInputElement>} */
         this.boxes = new Map(Boxes.map((id) => [id, input(id)]));
         this.radios = Orders.map(input);
         /** @type {Map<LabelId, HTMLElement>} */
-        this.labels = new Map(Labels.map((id) => [id, Found(
+        this.labels = new Map(Labels.map((id) => [id, found(
             /** @type {HTMLElement | null} */ (control(id).firstElementChild), `text of #${id}`)]));
         this.list = control('interval-list');
         this.voice = /** @type {HTMLButtonElement} */ (control('voice'));
@@ -84,7 +84,7 @@ export class WindowControls {
 
         // Tab and Shift+Tab visit these, hidden ones skipped.
         /** @param {BoxId} id */
-        const box = (id) => this.Box(id);
+        const box = (id) => this.box(id);
         /** @type {HTMLElement[]} */
         this.tabOrder = [
             control('start-timed'), control('quit'), ...Rows.map(box), box('all-rows-with-zero'), ...this.radios,
@@ -92,29 +92,30 @@ export class WindowControls {
             this.voice,
         ];
 
-        control('start-timed').addEventListener('click', () => handlers.StartTimedDrill());
-        control('quit').addEventListener('click', () => handlers.Quit());
-        control('step').addEventListener('click', () => handlers.Step());
+        control('start-timed').addEventListener('click', () => handlers.startTimedDrill());
+        control('quit').addEventListener('click', () => handlers.quit());
+        control('step').addEventListener('click', () => handlers.step());
         this.voice.addEventListener('click', () => {
             const on = this.voice.getAttribute('aria-pressed') !== 'true';
             this.voice.setAttribute('aria-pressed', String(on));
-            handlers.VoiceToggled(on);
+            handlers.voiceToggled(on);
         });
         this.boxes.forEach((input, id) => {
-            input.addEventListener('change', () => handlers.BoxClicked(id, input.checked));
+            input.addEventListener('change', () => handlers.boxClicked(id, input.checked));
         });
         this.radios.forEach((input, index) => {
-            input.addEventListener('change', () => this.RadioTicked(index));
-            input.addEventListener('keydown', (event) => this.RadioKey(event, index));
+            input.addEventListener('change', () => this.radioTicked(index));
+            input.addEventListener('keydown', (event) => this.radioKey(event, index));
         });
-        this.list.addEventListener('pointerdown', (event) => this.ListPress(event));
+        this.list.addEventListener('pointerdown', (event) => this.listPress(event));
         // The list takes the focus by hand, and a press must select no text.
         this.list.addEventListener('mousedown', (event) => event.preventDefault());
-        this.list.addEventListener('keydown', (event) => this.ListKey(event));
+        this.list.addEventListener('keydown', (event) => this.listKey(event));
         form.addEventListener('contextmenu', (event) => event.preventDefault());
     }
 
-    // The port (drill/window_port.h); controls are named by their element ids.
+    // The port (drill/window_port.h); controls are named by their element ids. Show is the C++
+    // method's name, which the binding calls; the page's own methods are camelCase.
 
     /**
      * Draws what the core shows, writing only what differs from the page.
@@ -124,15 +125,15 @@ export class WindowControls {
         this.boxes.forEach((input, id) => {
             if (input.checked !== view.ticked[id]) input.checked = view.ticked[id];
         });
-        const reverse = Found(this.Box('reverse-quiz').parentElement, 'label of #reverse-quiz');
+        const reverse = found(this.box('reverse-quiz').parentElement, 'label of #reverse-quiz');
         if (reverse.hidden === view.reverseOffered) reverse.hidden = !view.reverseOffered;
         this.radios.forEach((input, index) => {
             const chosen = Orders[index] === view.order;
             if (input.checked !== chosen) input.checked = chosen;
         });
-        this.ShowItem(view.intervalIndex);
+        this.showItem(view.intervalIndex);
         for (const id of /** @type {const} */ (['question', 'answer', 'reading'])) {
-            const label = Found(this.labels.get(id), `#${id}`);
+            const label = found(this.labels.get(id), `#${id}`);
             if (label.textContent !== view.labels[id]) label.textContent = view.labels[id];
         }
     }
@@ -142,7 +143,7 @@ export class WindowControls {
      * @param {boolean} available
      * @param {boolean} on
      */
-    ShowVoice(available, on) {
+    showVoice(available, on) {
         this.voice.disabled = !available;
         this.voice.setAttribute('aria-pressed', String(available && on));
         if (available) this.voice.removeAttribute('title');
@@ -150,8 +151,8 @@ export class WindowControls {
     }
 
     /** @param {BoxId} id */
-    Box(id) {
-        return Found(this.boxes.get(id), `box #${id}`);
+    box(id) {
+        return found(this.boxes.get(id), `box #${id}`);
     }
 
     /**
@@ -159,7 +160,7 @@ export class WindowControls {
      * are skipped.
      * @param {boolean} backward
      */
-    MoveFocus(backward) {
+    moveFocus(backward) {
         const order = this.tabOrder;
         const current = order.indexOf(/** @type {HTMLElement} */ (document.activeElement));
         const step = backward ? -1 : 1;
@@ -181,19 +182,19 @@ export class WindowControls {
      * Tab; ticking one unticks the others here.
      * @param {number} index
      */
-    RadioTicked(index) {
+    radioTicked(index) {
         if (!this.radios[index].checked) return;
         this.radios.forEach((input, other) => {
             if (other !== index) input.checked = false;
         });
-        this.handlers.OrderChosen(Orders[index]);
+        this.handlers.orderChosen(Orders[index]);
     }
 
     /**
      * @param {KeyboardEvent} event
      * @param {number} index
      */
-    RadioKey(event, index) {
+    radioKey(event, index) {
         const step = RadioMoves[event.key];
         if (step === undefined) return;
         event.preventDefault();
@@ -207,14 +208,14 @@ export class WindowControls {
      * The child selects item `index`.
      * @param {number} index
      */
-    SelectItem(index) {
+    selectItem(index) {
         if (index < 0 || index >= this.items.length || index === this.listIndex) return;
-        this.ShowItem(index);
-        this.handlers.IntervalChosen(index);
+        this.showItem(index);
+        this.handlers.intervalChosen(index);
     }
 
     /** @param {number} index */
-    ShowItem(index) {
+    showItem(index) {
         if (index === this.listIndex) return;
         this.items[this.listIndex]?.setAttribute('aria-selected', 'false');
         this.items[index].setAttribute('aria-selected', 'true');
@@ -228,19 +229,19 @@ export class WindowControls {
      * focuses the list. Moving while pressed changes nothing.
      * @param {PointerEvent} event
      */
-    ListPress(event) {
+    listPress(event) {
         if (event.button !== 0) return;
         this.list.focus({ preventScroll: true });
         const item = /** @type {Element} */ (event.target).closest('[role="option"]');
-        if (item) this.SelectItem(this.items.indexOf(/** @type {HTMLElement} */ (item)));
+        if (item) this.selectItem(this.items.indexOf(/** @type {HTMLElement} */ (item)));
     }
 
     /** @param {KeyboardEvent} event */
-    ListKey(event) {
+    listKey(event) {
         const move = ListMoves[event.key];
         if (move) {
             event.preventDefault();
-            this.SelectItem(Math.max(0, Math.min(this.items.length - 1, move(this.listIndex, this.items.length))));
+            this.selectItem(Math.max(0, Math.min(this.items.length - 1, move(this.listIndex, this.items.length))));
         } else if (event.key === ' ' || event.key === 'a' || event.key === 'Escape') {
             event.preventDefault();
         }
