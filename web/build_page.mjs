@@ -107,9 +107,12 @@ const result = await esbuild.build({
     }],
 });
 
-const outputs = Object.entries(result.metafile.outputs).map(([name, output]) => ({ file: path.resolve(root, name), ...output }));
-const main = outputs.find((output) => output.entryPoint !== undefined && path.resolve(root, output.entryPoint) === entry);
+const outputs = Object.entries(result.metafile.outputs)
+    .map(([name, output]) => ({ file: path.resolve(root, name), ...output }));
+const main = outputs.find((output) => output.entryPoint !== undefined
+    && path.resolve(root, output.entryPoint) === entry);
 if (!main) fail('esbuild wrote no bundle for the entry point');
+/** @param {string} file */
 const text = (file) => {
     const written = result.outputFiles.find((output) => output.path === file);
     if (!written) fail(`esbuild's output lacks ${file}`);
@@ -120,30 +123,38 @@ if (chunks.some((chunk) => chunk.startsWith('..') || path.isAbsolute(chunk))) fa
 
 const script = `\n${text(main.file)}`;
 const style = `\n${await readFile(options.style, 'utf8')}`;
-if (/<\/style/i.test(style) || /<\/script/i.test(script)) fail('a closing tag inside the style sheet or the bundle would end it early');
+if (/<\/style/i.test(style) || /<\/script/i.test(script)) {
+    fail('a closing tag inside the style sheet or the bundle would end it early');
+}
+const inlineStyle = `<style>${style}</style>`;
+const inlineScript = `<script type="module">${script}</script>`;
 
 const source = await readFile(options.html, 'utf8');
-let page = replaceOnce(source, `<link rel="stylesheet" href="${path.basename(options.style)}">`, `<style>${style}</style>`);
-page = replaceOnce(page, `<script type="module" src="${path.basename(entry)}"></script>`, `<script type="module">${script}</script>`);
-const rest = page.replace(`<style>${style}</style>`, '').replace(`<script type="module">${script}</script>`, '');
+let page = replaceOnce(source, `<link rel="stylesheet" href="${path.basename(options.style)}">`, inlineStyle);
+page = replaceOnce(page, `<script type="module" src="${path.basename(entry)}"></script>`, inlineScript);
+const rest = page.replace(inlineStyle, '').replace(inlineScript, '');
 if (/<(style|script)(?![^>]*\bsrc=)[^>]*>/.test(rest)) fail(`${options.html} has inline code the policy would not allow`);
 if (/\sstyle=/.test(rest)) fail(`${options.html} has a style attribute the policy would not allow`);
 
-// The modules now inside the bundle and its chunks are not preloaded any more; the chunks the
-// bundle imports at once are, ahead of the style sheet.
+// A module inside the bundle or a chunk is no file of the site; the chunks the bundle imports at
+// once are preloaded, ahead of the style sheet.
 const bundled = new Set(outputs.flatMap((output) => Object.keys(output.inputs)).map((input) => path.basename(input)));
-page = page.replace(/<link rel="modulepreload" href="([^"]*)">\n/g, (link, href) => (bundled.has(href) ? '' : link));
-const preloads = main.imports.filter((imported) => imported.kind === 'import-statement' && !imported.external)
-    .map((imported) => `<link rel="modulepreload" href="${path.relative(site, path.resolve(root, imported.path))}">\n`);
+for (const [, href] of page.matchAll(/<link rel="modulepreload" href="([^"]*)">/g)) {
+    if (bundled.has(href)) fail(`${options.html} preloads ${href}, which is bundled`);
+}
+const preloads = main.imports
+    .filter((imported) => imported.kind === 'import-statement' && !imported.external)
+    .map((imported) => path.relative(site, path.resolve(root, imported.path)))
+    .map((chunk) => `<link rel="modulepreload" href="${chunk}">\n`);
 const charset = '<meta charset="utf-8">\n';
 page = replaceOnce(page, charset,
     `${charset}<meta http-equiv="Content-Security-Policy" content="${policy(script, style)}">\n`);
-if (preloads.length > 0) page = replaceOnce(page, '<style>', `${preloads.join('')}<style>`);
+if (preloads.length > 0) page = replaceOnce(page, inlineStyle, `${preloads.join('')}${inlineStyle}`);
 
 // Chunks of an earlier build that this one no longer writes leave the site.
 const chunkList = path.resolve(options['chunk-list']);
 const earlier = (await readFile(chunkList, 'utf8').catch(() => '')).split('\n').filter(Boolean);
-await Promise.all(earlier.filter((chunk) => !chunks.includes(chunk)).map((chunk) => rm(path.join(site, chunk), { force: true })));
+for (const chunk of earlier.filter((name) => !chunks.includes(name))) await rm(path.join(site, chunk), { force: true });
 for (const chunk of chunks) {
     const file = path.join(site, chunk);
     await mkdir(path.dirname(file), { recursive: true });
@@ -153,7 +164,9 @@ await writeFile(path.join(site, 'index.html'), page);
 await writeFile(chunkList, chunks.map((chunk) => `${chunk}\n`).join(''));
 
 if (options.depfile) {
-    const sources = [options.html, options.style, ...Object.keys(result.metafile.inputs).map((input) => path.resolve(root, input))];
+    const inputs = Object.keys(result.metafile.inputs).map((input) => path.resolve(root, input));
+    /** @param {string} file */
     const escape = (file) => path.resolve(file).replace(/[ #]/g, '\\$&').replaceAll('$', '$$$$');
-    await writeFile(options.depfile, `${escape(path.join(site, 'index.html'))}: ${sources.map(escape).join(' \\\n  ')}\n`);
+    const sources = [options.html, options.style, ...inputs].map(escape);
+    await writeFile(options.depfile, `${escape(path.join(site, 'index.html'))}: ${sources.join(' \\\n  ')}\n`);
 }
