@@ -9,7 +9,7 @@
 //     mobile emulation at 3 device pixels a CSS pixel, Gecko's and WebKit's narrow windows;
 //     phone-ENGINE-WIDTHxHEIGHT.png
 //
-// Both use tests/web's node_modules and the built site (KUKU_WEB_SITE or build/web/site).
+// Both use the root's node_modules and the built site (KUKU_WEB_SITE or build/web/site).
 
 import path from 'node:path';
 import { mkdir } from 'node:fs/promises';

@@ -1,89 +1,35 @@
-// Starts the page: fits the window to the screen, creates the core on the window's controls and
-// connects the two. 「おわる」 stops the drill; an installed app then closes, a tab shows the
-// window as it was at the start.
+// The window's lifecycle, and the page's start: the window opens once the core runs, the core
+// created on the window's controls and its ports and the two connected; 「おわる」 closes it, after
+// which an installed app ends and a tab opens a fresh window as it was at the start. The stage
+// (stage.js) fits the window to the screen, offline.js keeps the site for use without a network.
 import KukuCore from './kuku_core.js';
 import { WindowControls } from './window_port.js';
 import { ScreenAwake } from './screen_awake.js';
 import { WakeUp } from './wake_up.js';
-import { PageVoice, RememberedVoice, RememberVoice } from './voice.js';
-
-const ClientWidth = 393;
-const ClientHeight = 635;
+import { PageVoice, rememberedVoice, rememberVoice } from './voice.js';
+import { fitToScreen } from './stage.js';
+import { keepOffline } from './offline.js';
 
 /** @typedef {import('./kuku_core.js').KukuRuntime} KukuRuntime */
 /** @typedef {import('./kuku_core.js').WindowCore} WindowCore */
 
 /** @param {string} id */
-function ById(id) {
+function byId(id) {
     const element = document.getElementById(id);
     if (!element) throw new Error(`the page has no #${id}`);
     return element;
 }
 
-// The stage: on a screen much wider than the window's shape, the question, ＝, the answer and the
-// reading line leave the window for the room beside it, drawn as large as that room allows, and
-// the window keeps only the controls (and its top-right corner). A landscape screen is one more
-// than StageRatio times as wide as the window scaled to its height; the stage then takes at least
-// StageShare of the screen's width and never less than MinStageWidth, and the window never goes
-// below scale 1 (on a screen too low for that, the window stays whole and scales down as before).
-const StageRatio = 1.3;
-const StageShare = 0.45;
-const MinStageWidth = 300;
-// The stage's texts in ems of their font: the question or the answer ("９×９") beside the ＝
-// column, two rows of them, and the longest reading line ("ろくろく", U+3000, "さんじゅうろく": 12
-// characters) with a little room to spare.
-const EqualsColumn = 1.25;
-const ResultWidth = 3.2;
-const RowHeight = 1.45;
-const ReadingGap = 0.3;
-const ReadingEms = 12.4;
-const ReadingHeight = 1.5;
-
-// One uniform scale for the window, as large as fits, the window centred in what is left over;
-// or, on a landscape screen, the window at the right-hand side and the stage left of it. The room
-// is the root's box, the screen's layout viewport: the body, which clips the window, is as large,
-// and a pinch zoom does not change it (where innerWidth may follow the zoom, Safari's does).
-function FitToScreen() {
-    const width = document.documentElement.clientWidth;
-    const height = document.documentElement.clientHeight;
-    const stageScale = Math.min(height / ClientHeight,
-        (width - Math.max(MinStageWidth, StageShare * width)) / ClientWidth);
-    const onStage = width > StageRatio * ClientWidth * height / ClientHeight && stageScale >= 1;
-    document.body.classList.toggle('stage', onStage);
-    const scale = onStage ? stageScale : Math.min(width / ClientWidth, height / ClientHeight);
-    const left = onStage ? Math.floor(width - ClientWidth * scale)
-        : Math.max(0, Math.floor((width - ClientWidth * scale) / 2));
-    const top = Math.max(0, Math.floor((height - ClientHeight * scale) / 2));
-    ById('main-window').style.transform = `translate(${left}px, ${top}px) scale(${scale})`;
-    if (!onStage) return;
-
-    // The stage in page pixels, then in the window's coordinates, which its texts are placed in.
-    const margin = Math.round(0.06 * Math.min(left, height));
-    const stageWidth = left - 2 * margin;
-    const stageHeight = height - 2 * margin;
-    let reading = stageWidth / ReadingEms;
-    const font = Math.min(stageWidth / (EqualsColumn + ResultWidth),
-        (stageHeight - ReadingHeight * reading) / (2 * RowHeight + ReadingGap));
-    reading = Math.min(reading, 0.6 * font);
-    const blockHeight = (2 * RowHeight + ReadingGap) * font + ReadingHeight * reading;
-    const x = margin;
-    const y = margin + (stageHeight - blockHeight) / 2;
-    const stage = document.body.style;
-    stage.setProperty('--stage-x', `${(x - left) / scale}px`);
-    stage.setProperty('--stage-y', `${(y - top) / scale}px`);
-    stage.setProperty('--stage-width', `${stageWidth / scale}px`);
-    stage.setProperty('--stage-font', `${font / scale}px`);
-    stage.setProperty('--reading-font', `${reading / scale}px`);
-}
-
-window.addEventListener('resize', FitToScreen);
-window.addEventListener('orientationchange', FitToScreen);
+// The window open at the time, which a fresh one replaces after 「おわる」.
+const fitWindow = () => fitToScreen(byId('main-window'));
+window.addEventListener('resize', fitWindow);
+window.addEventListener('orientationchange', fitWindow);
 
 // The window's controls as the HTML has them, before anything changed them: what a fresh window
 // starts from. A reload starts from there too, whatever the browser kept of the boxes' ticks from
 // the page before (Gecko puts them back while the page loads).
-for (const input of ById('main-window').querySelectorAll('input')) input.checked = input.defaultChecked;
-const startState = /** @type {HTMLElement} */ (ById('main-window').cloneNode(true));
+for (const input of byId('main-window').querySelectorAll('input')) input.checked = input.defaultChecked;
+const startState = /** @type {HTMLElement} */ (byId('main-window').cloneNode(true));
 const awake = new ScreenAwake();
 const speech = new PageVoice();
 /** @type {WindowCore | null} */
@@ -97,33 +43,33 @@ let wakeUp = null;
  * @param {KukuRuntime} runtime
  * @param {HTMLElement} form
  */
-function OpenWindow(runtime, form) {
+function openWindow(runtime, form) {
     const wake = new WakeUp(() => core?.TimerWakeUp());
     wakeUp = wake;
     controls = new WindowControls(form, {
-        StartTimedDrill: () => core?.StartTimedDrill(),
-        Quit: () => CloseWindow(runtime),
-        Step: () => core?.Step(),
-        BoxClicked: (box, ticked) => core?.BoxClicked(box, ticked),
-        OrderChosen: (order) => core?.OrderChosen(order),
-        IntervalChosen: (index) => core?.IntervalChosen(index),
-        VoiceToggled(on) {
-            RememberVoice(on);
+        startTimedDrill: () => core?.StartTimedDrill(),
+        quit: () => closeWindow(runtime),
+        step: () => core?.Step(),
+        boxClicked: (box, ticked) => core?.BoxClicked(box, ticked),
+        orderChosen: (order) => core?.OrderChosen(order),
+        intervalChosen: (index) => core?.IntervalChosen(index),
+        voiceToggled(on) {
+            rememberVoice(on);
             core?.VoiceToggled(on);
         },
     }, runtime);
     const wakeUps = {
         /** @param {number | null} due */
-        WakeAt: (due) => wake.At(due),
+        WakeAt: (due) => wake.at(due),
         /** @param {boolean} on */
-        KeepScreenAwake: (on) => (on ? awake.Keep() : awake.Release()),
+        KeepScreenAwake: (on) => (on ? awake.keep() : awake.release()),
     };
     const voice = {
         /** @param {string} text */
-        Say: (text) => speech.Say(text),
-        StopSpeaking: () => speech.Stop(),
+        Say: (text) => speech.say(text),
+        StopSpeaking: () => speech.stop(),
     };
-    core = new runtime.WindowCore(controls, wakeUps, voice, performance, RememberedVoice());
+    core = new runtime.WindowCore(controls, wakeUps, voice, performance, rememberedVoice());
     core.VoiceAvailable(speech.available);
     // For measuring how soon the window answers a click (the Performance API shows it).
     performance.mark('kuku-window-open');
@@ -132,9 +78,9 @@ function OpenWindow(runtime, form) {
 speech.onAvailabilityChange = () => core?.VoiceAvailable(speech.available);
 
 /** @param {KukuRuntime} runtime */
-function CloseWindow(runtime) {
+function closeWindow(runtime) {
     core?.Close();
-    wakeUp?.Stop();
+    wakeUp?.stop();
     if (matchMedia('(display-mode: standalone), (display-mode: fullscreen), (display-mode: minimal-ui)').matches) {
         window.close();
     }
@@ -143,9 +89,9 @@ function CloseWindow(runtime) {
     core = null;
     old?.delete();
     const form = /** @type {HTMLElement} */ (startState.cloneNode(true));
-    ById('main-window').replaceWith(form);
-    FitToScreen();
-    OpenWindow(runtime, form);
+    byId('main-window').replaceWith(form);
+    fitWindow();
+    openWindow(runtime, form);
 }
 
 let started = false;
@@ -155,13 +101,13 @@ let started = false;
 // time a slow phone would otherwise spend before the window answers; until then the toggle shows
 // what it shows without a voice.
 /** @param {KukuRuntime} runtime */
-function Start(runtime) {
+function start(runtime) {
     if (started) return;
     started = true;
-    OpenWindow(runtime, ById('main-window'));
-    FitToScreen();
+    openWindow(runtime, byId('main-window'));
+    fitWindow();
     requestAnimationFrame(() => setTimeout(() => {
-        speech.Listen();
+        speech.listen();
         // For tests and measurements: from here on the toggle shows the browser's voices.
         performance.mark('kuku-voice-listening');
     }));
@@ -170,56 +116,14 @@ function Start(runtime) {
 // The core compiles synchronously, so it is running before the first event reaches the page.
 // Emscripten fills the object it is given with the binding's names.
 /** @type {import('./kuku_core.js').ModuleOptions & Partial<KukuRuntime>} */
-const coreModule = { onRuntimeInitialized: () => Start(/** @type {KukuRuntime} */ (coreModule)) };
+const coreModule = { onRuntimeInitialized: () => start(/** @type {KukuRuntime} */ (coreModule)) };
 const loading = KukuCore(coreModule);
-Promise.resolve('ready' in loading ? loading.ready : loading).then(() => Start(/** @type {KukuRuntime} */ (coreModule)));
+Promise.resolve('ready' in loading ? loading.ready : loading).then(() => start(/** @type {KukuRuntime} */ (coreModule)));
 
 document.addEventListener('keydown', (event) => {
     if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();
-    controls?.MoveFocus(event.shiftKey);
+    controls?.moveFocus(event.shiftKey);
 });
 
-// The service worker keeps the site for offline use. A new version it finds waits until this page
-// holds everything it will ever need (its modules and the core have run, the page and both fonts
-// have loaded); then it may take over at once: this page fetches nothing more, and the next load
-// is the new version whole.
-async function WholeLoaded() {
-    if (document.readyState !== 'complete')
-        await new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
-    await Promise.all([
-        document.fonts.load('400 16px "Kuku Noto Sans JP"', '九'),
-        document.fonts.load('700 16px "Kuku Noto Sans JP"', '九'),
-    ]);
-    await document.fonts.ready;
-}
-
-// A page on its way out (reloaded, or left for another) lets no new version take over: the page
-// replacing it may already have come from the old version's cache, and must get the rest of
-// itself from there too.
-let leaving = false;
-window.addEventListener('beforeunload', () => { leaving = true; });
-window.addEventListener('pageshow', () => { leaving = false; });
-
-/** @param {ServiceWorker | null | undefined} worker */
-function LetTakeOver(worker) {
-    if (worker && navigator.serviceWorker.controller && !leaving) worker.postMessage('take-over');
-}
-
-async function KeepOffline() {
-    await WholeLoaded();
-    const registration = await navigator.serviceWorker.register('sw.js');
-    LetTakeOver(registration.waiting);
-    registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        worker?.addEventListener('statechange', () => {
-            if (worker.state === 'installed') LetTakeOver(worker);
-        });
-    });
-    // A tab left open for days looks for a new version whenever the child comes back to it.
-    document.addEventListener('visibilitychange', () => {
-        if (document.visibilityState === 'visible') registration.update().catch(() => {});
-    });
-}
-
-if ('serviceWorker' in navigator) KeepOffline().catch(() => {});
+keepOffline();

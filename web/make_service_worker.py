@@ -13,10 +13,17 @@ def main():
     parser.add_argument("--site", required=True, help="the folder the site is served from")
     parser.add_argument("--template", required=True)
     parser.add_argument("--output", required=True)
+    parser.add_argument("--listed", action="append", default=[],
+                        help="a file naming more of the site's files, one a line (the page's chunks, "
+                             "whose names the bundler chooses)")
     parser.add_argument("files", nargs="+", help="the site's files, relative to --site")
     arguments = parser.parse_args()
 
-    files = sorted(set(arguments.files))
+    files = set(arguments.files)
+    for listed in arguments.listed:
+        with open(listed, encoding="utf-8") as names:
+            files.update(line.strip() for line in names if line.strip())
+    files = sorted(files)
     digest = hashlib.sha256()
     with open(arguments.template, "rb") as template:
         digest.update(template.read())

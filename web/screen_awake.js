@@ -8,23 +8,23 @@ export class ScreenAwake {
         this.lock = null;
         this.pending = false;
         document.addEventListener('visibilitychange', () => {
-            if (document.visibilityState === 'visible' && this.wanted) this.Acquire();
+            if (document.visibilityState === 'visible' && this.wanted) this.acquire();
         });
     }
 
-    Keep() {
+    keep() {
         this.wanted = true;
-        this.Acquire();
+        this.acquire();
     }
 
-    Release() {
+    release() {
         this.wanted = false;
         const lock = this.lock;
         this.lock = null;
         lock?.release().catch(() => {});
     }
 
-    async Acquire() {
+    async acquire() {
         if (this.lock || this.pending || !navigator.wakeLock) return;
         this.pending = true;
         try {

@@ -13,7 +13,7 @@ const VoiceStorageKey = 'kuku-voice';
  * @param {SpeechSynthesisVoice[]} voices
  * @returns {SpeechSynthesisVoice | null}
  */
-function BestJapaneseVoice(voices) {
+function bestJapaneseVoice(voices) {
     const japanese = voices.filter((voice) => voice.lang.toLowerCase().replace('_', '-').startsWith('ja'));
     return japanese.find((voice) => voice.localService) ?? japanese[0] ?? null;
 }
@@ -30,12 +30,12 @@ export class PageVoice {
 
     // Asks the browser for its voices, once. Until then the voice is unavailable.
     /** @param {SpeechSynthesis | undefined} synthesis */
-    Listen(synthesis = window.speechSynthesis) {
+    listen(synthesis = window.speechSynthesis) {
         if (!synthesis || this.synthesis) return;
         this.synthesis = synthesis;
         const update = () => {
             const had = this.voice !== null;
-            this.voice = BestJapaneseVoice(synthesis.getVoices());
+            this.voice = bestJapaneseVoice(synthesis.getVoices());
             if ((this.voice !== null) !== had) this.onAvailabilityChange();
         };
         update();
@@ -48,7 +48,7 @@ export class PageVoice {
     }
 
     /** @param {string} text */
-    Say(text) {
+    say(text) {
         if (!this.synthesis || !this.voice) return;
         this.synthesis.cancel();
         const utterance = new SpeechSynthesisUtterance(text);
@@ -58,13 +58,13 @@ export class PageVoice {
         this.synthesis.speak(utterance);
     }
 
-    Stop() {
+    stop() {
         if (this.voice) this.synthesis?.cancel();
     }
 }
 
 // Whether the child left the voice on; storage the browser refuses counts as off.
-export function RememberedVoice() {
+export function rememberedVoice() {
     try {
         return localStorage.getItem(VoiceStorageKey) === 'on';
     } catch {
@@ -73,7 +73,7 @@ export function RememberedVoice() {
 }
 
 /** @param {boolean} on */
-export function RememberVoice(on) {
+export function rememberVoice(on) {
     try {
         localStorage.setItem(VoiceStorageKey, on ? 'on' : 'off');
     } catch {

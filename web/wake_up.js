@@ -13,39 +13,39 @@ export class WakeUp {
         this.due = null;
         this.timer = 0;
         this.onVisibility = () => {
-            if (document.visibilityState === 'visible' && this.due !== null) this.Fire();
+            if (document.visibilityState === 'visible' && this.due !== null) this.fire();
         };
         document.addEventListener('visibilitychange', this.onVisibility);
     }
 
     /** @param {number | null} due */
-    At(due) {
+    at(due) {
         clearTimeout(this.timer);
         this.timer = 0;
         this.due = due;
-        if (due !== null) this.Arm(due);
+        if (due !== null) this.arm(due);
     }
 
     /** @param {number} due */
-    Arm(due) {
+    arm(due) {
         const left = due - performance.now();
         const delay = left > 2 ? Math.max(1, Math.floor((left * 8) / 9) - 1) : Math.max(0, Math.ceil(left));
         this.timer = setTimeout(() => {
             this.timer = 0;
             // Gecko's clock counts whole milliseconds: only a due time reached wakes the core.
-            if (performance.now() >= due) this.Fire();
-            else this.Arm(due);
+            if (performance.now() >= due) this.fire();
+            else this.arm(due);
         }, delay);
     }
 
     // The wake-up is spent; the core names its next one while it runs.
-    Fire() {
-        this.At(null);
+    fire() {
+        this.at(null);
         this.wake();
     }
 
-    Stop() {
-        this.At(null);
+    stop() {
+        this.at(null);
         document.removeEventListener('visibilitychange', this.onVisibility);
     }
 }

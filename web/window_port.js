@@ -14,15 +14,15 @@
 /** @typedef {import('./kuku_core.js').KeyRules} KeyRules */
 
 /**
- * The window's event handlers, each one call into the core (or, for Quit, the closing).
+ * The window's event handlers, each one call into the core (or, for quit, the closing).
  * @typedef {object} WindowHandlers
- * @property {() => void} StartTimedDrill
- * @property {() => void} Step
- * @property {() => void} Quit
- * @property {(box: BoxId, ticked: boolean) => void} BoxClicked
- * @property {(order: OrderId) => void} OrderChosen
- * @property {(index: number) => void} IntervalChosen
- * @property {(on: boolean) => void} VoiceToggled
+ * @property {() => void} startTimedDrill
+ * @property {() => void} step
+ * @property {() => void} quit
+ * @property {(box: BoxId, ticked: boolean) => void} boxClicked
+ * @property {(order: OrderId) => void} orderChosen
+ * @property {(index: number) => void} intervalChosen
+ * @property {(on: boolean) => void} voiceToggled
  */
 
 /**
@@ -31,7 +31,7 @@
  * @param {string} what
  * @returns {T}
  */
-function Found(element, what) {
+function found(element, what) {
     if (!element) throw new Error(`the window has no ${what}`);
     return element;
 }
@@ -48,21 +48,21 @@ export class WindowControls {
         this.handlers = handlers;
         this.keys = keys;
         /** @param {string} id */
-        const control = (id) => Found(/** @type {HTMLElement | null} */ (form.querySelector(`#${id}`)), `#${id}`);
+        const control = (id) => found(/** @type {HTMLElement | null} */ (form.querySelector(`#${id}`)), `#${id}`);
         /**
          * The inputs of one kind, by the id of the control each stands in, in the form's order.
          * @param {string} type
          */
         const inputs = (type) => [...form.querySelectorAll(`label[id] > input[type="${type}"]`)].map(
             (input) => /** @type {[string, HTMLInputElement]} */ (
-                [Found(input.parentElement, 'a control').id, /** @type {HTMLInputElement} */ (input)]));
+                [found(input.parentElement, 'a control').id, /** @type {HTMLInputElement} */ (input)]));
         /** @type {Map<BoxId, HTMLInputElement>} */
         this.boxes = new Map(inputs('checkbox'));
         /** @type {OrderId[]} */
         this.orders = inputs('radio').map(([id]) => id);
         this.radios = inputs('radio').map(([, input]) => input);
         /** @type {Map<LabelId, HTMLElement>} */
-        this.labels = new Map([...form.querySelectorAll('.label[id]')].map((label) => [label.id, Found(
+        this.labels = new Map([...form.querySelectorAll('.label[id]')].map((label) => [label.id, found(
             /** @type {HTMLElement | null} */ (label.firstElementChild), `text of #${label.id}`)]));
         this.list = control('interval-list');
         this.voice = /** @type {HTMLButtonElement} */ (control('voice'));
@@ -71,23 +71,23 @@ export class WindowControls {
         this.items = /** @type {HTMLElement[]} */ ([...this.list.children]);
         this.listIndex = this.items.findIndex((item) => item.getAttribute('aria-selected') === 'true');
 
-        control('start-timed').addEventListener('click', () => handlers.StartTimedDrill());
-        control('quit').addEventListener('click', () => handlers.Quit());
-        control('step').addEventListener('click', () => handlers.Step());
+        control('start-timed').addEventListener('click', () => handlers.startTimedDrill());
+        control('quit').addEventListener('click', () => handlers.quit());
+        control('step').addEventListener('click', () => handlers.step());
         this.voice.addEventListener('click', () => {
-            handlers.VoiceToggled(this.voice.getAttribute('aria-pressed') !== 'true');
+            handlers.voiceToggled(this.voice.getAttribute('aria-pressed') !== 'true');
         });
         this.boxes.forEach((input, id) => {
-            input.addEventListener('change', () => handlers.BoxClicked(id, input.checked));
+            input.addEventListener('change', () => handlers.boxClicked(id, input.checked));
         });
         this.radios.forEach((input, index) => {
-            input.addEventListener('change', () => this.RadioTicked(index));
-            input.addEventListener('keydown', (event) => this.RadioKey(event, index));
+            input.addEventListener('change', () => this.radioTicked(index));
+            input.addEventListener('keydown', (event) => this.radioKey(event, index));
         });
-        this.list.addEventListener('pointerdown', (event) => this.ListPress(event));
+        this.list.addEventListener('pointerdown', (event) => this.listPress(event));
         // The list takes the focus by hand, and a press must select no text.
         this.list.addEventListener('mousedown', (event) => event.preventDefault());
-        this.list.addEventListener('keydown', (event) => this.ListKey(event));
+        this.list.addEventListener('keydown', (event) => this.listKey(event));
         form.addEventListener('contextmenu', (event) => event.preventDefault());
     }
 
@@ -101,15 +101,15 @@ export class WindowControls {
         this.boxes.forEach((input, id) => {
             if (input.checked !== view.ticked[id]) input.checked = view.ticked[id];
         });
-        const reverse = Found(this.Box('reverse-quiz').parentElement, 'label of #reverse-quiz');
+        const reverse = found(this.box('reverse-quiz').parentElement, 'label of #reverse-quiz');
         if (reverse.hidden === view.reverseOffered) reverse.hidden = !view.reverseOffered;
         this.radios.forEach((input, index) => {
             const chosen = this.orders[index] === view.order;
             if (input.checked !== chosen) input.checked = chosen;
         });
-        this.ShowItem(view.intervalIndex);
+        this.showItem(view.intervalIndex);
         for (const id of /** @type {const} */ (['question', 'answer', 'reading'])) {
-            const label = Found(this.labels.get(id), `#${id}`);
+            const label = found(this.labels.get(id), `#${id}`);
             if (label.textContent !== view.labels[id]) label.textContent = view.labels[id];
         }
         this.voice.disabled = !view.voice.offered;
@@ -119,8 +119,8 @@ export class WindowControls {
     }
 
     /** @param {BoxId} id */
-    Box(id) {
-        return Found(this.boxes.get(id), `box #${id}`);
+    box(id) {
+        return found(this.boxes.get(id), `box #${id}`);
     }
 
     /**
@@ -128,7 +128,7 @@ export class WindowControls {
      * focus.
      * @param {boolean} backward
      */
-    MoveFocus(backward) {
+    moveFocus(backward) {
         const current = document.activeElement?.closest('[id]');
         const next = this.keys.nextInTabOrder(current && this.form.contains(current) ? current.id : '', backward,
             (id) => {
@@ -155,19 +155,19 @@ export class WindowControls {
      * Tab; ticking one unticks the others here.
      * @param {number} index
      */
-    RadioTicked(index) {
+    radioTicked(index) {
         if (!this.radios[index].checked) return;
         this.radios.forEach((input, other) => {
             if (other !== index) input.checked = false;
         });
-        this.handlers.OrderChosen(this.orders[index]);
+        this.handlers.orderChosen(this.orders[index]);
     }
 
     /**
      * @param {KeyboardEvent} event
      * @param {number} index
      */
-    RadioKey(event, index) {
+    radioKey(event, index) {
         const to = this.keys.orderAfterKey(this.orders[index], event.key);
         if (to === null) return;
         event.preventDefault();
@@ -181,14 +181,14 @@ export class WindowControls {
      * The child selects item `index`.
      * @param {number} index
      */
-    SelectItem(index) {
+    selectItem(index) {
         if (index < 0 || index >= this.items.length || index === this.listIndex) return;
-        this.ShowItem(index);
-        this.handlers.IntervalChosen(index);
+        this.showItem(index);
+        this.handlers.intervalChosen(index);
     }
 
     /** @param {number} index */
-    ShowItem(index) {
+    showItem(index) {
         if (index === this.listIndex) return;
         this.items[this.listIndex]?.setAttribute('aria-selected', 'false');
         this.items[index].setAttribute('aria-selected', 'true');
@@ -202,19 +202,19 @@ export class WindowControls {
      * focuses the list. Moving while pressed changes nothing.
      * @param {PointerEvent} event
      */
-    ListPress(event) {
+    listPress(event) {
         if (event.button !== 0) return;
         this.list.focus({ preventScroll: true });
         const item = /** @type {Element} */ (event.target).closest('[role="option"]');
-        if (item) this.SelectItem(this.items.indexOf(/** @type {HTMLElement} */ (item)));
+        if (item) this.selectItem(this.items.indexOf(/** @type {HTMLElement} */ (item)));
     }
 
     /** @param {KeyboardEvent} event */
-    ListKey(event) {
+    listKey(event) {
         const item = this.keys.itemAfterKey(this.listIndex, this.items.length, event.key);
         if (item !== null) {
             event.preventDefault();
-            this.SelectItem(item);
+            this.selectItem(item);
         } else if (event.key === ' ' || event.key === 'a' || event.key === 'Escape') {
             event.preventDefault();
         }

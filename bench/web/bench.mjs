@@ -16,7 +16,7 @@
 // the same rounds, so that both meet the same load of the machine.
 // --markup-floor adds, in the same rounds, the first paint of the page's bare markup: the same
 // elements through the same service worker, with no style sheet, no web font and no core.
-// Uses tests/web's node_modules (npm ci there) and KUKU_WEB_SITE or build/web/site.
+// Uses the root's node_modules (npm ci there) and KUKU_WEB_SITE or build/web/site.
 
 import { cp, mkdtemp, readdir, readFile, writeFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';

@@ -1,0 +1,183 @@
+// Builds the site's page: index.html with the window's controls, its style sheet and its main
+// module inside it, the
+// modules bundled by esbuild into one, and the chunks esbuild splits off (a screen imported with
+// import() when first opened, code such a screen shares with the page) as files beside it.
+//
+// Every file the page needs before it can show the window costs a read from the browser's cache,
+// and on a slow device each read adds milliseconds to the start. So the style sheet and the
+// bundle travel inside index.html; only the core (kuku_core.js, large and compiled once into the
+// browser's code cache), the fonts and the chunks stay files of their own. A chunk the bundle
+// imports statically is preloaded with the page; one imported with import() is fetched when it is
+// first needed. The service worker keeps every chunk for offline use: the list of them is written
+// for make_service_worker.py.
+//
+// The page then gets its Content-Security-Policy, in a meta tag at the top of its head: nothing but
+// the site's own files (the chunks among them), the one inline style sheet and the one inline
+// script by their SHA-256 hashes, and WebAssembly compilation for the core; no inline code besides,
+// no eval, no plug-ins, no forms, no base URL. A host adds what a meta tag cannot carry (see
+// docs/web.md).
+//
+// The controls' markup and their style rules are written from the window's form at build time
+// (form/make_form.py): the markup takes the place of the form's marker in index.html, and the rules
+// go ahead of style.css, whose rules for each kind of control follow them.
+//
+// node web/build_page.mjs --html web/index.html --style web/style.css --form-html FORM.html
+//     --form-css FORM.css --entry web/main.js --site SITE --chunk-list FILE [--depfile FILE]
+// writes SITE/index.html and the chunks, FILE (the chunks' names in SITE, one a line) and, with
+// --depfile, the Makefile rule naming every source the page was built from.
+
+import { createHash } from 'node:crypto';
+import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import * as esbuild from 'esbuild';
+
+const { values: options } = parseArgs({
+    options: {
+        html: { type: 'string' },
+        style: { type: 'string' },
+        'form-html': { type: 'string' },
+        'form-css': { type: 'string' },
+        entry: { type: 'string' },
+        site: { type: 'string' },
+        'chunk-list': { type: 'string' },
+        depfile: { type: 'string' },
+    },
+});
+for (const name of ['html', 'style', 'form-html', 'form-css', 'entry', 'site', 'chunk-list']) {
+    if (!options[name]) fail(`--${name} is required`);
+}
+
+/** @param {string} message */
+function fail(message) {
+    console.error(`build_page: ${message}`);
+    process.exit(1);
+}
+
+/**
+ * @param {string} text
+ * @param {string} old
+ * @param {string} replacement
+ */
+function replaceOnce(text, old, replacement) {
+    if (text.split(old).length !== 2) fail(`expected ${JSON.stringify(old)} once in ${options.html}`);
+    return text.replace(old, () => replacement);
+}
+
+const sourceHash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+
+// The policy for the page's inline script and style sheet. img-src allows data: for the check mark
+// the style sheet draws as an SVG data URL.
+function policy(script, style) {
+    return [
+        "default-src 'none'",
+        `script-src 'self' ${sourceHash(script)} 'wasm-unsafe-eval'`,
+        `style-src 'self' ${sourceHash(style)}`,
+        "font-src 'self'",
+        "img-src 'self' data:",
+        "manifest-src 'self'",
+        "worker-src 'self'",
+        "connect-src 'self'",
+        "base-uri 'none'",
+        "form-action 'none'",
+        "object-src 'none'",
+    ].join('; ');
+}
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const site = path.resolve(options.site);
+const entry = path.resolve(options.entry);
+
+// The core is a file of the site, built apart: imported as it is. The chunks sit beside index.html,
+// so that their addresses are the same from the page as from each other.
+const result = await esbuild.build({
+    absWorkingDir: root,
+    entryPoints: [entry],
+    entryNames: '[name]',
+    chunkNames: '[name]-[hash]',
+    outdir: site,
+    bundle: true,
+    splitting: true,
+    format: 'esm',
+    target: 'es2022',
+    charset: 'utf8',
+    legalComments: 'none',
+    write: false,
+    metafile: true,
+    logLevel: 'warning',
+    plugins: [{
+        name: 'kuku-core',
+        setup(build) {
+            build.onResolve({ filter: /^\.\/kuku_core\.js$/ }, (args) => ({ path: args.path, external: true }));
+        },
+    }],
+});
+
+const outputs = Object.entries(result.metafile.outputs)
+    .map(([name, output]) => ({ file: path.resolve(root, name), ...output }));
+const main = outputs.find((output) => output.entryPoint !== undefined
+    && path.resolve(root, output.entryPoint) === entry);
+if (!main) fail('esbuild wrote no bundle for the entry point');
+/** @param {string} file */
+const text = (file) => {
+    const written = result.outputFiles.find((output) => output.path === file);
+    if (!written) fail(`esbuild's output lacks ${file}`);
+    return written.text;
+};
+const chunks = outputs.filter((output) => output !== main).map((output) => path.relative(site, output.file));
+if (chunks.some((chunk) => chunk.startsWith('..') || path.isAbsolute(chunk))) fail(`a chunk outside the site: ${chunks}`);
+
+const script = `\n${text(main.file)}`;
+const style = `\n${await readFile(options['form-css'], 'utf8')}\n${await readFile(options.style, 'utf8')}`;
+if (/<\/style/i.test(style) || /<\/script/i.test(script)) {
+    fail('a closing tag inside the style sheet or the bundle would end it early');
+}
+const inlineStyle = `<style>${style}</style>`;
+const inlineScript = `<script type="module">${script}</script>`;
+
+const formMarker = /<!-- form:[^>]*-->\n/g;
+const template = await readFile(options.html, 'utf8');
+if ((template.match(formMarker) ?? []).length !== 1) fail(`expected the form's marker once in ${options.html}`);
+const formHtml = await readFile(options['form-html'], 'utf8');
+const source = template.replace(formMarker, () => formHtml);
+let page = replaceOnce(source, `<link rel="stylesheet" href="${path.basename(options.style)}">`, inlineStyle);
+page = replaceOnce(page, `<script type="module" src="${path.basename(entry)}"></script>`, inlineScript);
+const rest = page.replace(inlineStyle, '').replace(inlineScript, '');
+if (/<(style|script)(?![^>]*\bsrc=)[^>]*>/.test(rest)) fail(`${options.html} has inline code the policy would not allow`);
+if (/\sstyle=/.test(rest)) fail(`${options.html} has a style attribute the policy would not allow`);
+
+// A module inside the bundle or a chunk is no file of the site; the chunks the bundle imports at
+// once are preloaded, ahead of the style sheet.
+const bundled = new Set(outputs.flatMap((output) => Object.keys(output.inputs)).map((input) => path.basename(input)));
+for (const [, href] of page.matchAll(/<link rel="modulepreload" href="([^"]*)">/g)) {
+    if (bundled.has(href)) fail(`${options.html} preloads ${href}, which is bundled`);
+}
+const preloads = main.imports
+    .filter((imported) => imported.kind === 'import-statement' && !imported.external)
+    .map((imported) => path.relative(site, path.resolve(root, imported.path)))
+    .map((chunk) => `<link rel="modulepreload" href="${chunk}">\n`);
+const charset = '<meta charset="utf-8">\n';
+page = replaceOnce(page, charset,
+    `${charset}<meta http-equiv="Content-Security-Policy" content="${policy(script, style)}">\n`);
+if (preloads.length > 0) page = replaceOnce(page, inlineStyle, `${preloads.join('')}${inlineStyle}`);
+
+// Chunks of an earlier build that this one no longer writes leave the site.
+const chunkList = path.resolve(options['chunk-list']);
+const earlier = (await readFile(chunkList, 'utf8').catch(() => '')).split('\n').filter(Boolean);
+for (const chunk of earlier.filter((name) => !chunks.includes(name))) await rm(path.join(site, chunk), { force: true });
+for (const chunk of chunks) {
+    const file = path.join(site, chunk);
+    await mkdir(path.dirname(file), { recursive: true });
+    await writeFile(file, text(file));
+}
+await writeFile(path.join(site, 'index.html'), page);
+await writeFile(chunkList, chunks.map((chunk) => `${chunk}\n`).join(''));
+
+if (options.depfile) {
+    const inputs = Object.keys(result.metafile.inputs).map((input) => path.resolve(root, input));
+    /** @param {string} file */
+    const escape = (file) => path.resolve(file).replace(/[ #]/g, '\\$&').replaceAll('$', '$$$$');
+    const sources = [options.html, options.style, options['form-html'], options['form-css'], ...inputs].map(escape);
+    await writeFile(options.depfile, `${escape(path.join(site, 'index.html'))}: ${sources.join(' \\\n  ')}\n`);
+}
