@@ -55,9 +55,14 @@ std::optional<int> ItemAfterKey(int index, int count, Key key) {
         return count - 1;
     case Key::Left:
     case Key::Right:
+    case Key::Space:
         break;
     }
     return std::nullopt;
+}
+
+bool StepsTheDrill(Key key) {
+    return key == Key::PageDown || key == Key::Right || key == Key::Space;
 }
 
 } // namespace kuku

@@ -2,8 +2,9 @@
 
 // What the keys do on the window, the same on every front end: where Tab and Shift+Tab take the
 // focus, how the arrow keys move the choice among the orders and the selection in the interval
-// list. Pure functions of the form (form/window.json) and what the front end says about its
-// controls; each front end turns its own key events into these keys and does what comes back.
+// list, and which keys step the drill as 「ひとつずつ」 does. Pure functions of the form
+// (form/window.json) and what the front end says about its controls; each front end turns its own
+// key events into these keys and does what comes back.
 
 #include "drill/controls.h"
 
@@ -13,7 +14,7 @@
 
 namespace kuku {
 
-enum class Key { Up, Down, Left, Right, Home, End, PageUp, PageDown };
+enum class Key { Up, Down, Left, Right, Home, End, PageUp, PageDown, Space };
 
 // Tab (or Shift+Tab when `backward`) from the control named `current`: the next control of the
 // form's Tab order, round from the end to the start, that `canTakeFocus` accepts (the front end
@@ -32,5 +33,9 @@ std::optional<Order> OrderAfterKey(Order from, Key key);
 // Down move by one and stop at the ends; Home and PageUp go to the first, End and PageDown to the
 // last (the items fill the list, so a page reaches the end). None for any other key.
 std::optional<int> ItemAfterKey(int index, int count, Key key);
+
+// A key that no control took: PageDown, Right and Space, which presentation remotes send for
+// "next", step the drill as 「ひとつずつ」 does, so a teacher can run it from the back of the room.
+bool StepsTheDrill(Key key);
 
 } // namespace kuku

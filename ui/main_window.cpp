@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QSettings>
 
 #include <optional>
@@ -237,6 +238,21 @@ bool MainWindow::focusNextPrevChild(bool next) {
     findChild<QWidget*>(NameOf(*to), Qt::FindDirectChildrenOnly)
         ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const std::optional<Key> named = key == Qt::Key_PageDown ? std::optional(Key::PageDown)
+                                     : key == Qt::Key_Right  ? std::optional(Key::Right)
+                                     : key == Qt::Key_Space  ? std::optional(Key::Space)
+                                                             : std::nullopt;
+    if (named && event->modifiers() == Qt::NoModifier && StepsTheDrill(*named)) {
+        if (!event->isAutoRepeat())
+            core_->Step();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // Every handler but おわる is one call into the core.

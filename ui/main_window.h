@@ -59,6 +59,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Tab and Shift+Tab follow the form's Tab order exactly, each radio button included.
     bool focusNextPrevChild(bool next) override;
+    // A key no control took: a presentation remote's "next" steps the drill.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build();

@@ -125,7 +125,7 @@ std::optional<Key> KeyNamed(const std::string& name) {
     static constexpr Named Keys[] = {
         {"ArrowUp", Key::Up},       {"ArrowDown", Key::Down},    {"ArrowLeft", Key::Left},
         {"ArrowRight", Key::Right}, {"Home", Key::Home},         {"End", Key::End},
-        {"PageUp", Key::PageUp},    {"PageDown", Key::PageDown},
+        {"PageUp", Key::PageUp},    {"PageDown", Key::PageDown}, {" ", Key::Space},
     };
     for (const Named& named : Keys) {
         if (named.name == name)
@@ -156,6 +156,11 @@ val ItemAfterKeyOfPage(int index, int count, const std::string& key) {
     const std::optional<Key> pressed = KeyNamed(key);
     const std::optional<int> item = pressed ? ItemAfterKey(index, count, *pressed) : std::nullopt;
     return item ? val(*item) : val::null();
+}
+
+bool StepsTheDrillOfPage(const std::string& key) {
+    const std::optional<Key> pressed = KeyNamed(key);
+    return pressed && StepsTheDrill(*pressed);
 }
 
 // Owns the ports, the clock and the shuffle's seeds the core refers to, so that the page holds one
@@ -215,6 +220,7 @@ EMSCRIPTEN_BINDINGS(kuku) {
     emscripten::function("nextInTabOrder", &NextInTabOrderOfPage);
     emscripten::function("orderAfterKey", &OrderAfterKeyOfPage);
     emscripten::function("itemAfterKey", &ItemAfterKeyOfPage);
+    emscripten::function("stepsTheDrill", &StepsTheDrillOfPage);
 }
 
 } // namespace

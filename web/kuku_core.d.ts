@@ -79,6 +79,9 @@ export interface KeyRules {
     // A key on the interval list with item `index` of `count` selected: the item it selects; null
     // for a key that does not move the selection.
     itemAfterKey(index: number, count: number, key: string): number | null;
+    // A key that no control took ('PageDown', 'ArrowRight', ' '): whether it steps the drill as
+    // ひとつずつ does.
+    stepsTheDrill(key: string): boolean;
 }
 
 export interface KukuRuntime extends KeyRules {

@@ -38,6 +38,8 @@ let core = null;
 let controls = null;
 /** @type {WakeUp | null} */
 let wakeUp = null;
+/** @type {import('./kuku_core.js').KeyRules | null} */
+let keyRules = null;
 
 /**
  * @param {KukuRuntime} runtime
@@ -104,6 +106,7 @@ let started = false;
 function start(runtime) {
     if (started) return;
     started = true;
+    keyRules = runtime;
     openWindow(runtime, byId('main-window'));
     fitWindow();
     requestAnimationFrame(() => setTimeout(() => {
@@ -121,9 +124,19 @@ const loading = KukuCore(coreModule);
 Promise.resolve('ready' in loading ? loading.ready : loading).then(() => start(/** @type {KukuRuntime} */ (coreModule)));
 
 document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
-    event.preventDefault();
-    controls?.moveFocus(event.shiftKey);
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    if (event.key === 'Tab') {
+        event.preventDefault();
+        controls?.moveFocus(event.shiftKey);
+        return;
+    }
+    // A presentation remote's "next" (or the keyboard's) steps the drill where no control takes
+    // the key; held down, it steps once.
+    const onBody = event.target === document.body || event.target === document.documentElement;
+    if (onBody && !event.shiftKey && keyRules?.stepsTheDrill(event.key)) {
+        event.preventDefault();
+        if (!event.repeat) core?.Step();
+    }
 });
 
 keepOffline();

@@ -121,6 +121,36 @@ private slots:
         QVERIFY(!window.wakeUp->Due());
     }
 
+    // A presentation remote's "next" (PageDown, Right) and Space step the drill where no control
+    // takes the key; a control that uses the key keeps it.
+    void classroomKeysStepTheDrill() {
+        HandDrivenWindow window;
+        MainWindow& form = window.form;
+        ShowActive(form);
+        Click(RowOf(form, 2));
+        QWidget* row = RowOf(form, 2);
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_PageDown); // a check box does not use PageDown
+        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(2, 1));
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QString());
+
+        QTest::keyClick(row, Qt::Key_Space); // the check box's own key: it unticks
+        QVERIFY(!RowOf(form, 2)->isChecked());
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QString()); // and the drill stays
+        Click(RowOf(form, 2));
+
+        form.setFocus(); // nothing but the window
+        QTest::keyClick(&form, Qt::Key_Right);
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QStringLiteral("２"));
+        QTest::keyClick(&form, Qt::Key_Space);
+        QCOMPARE(LabelOf(form, Label::Question)->text(), Expression(2, 2));
+        QTest::keyClick(&form, Qt::Key_PageDown, Qt::NoModifier);
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QStringLiteral("４"));
+        QTest::keyClick(&form, Qt::Key_Right, Qt::ShiftModifier); // not "next"
+        QCOMPARE(LabelOf(form, Label::Answer)->text(), QStringLiteral("４"));
+        QVERIFY(!window.wakeUp->Due()); // a step drill, as by ひとつずつ
+    }
+
     void reverseQuizStepDrillRunsToItsEnd() {
         MainWindow form;
         ShowActive(form);

@@ -1,5 +1,6 @@
 // The page's behaviour in each engine, through the one adapter: a step drill of each kind, the row
-// rules under random clicks, the keyboard, a reload, and the screen wake lock.
+// rules under random clicks, the keyboard and a presentation remote, a reload, and the screen wake
+// lock.
 //
 // KUKU_ENGINES picks the engines (default: chromium, firefox and webkit).
 
@@ -176,6 +177,26 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await labels(browser), shown(fact(6, 1)));
             await browser.press(' ');
             assert.deepEqual(await labels(browser), revealed(fact(6, 1)));
+        });
+
+        test('a presentation remote\'s next (PageDown, →) and Space step the drill where no control takes them', async () => {
+            const browser = session.browser;
+            await open();
+            await clickControl(browser, 'row-2');
+            // A click on the window where there is no control leaves the focus with the page.
+            await clickWindowAt(browser, 360, 250);
+            assert.equal(await focusedControl(browser), null);
+            await browser.press('PageDown');
+            assert.deepEqual(await labels(browser), shown(fact(2, 1)));
+            await browser.press('ArrowRight');
+            assert.deepEqual(await labels(browser), revealed(fact(2, 1)));
+            await browser.press(' ');
+            assert.deepEqual(await labels(browser), shown(fact(2, 2)));
+            // On the radio buttons → is theirs: it chooses the next order and steps nothing.
+            while (await focusedControl(browser) !== 'order-ascending') await browser.press('Tab');
+            await browser.press('ArrowRight');
+            assert.deepEqual((await state(browser)).radio, ['order-descending']);
+            assert.deepEqual(await labels(browser), shown(fact(2, 2)));
         });
 
         test('a reload starts from the window\'s first state, and the row rules hold after it', async () => {
