@@ -314,24 +314,25 @@ void CheckWindow::ShowTime() {
     time_->setText(FromU16(card::StopwatchText(session_->Elapsed(clock_.Now()))));
 }
 
-void CheckWindow::Start() {
-    if (session_->Start(clock_.Now()))
+void CheckWindow::Tap(bool (card::CheckSession::*event)(Time)) {
+    if (((*session_).*event)(clock_.Now()))
         Render();
+}
+
+void CheckWindow::Start() {
+    Tap(&card::CheckSession::Start);
 }
 
 void CheckWindow::Stop() {
-    if (session_->Stop(clock_.Now()))
-        Render();
+    Tap(&card::CheckSession::Stop);
 }
 
 void CheckWindow::Right() {
-    if (session_->Right(clock_.Now()))
-        Render();
+    Tap(&card::CheckSession::Right);
 }
 
 void CheckWindow::Wrong() {
-    if (session_->Wrong(clock_.Now()))
-        Render();
+    Tap(&card::CheckSession::Wrong);
 }
 
 void CheckWindow::SubmitAnswer() {

@@ -51,6 +51,8 @@ private:
     void ShowTime();
     void BuildTicks();
 
+    // A tap at the clock's reading now; the session refuses one that does not fit its phase.
+    void Tap(bool (card::CheckSession::*event)(Time));
     void Start();
     void Stop();
     void Right();
