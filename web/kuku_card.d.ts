@@ -1,0 +1,156 @@
+// The card's core (web/card_binding.cpp), as the page's card calls it: the 九九カード's rules
+// (card/card_book.h, card/check_session.h, card/card_file.h) compiled to a WebAssembly module of
+// its own, kuku_card.js, which the page fetches only when the card is first opened.
+//
+// The page holds one Card: the device's whole book. A change goes in two steps, so that only what
+// the store has kept is ever shown: an operation returns the change the store must write (or the
+// refusal to show), and once the store's transaction is done the page calls Commit(); if the store
+// failed, Discard(). A second operation before either discards the first.
+
+// The adult's target times, in tenths of a second (10 to 6000).
+export interface Targets {
+    ascendingTenths: number;
+    descendingTenths: number;
+    shuffledTenths: number;
+    allRowsTenths: number;
+}
+
+export type OrderName = 'ascending' | 'descending' | 'shuffled';
+
+// A check as the card's file has it (docs/card.md): the store keeps each one as this object.
+export interface CheckFields {
+    id: string;
+    mode: 'listener' | 'alone' | 'practice';
+    row?: number | 'all';
+    order?: OrderName;
+    recordedAt: number;
+    date: string;
+    durationMs: number;
+    targetTenths?: number;
+    asked: string;
+    missed: string;
+}
+
+// What the store writes for one operation, in one transaction.
+export interface BookChange {
+    // The choice and the targets, when either changed.
+    settings: { chosen: string; targets: Targets } | null;
+    // Children gone, with all their checks; a renamed child is its old name gone and its new one
+    // added with its checks.
+    removedChildren: string[];
+    // Children new to the book, or whose checks changed.
+    children: { name: string; added: CheckFields[]; dropped: string[] }[];
+}
+
+// An operation's outcome: `refusal` is '' when it was done, else the text to show in
+// card-message (and `change` is null).
+export interface Outcome {
+    refusal: string;
+    change: BookChange | null;
+}
+
+// One cell of the card as drawn. Cells go by the ids of their buttons, card-cell-R-O.
+export interface CellView {
+    id: string; // card-cell-7-descending, card-cell-all-ascending
+    row: number; // 1 to 9, 0 for ぜんぶ
+    order: OrderName;
+    title: string; // 「７のだん　さがり」
+    passed: boolean; // はなまる
+    firstPass: string; // 「１２がつ３にち」, '' before a pass
+    best: string; // 「６.８びょう」, '' without a time
+    target: string; // the target in force for a new check, in the same words
+}
+
+// What the card shows: the children, the choice, the targets, and for the chosen child the 28
+// cells, the stamps and the にがて map.
+export interface CardView {
+    children: string[];
+    chosen: string; // '' with no child
+    targets: Targets;
+    cells: CellView[]; // 28: rows 1 to 9 by あがり, さがり, バラ, then ぜんぶ; [] with no child
+    stamps: number;
+    // [row - 1][times - 1]: にがて now, and every miss ever.
+    weak: boolean[][];
+    timesMissed: number[][];
+    weakCount: number;
+}
+
+export type CheckPhase =
+    | 'ready' // the title shown, はじめ awaited
+    | 'reciting' // the stopwatch runs until おわり
+    | 'marking' // the listener ticks what was said wrong, then saves
+    | 'asking' // a question shown, for ○ / × or for the child's answer
+    | 'showingAnswer' // alone, after a wrong answer: the right one until the child goes on
+    | 'finished' // the last answer given; saves
+    | 'saved'
+    | 'abandoned';
+
+export interface AskedFact {
+    row: number;
+    times: number;
+    expression: string; // 「７×３」
+    right: boolean;
+}
+
+// One check or practice (card/check_session.h). `now` is performance.now() at the tap.
+export interface CheckSession {
+    Title(): string;
+    Phase(): CheckPhase;
+    Alone(): boolean;
+    Practice(): boolean;
+    Asked(): AskedFact[];
+    QuestionIndex(): number;
+    // The fact asked now (asking, showingAnswer).
+    QuestionText(): string; // 「７×３」
+    ProductText(): string; // 「２１」
+    // The stopwatch as shown: 「６.８びょう」.
+    ElapsedText(now: number): string;
+    Start(now: number): boolean;
+    Stop(now: number): boolean;
+    ToggleMiss(index: number): boolean;
+    Right(now: number): boolean;
+    Wrong(now: number): boolean;
+    Answer(digits: string, now: number): 'right' | 'wrong' | 'notANumber' | 'notAsked';
+    Continue(): boolean;
+    Abandon(): void;
+    delete(): void;
+}
+
+export interface Card {
+    // The book from the store: its children and checks as a card file's bytes (UTF-8), and its
+    // settings (null: none kept yet, the defaults). Returns '' or the refusal's text (the stored
+    // records are broken; the card stays as it was).
+    Load(file: Uint8Array, settings: { chosen: string; targets: Targets } | null): string;
+    View(): CardView;
+    RemovalWarning(name: string): string;
+
+    AddChild(name: string): Outcome;
+    RenameChild(name: string, newName: string): Outcome;
+    RemoveChild(name: string): Outcome;
+    Choose(name: string): Outcome;
+    SetTargets(targets: Targets): Outcome;
+    // The session's record, for the chosen child; `date` is the device's calendar day.
+    Record(session: CheckSession, recordedAtMs: number, year: number, month: number, day: number): Outcome;
+    // A card file's bytes, merged into the book.
+    Import(file: Uint8Array): Outcome;
+    Commit(): void;
+    Discard(): void;
+
+    // The file of one child, or of all with ''.
+    Export(name: string): { refusal: string; text: string };
+
+    // A check of a cell of the chosen child's card, by the cell's id; `alone` picks the way.
+    NewCheck(cellId: string, alone: boolean): CheckSession;
+    // にがてを　れんしゅう of the chosen child's にがて facts.
+    NewPractice(alone: boolean): CheckSession;
+    // Whether a check of this cell is by default with a listener (あがり, さがり) or alone (バラ).
+    AloneByDefault(cellId: string): boolean;
+    delete(): void;
+}
+
+export interface CardRuntime {
+    Card: new () => Card;
+}
+
+declare function KukuCard(options?: object): Promise<CardRuntime>;
+export default KukuCard;
