@@ -104,34 +104,6 @@ function closeWindow(runtime) {
     openWindow(runtime, form);
 }
 
-let started = false;
-// The window is fitted to the screen once the core has filled it in, so that the browser lays it
-// out once before its first paint rather than twice. The browser's voices are asked for once the
-// window has been drawn: Chromium's first look at speechSynthesis waits on its browser process,
-// time a slow phone would otherwise spend before the window answers; until then the toggle shows
-// what it shows without a voice.
-/** @param {KukuRuntime} runtime */
-function start(runtime) {
-    if (started) return;
-    started = true;
-    keyRules = runtime;
-    openWindow(runtime, byId('main-window'));
-    fitWindow();
-    showRoute();
-    requestAnimationFrame(() => setTimeout(() => {
-        speech.listen();
-        // For tests and measurements: from here on the toggle shows the browser's voices.
-        performance.mark('kuku-voice-listening');
-    }));
-}
-
-// The core compiles synchronously, so it is running before the first event reaches the page.
-// Emscripten fills the object it is given with the binding's names.
-/** @type {import('./kuku_core.js').ModuleOptions & Partial<KukuRuntime>} */
-const coreModule = { onRuntimeInitialized: () => start(/** @type {KukuRuntime} */ (coreModule)) };
-const loading = KukuCore(coreModule);
-Promise.resolve('ready' in loading ? loading.ready : loading).then(() => start(/** @type {KukuRuntime} */ (coreModule)));
-
 // The page's views: the window, or the card (#card).
 const CardFragment = '#card';
 /** @type {Promise<import('./card_page.js').CardPage> | null} */
@@ -182,6 +154,34 @@ window.addEventListener('hashchange', () => {
     showRoute();
 });
 window.addEventListener('popstate', showRoute);
+
+let started = false;
+// The window is fitted to the screen once the core has filled it in, so that the browser lays it
+// out once before its first paint rather than twice. The browser's voices are asked for once the
+// window has been drawn: Chromium's first look at speechSynthesis waits on its browser process,
+// time a slow phone would otherwise spend before the window answers; until then the toggle shows
+// what it shows without a voice.
+/** @param {KukuRuntime} runtime */
+function start(runtime) {
+    if (started) return;
+    started = true;
+    keyRules = runtime;
+    openWindow(runtime, byId('main-window'));
+    fitWindow();
+    showRoute();
+    requestAnimationFrame(() => setTimeout(() => {
+        speech.listen();
+        // For tests and measurements: from here on the toggle shows the browser's voices.
+        performance.mark('kuku-voice-listening');
+    }));
+}
+
+// The core compiles synchronously, so it is running before the first event reaches the page.
+// Emscripten fills the object it is given with the binding's names.
+/** @type {import('./kuku_core.js').ModuleOptions & Partial<KukuRuntime>} */
+const coreModule = { onRuntimeInitialized: () => start(/** @type {KukuRuntime} */ (coreModule)) };
+const loading = KukuCore(coreModule);
+Promise.resolve('ready' in loading ? loading.ready : loading).then(() => start(/** @type {KukuRuntime} */ (coreModule)));
 
 document.addEventListener('keydown', (event) => {
     // The card has keys of its own.

@@ -1,0 +1,175 @@
+// The 九九カード on the page, fetched the first time 「カード」 is pressed: the card's core
+// (kuku_card.js), its records (card_store.js, IndexedDB) and its two screens, the card
+// (card_view.js) and the check (check_view.js), with their style sheet, card.css.
+//
+// Every change goes the same way: the core works out the change (or the refusal, said in
+// card-message), the store writes it in one transaction, and only then does the core take it
+// (Commit) and the card redraw; a write the store could not keep is dropped (Discard) and said.
+// So the card only ever shows what is kept. One change at a time: the next waits for the last.
+
+import KukuCard from './kuku_card.js';
+import { CardStore } from './card_store.js';
+import { CardView } from './card_view.js';
+import { CheckView } from './check_view.js';
+
+/** @typedef {import('./kuku_card.js').Card} Card */
+/** @typedef {import('./kuku_card.js').Outcome} Outcome */
+/** @typedef {import('./kuku_card.js').CheckSession} CheckSession */
+
+// What the card says when the store did not keep a change (the desktop's words for it).
+const NotSaved = 'きろくを　ほぞんできませんでした';
+
+/**
+ * @typedef {object} CardPage
+ * @property {() => void} show the card, as it is kept
+ * @property {() => void} hide back to the window: a check still open is abandoned
+ */
+
+// The card's style sheet, a file of the site: loaded once, and the card shown once it applies, so
+// that it never shows unstyled.
+function loadStyle() {
+    return new Promise((resolve) => {
+        const link = document.createElement('link');
+        link.rel = 'stylesheet';
+        link.href = 'card.css';
+        link.addEventListener('load', () => resolve(undefined));
+        link.addEventListener('error', () => resolve(undefined));
+        document.head.append(link);
+    });
+}
+
+/**
+ * Opens the card's records and builds its screens, hidden; `leave` is 「もどる」.
+ * @param {() => void} leave
+ * @returns {Promise<CardPage>}
+ */
+export async function openCardPage(leave) {
+    const [runtime] = await Promise.all([KukuCard(), loadStyle()]);
+    const card = new runtime.Card();
+    return new CardScreens(card, leave);
+}
+
+class CardScreens {
+    /**
+     * @param {Card} card
+     * @param {() => void} leave
+     */
+    constructor(card, leave) {
+        this.card = card;
+        /** @type {CardStore | null} */
+        this.store = null;
+        /** @type {Promise<unknown>} */
+        this.queue = Promise.resolve();
+        this.cardView = new CardView(card, {
+            leave,
+            apply: (make) => this.apply(make),
+            openCheck: (cellId) => this.openCheck(cellId),
+            practise: () => this.openCheck(null),
+        });
+        this.checkView = new CheckView(card, {
+            save: (session) => this.save(session),
+            close: () => this.closeCheck(),
+        });
+        document.body.append(this.cardView.root, this.checkView.root);
+        this.opened = this.open();
+    }
+
+    // The records, loaded into the core. A store that cannot be opened or loaded is said, and the
+    // card then offers nothing that would change it.
+    async open() {
+        try {
+            this.store = await CardStore.open();
+            this.store.onChange = () => {
+                this.queue = this.queue.then(() => this.load());
+            };
+            await this.load();
+        } catch (error) {
+            this.cardView.disable(error instanceof Error ? error.message : String(error));
+        }
+    }
+
+    async load() {
+        if (!this.store) return;
+        const { file, settings } = await this.store.load();
+        const refusal = this.card.Load(file, settings);
+        if (refusal) {
+            this.cardView.disable(refusal);
+            return;
+        }
+        this.cardView.render();
+    }
+
+    show() {
+        if (this.checkView.open) return;
+        this.cardView.root.hidden = false;
+        this.cardView.render();
+        this.cardView.focus();
+    }
+
+    hide() {
+        if (this.checkView.open) this.checkView.abandon();
+        this.cardView.root.hidden = true;
+        this.checkView.root.hidden = true;
+    }
+
+    /**
+     * One change: the core's outcome, written by the store, then taken. Resolves with whether it
+     * was kept.
+     * @param {() => Outcome} make
+     * @returns {Promise<boolean>}
+     */
+    apply(make) {
+        const done = this.queue.then(async () => {
+            await this.opened;
+            const store = this.store;
+            if (!store) return false;
+            const outcome = make();
+            if (outcome.refusal || !outcome.change) {
+                this.cardView.say(outcome.refusal);
+                return false;
+            }
+            try {
+                await store.write(outcome.change);
+            } catch {
+                this.card.Discard();
+                this.cardView.say(NotSaved);
+                this.cardView.render();
+                return false;
+            }
+            this.card.Commit();
+            this.cardView.say('');
+            this.cardView.render();
+            return true;
+        });
+        this.queue = done.catch(() => false);
+        return done;
+    }
+
+    /**
+     * A check of a cell, or with null the practice of the にがて facts.
+     * @param {string | null} cellId
+     */
+    openCheck(cellId) {
+        if (this.checkView.open) return;
+        this.cardView.say('');
+        this.cardView.root.hidden = true;
+        this.checkView.begin(cellId);
+    }
+
+    closeCheck() {
+        this.checkView.root.hidden = true;
+        this.cardView.root.hidden = false;
+        this.cardView.render();
+        this.cardView.focus();
+    }
+
+    /**
+     * The check's record for the chosen child, with the device's clock and calendar day.
+     * @param {CheckSession} session
+     */
+    save(session) {
+        const now = new Date();
+        return this.apply(() => this.card.Record(session, now.getTime(), now.getFullYear(), now.getMonth() + 1,
+            now.getDate()));
+    }
+}
