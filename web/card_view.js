@@ -250,7 +250,10 @@ export class CardView {
         button.title = `${cell.title}\u3000めやす\u3000${cell.target}`;
         button.classList.toggle('passed', cell.passed);
         const lines = element('span', { class: 'card-cell-text', 'aria-hidden': 'true' }, [
-            element('span', { class: 'card-cell-first' }, [cell.passed && cell.firstPass ? cell.firstPass : 'まだ']),
+            // The space that parts the two lines in the cell's name ends the first, so that what
+            // shows reads as part of the name.
+            element('span', { class: 'card-cell-first' }, [(cell.passed && cell.firstPass ? cell.firstPass : 'まだ')
+                + (cell.best ? '\u3000' : '')]),
             ...(cell.best ? [element('span', { class: 'card-cell-best' }, [`いちばん\u3000${cell.best}`])] : []),
         ]);
         button.replaceChildren(...(cell.passed ? [stamp()] : []), lines);
