@@ -108,6 +108,7 @@ class CardScreens {
 
     hide() {
         if (this.checkView.open) this.checkView.abandon();
+        if (this.cardView.dialog.open) this.cardView.dialog.close('');
         this.cardView.root.hidden = true;
         this.checkView.root.hidden = true;
     }

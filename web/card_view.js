@@ -254,7 +254,8 @@ export class CardView {
             // shows reads as part of the name.
             element('span', { class: 'card-cell-first' }, [(cell.passed && cell.firstPass ? cell.firstPass : 'まだ')
                 + (cell.best ? '\u3000' : '')]),
-            ...(cell.best ? [element('span', { class: 'card-cell-best' }, [`いちばん\u3000${cell.best}`])] : []),
+            ...(cell.best ? [element('span', { class: 'card-cell-best' },
+                ['いちばん\u3000', element('span', { class: 'card-cell-time' }, [cell.best])])] : []),
         ]);
         button.replaceChildren(...(cell.passed ? [stamp()] : []), lines);
     }

@@ -196,7 +196,17 @@ for (const engine of enginesToTest()) {
 
         test('カード opens the card at #card, Back and もどる return; with no child it offers to add one; names refused', Bounded, async () => {
             const browser = session.browser;
+            // The drill's page fetches none of the card; the card's first opening fetches its code,
+            // its core and its style sheet, all of which the service worker keeps.
+            const fetched = () => browser.evaluate(() => performance.getEntriesByType('resource')
+                .map((entry) => new URL(entry.name).pathname.slice(1)).filter((name) => /card/.test(name)));
+            await openWindow(browser, session.server.url);
+            assert.deepEqual(await fetched(), []);
             await openCard(browser, session.server.url);
+            const cardFiles = (await fetched()).sort();
+            assert.deepEqual(cardFiles.map((name) => name.replace(/-[A-Z0-9]+\.js$/, '.js')), ['card.css', 'card_page.js', 'kuku_card.js']);
+            const worker = await (await fetch(`${session.server.url}sw.js`)).text();
+            for (const name of cardFiles) assert.ok(worker.includes(`'${name}'`) || worker.includes(`"${name}"`), `the service worker keeps ${name}`);
             assert.equal(await browser.evaluate(() => location.hash), '#card');
             assert.equal(await shown(browser, 'main-window'), false, 'the window is hidden');
             await waitShown(browser, 'card-welcome');
@@ -327,6 +337,8 @@ for (const engine of enginesToTest()) {
             await openCheck(browser, 'card-cell-2-shuffled');
             await clickOn(browser, '#check-start');
             await waitShown(browser, 'check-pad');
+            // The stopwatch runs from the first question.
+            await browser.waitFor(() => document.getElementById('check-time').textContent !== '０.０びょう');
             let wrongFact = null;
             for (let i = 0; i < 9; ++i) {
                 const [row, n] = await question(browser);
@@ -361,7 +373,7 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await weakFacts(browser), [wrongFact]);
             assert.equal(await label(browser, 'card-cell-2-shuffled'), '２のだん\u3000バラ\u3000まだ', 'a miss: no stamp');
 
-            // にがてを　れんしゅう: the one にがて fact, alone; answered right, it gives no stamp and no time.
+            // にがてを れんしゅう: the one にがて fact, alone; answered right, it gives no stamp and no time.
             await clickOn(browser, '#card-practise-misses');
             await waitShown(browser, 'check-view');
             assert.equal(await text(browser, 'check-title'), 'にがてを\u3000れんしゅう');
@@ -555,7 +567,7 @@ for (const engine of enginesToTest()) {
                     if (r.left < -1 || r.right > innerWidth + 1) problems.push(`${what} is off the screen: ${r.left}..${r.right}`);
                     if (element.scrollWidth > element.clientWidth + 1 && getComputedStyle(element).overflowX !== 'visible')
                         problems.push(`${what} cuts its text`);
-                    if (element.matches('button') && element.scrollWidth > element.clientWidth + 2) problems.push(`${what} spills out`);
+                    if (element.matches('button, th') && element.scrollWidth > element.clientWidth + 2) problems.push(`${what} spills out`);
                 }
                 return problems;
             }, id);
