@@ -36,6 +36,7 @@ export class CheckView {
         this.cellId = null;
         this.frame = 0;
         this.phase = '';
+        this.saving = false;
 
         this.title = element('h1', { id: 'check-title', class: 'check-title' });
         this.alone = checkbox('check-alone', 'ひとりで', { role: 'switch' });
@@ -267,23 +268,28 @@ export class CheckView {
         }
     }
 
-    // The record is handed on and the card shown again; the card says whether it was kept.
+    // The record is handed on, and the card shown again once the store has answered: with the
+    // check on it, or saying it was not kept.
     async save() {
         const session = this.session;
-        if (!session || !(session.Phase() === 'marking' || session.Phase() === 'finished')) return;
-        this.session = null;
-        this.finish();
+        if (!session || this.saving || !(session.Phase() === 'marking' || session.Phase() === 'finished')) return;
+        this.saving = true;
+        this.saveButton.disabled = true;
         try {
             await this.handlers.save(session);
         } finally {
+            this.saving = false;
+            this.saveButton.disabled = false;
+            this.session = null;
             session.delete();
+            this.finish();
         }
     }
 
     // やめる: nothing is recorded.
     abandon() {
         const session = this.session;
-        if (!session) return;
+        if (!session || this.saving) return;
         this.session = null;
         session.Abandon();
         session.delete();
@@ -301,7 +307,7 @@ export class CheckView {
     /** @param {KeyboardEvent} event */
     key(event) {
         const session = this.session;
-        if (!session || this.root.hidden || event.ctrlKey || event.altKey || event.metaKey) return;
+        if (!session || this.saving || this.root.hidden || event.ctrlKey || event.altKey || event.metaKey) return;
         const target = /** @type {Element} */ (event.target);
         if (event.key === 'Escape') {
             event.preventDefault();

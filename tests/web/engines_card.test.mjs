@@ -424,6 +424,7 @@ for (const engine of enginesToTest()) {
         test('the card\'s file: exported, the child removed after the question, imported back; imported twice, kept once', Bounded, async () => {
             const browser = session.browser;
             await openCard(browser, session.server.url);
+            await addChild(browser, 'ごろうの　あね');
             await ownChild(browser, 'ごろう');
             await recite(browser, 'card-cell-4-ascending', { tenths: 1 });
             await recite(browser, 'card-cell-4-descending', { tenths: 1, misses: [[4, 6]] });
@@ -471,7 +472,7 @@ for (const engine of enginesToTest()) {
             const all = await browser.download(() => clickOn(browser, '#card-export'));
             assert.equal(all.name, 'kuku-card-みんな.json');
             const names = JSON.parse(all.bytes.toString('utf8')).children.map((child) => child.name);
-            assert.ok(names.length >= 2 && names.includes('ごろう'), names.join(' '));
+            assert.ok(names.includes('ごろう') && names.includes('ごろうの　あね'), names.join(' '));
             await clickOn(browser, '#card-export-all');
             await noViolations(browser);
         });
