@@ -250,10 +250,10 @@ export class CardView {
         button.title = `${cell.title}\u3000めやす\u3000${cell.target}`;
         button.classList.toggle('passed', cell.passed);
         const lines = element('span', { class: 'card-cell-text', 'aria-hidden': 'true' }, [
-            // The space that parts the two lines in the cell's name ends the first, so that what
-            // shows reads as part of the name.
+            // A space ends the first line where a second follows, so that what shows reads as
+            // part of the cell's name; at the end of the line it takes no room.
             element('span', { class: 'card-cell-first' }, [(cell.passed && cell.firstPass ? cell.firstPass : 'まだ')
-                + (cell.best ? '\u3000' : '')]),
+                + (cell.best ? ' ' : '')]),
             ...(cell.best ? [element('span', { class: 'card-cell-best' },
                 ['いちばん\u3000', element('span', { class: 'card-cell-time' }, [cell.best])])] : []),
         ]);
