@@ -17,7 +17,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, Bounded } from './engine_window.mjs';
+import { engineSession, openWindow, Bounded, labels } from './engine_window.mjs';
 import { violations, moreContrastRules } from './a11y_states.mjs';
 import { FullWidth } from './facts.mjs';
 
@@ -252,6 +252,25 @@ for (const engine of enginesToTest()) {
             await waitShown(browser, 'main-window');
             assert.equal(await browser.evaluate(() => location.hash), '');
             await noViolations(browser);
+        });
+
+        test('a timed drill is held while the card shows, and goes on once the window is back', Bounded, async () => {
+            const browser = session.browser;
+            await openWindow(browser, session.server.url);
+            await clickOn(browser, '#start-timed');
+            await browser.waitFor(() => document.getElementById('question').textContent !== '');
+            await clickOn(browser, '#card');
+            await waitShown(browser, 'card-view');
+            const held = await labels(browser);
+            // Two and a half steps of the page's own clock: not one is taken while the card shows.
+            const from = await browser.evaluate(() => performance.now());
+            await browser.waitFor((from) => performance.now() - from > 2500, { timeout: 20000 }, from);
+            assert.deepEqual(await labels(browser), held);
+            await browser.evaluate(() => history.back());
+            await waitShown(browser, 'main-window');
+            await browser.waitFor((held) => document.getElementById('question').textContent !== held.question
+                || document.getElementById('answer').textContent !== held.answer, {}, held);
+            await clickOn(browser, '#quit');
         });
 
         test('a recitation with a listener: a miss ticked gives no stamp and a にがて; a clean one the stamp, the day and the best time', Bounded, async () => {
