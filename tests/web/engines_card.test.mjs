@@ -232,6 +232,20 @@ for (const engine of enginesToTest()) {
             await addChild(browser, 'あ'.repeat(20));
             assert.equal(await browser.evaluate(() => document.getElementById('card-title').textContent.startsWith('はなこ')), true,
                 'adding a second child leaves the choice');
+            // Renaming the chosen child: to a name taken refused, to a new one done.
+            await choose(browser, 'あ'.repeat(20));
+            await clickOn(browser, '#child-name');
+            await browser.type('はなこ');
+            await clickOn(browser, '#child-rename');
+            await waitMessage(browser, Said.nameTaken);
+            await browser.evaluate(() => { document.getElementById('child-name').value = ''; });
+            await clickOn(browser, '#child-name');
+            await browser.type('あき');
+            await clickOn(browser, '#child-rename');
+            await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('あき\u3000'));
+            assert.deepEqual(await browser.evaluate(() => [...document.querySelectorAll('#child-list label')].map((item) => item.textContent)),
+                ['あき', 'はなこ']);
+            assert.equal(await message(browser), '');
 
             // The browser's Back returns to the window; Forward to the card.
             await browser.evaluate(() => history.back());
@@ -247,7 +261,7 @@ for (const engine of enginesToTest()) {
             // Opened at #card, the page shows the card, as kept; もどる goes to the window.
             await browser.open(`${session.server.url}#card`);
             await waitShown(browser, 'card-view');
-            await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('はなこ'));
+            await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('あき\u3000'));
             await clickOn(browser, '#card-back');
             await waitShown(browser, 'main-window');
             assert.equal(await browser.evaluate(() => location.hash), '');
@@ -310,6 +324,41 @@ for (const engine of enginesToTest()) {
             assert.match(await text(browser, 'card-title'), /はなまる\u3000１こ$/);
             assert.equal(await browser.evaluate((cell) => document.querySelectorAll(`#${cell} .card-stamp`).length, cell), 1);
             await noViolations(browser);
+        });
+
+        test('the adults\' targets decide the stamp, are refused out of range, and are kept', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'めい');
+            const setTarget = async (order, seconds) => {
+                await clickOn(browser, `#card-target-${order}`);
+                await browser.press('End');
+                for (let i = 0; i < 6; ++i) await browser.press('Backspace');
+                await browser.type(seconds);
+                await browser.press('Tab');
+            };
+            const target = (order) => browser.evaluate((order) => document.getElementById(`card-target-${order}`).value, order);
+            assert.deepEqual([await target('ascending'), await target('descending'), await target('shuffled'), await target('all')],
+                ['10.0', '12.0', '15.0', '85.0']);
+            await setTarget('ascending', '0.5');
+            await waitMessage(browser, 'めやすの　じかんは　１びょうから　１０ぷんまでです');
+            assert.equal(await target('ascending'), '10.0', 'the field shows the target in force again');
+            await setTarget('ascending', '1.2');
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000１.２びょう'));
+            assert.equal(await message(browser), '');
+            // Over the target: a best time, no stamp. Within it: the stamp.
+            const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 13 });
+            assert.ok(slow >= 13);
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('いちばん'));
+            assert.match(await label(browser, 'card-cell-6-ascending'), /^６のだん\u3000あがり\u3000まだ\u3000いちばん/);
+            await recite(browser, 'card-cell-6-ascending', { tenths: 1 });
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('はなまる'));
+            // Kept: a reload shows the same target.
+            await browser.reload();
+            await waitShown(browser, 'card-view');
+            await browser.waitFor(() => document.getElementById('card-target-ascending').value === '1.2');
+            await setTarget('ascending', '10');
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000１０.０びょう'));
         });
 
         test('バラ with a listener: ○ and × by taps and by keys, the misses kept as にがて', Bounded, async () => {
