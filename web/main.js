@@ -136,6 +136,8 @@ function showWindow() {
     byId('main-window').hidden = false;
     fitWindow();
     wakeUp?.resume();
+    // Back where the child left: on 「カード」.
+    document.getElementById('card')?.focus({ preventScroll: true });
 }
 
 // 「もどる」 on the card: Back, where the card was opened from the window; a page opened at #card
