@@ -16,7 +16,10 @@ import { CheckView } from './check_view.js';
 /** @typedef {import('./kuku_card.js').Outcome} Outcome */
 /** @typedef {import('./kuku_card.js').CheckSession} CheckSession */
 
-// What the card says when the store did not keep a change (the desktop's words for it).
+// What the card says when its records could not be opened, could not be read, or did not keep a
+// change (the desktop's words for each).
+const NotOpened = 'きろくの　ファイルを　ひらけません';
+const Broken = 'きろくの　ファイルが　こわれています';
 const NotSaved = 'きろくを　ほぞんできませんでした';
 
 /**
@@ -74,24 +77,33 @@ class CardScreens {
         this.opened = this.open();
     }
 
-    // The records, loaded into the core. A store that cannot be opened or loaded is said, and the
-    // card then offers nothing that would change it.
+    // The records, loaded into the core. A store that cannot be opened or read is said, and the
+    // card then offers nothing that would change it: the records stay as they are for an adult
+    // to look at.
     async open() {
         try {
             this.store = await CardStore.open();
-            this.store.onChange = () => {
-                this.queue = this.queue.then(() => this.load());
-            };
-            await this.load();
-        } catch (error) {
-            this.cardView.disable(error instanceof Error ? error.message : String(error));
+        } catch {
+            this.cardView.disable(NotOpened);
+            return;
         }
+        this.store.onChange = () => {
+            this.queue = this.queue.then(() => this.load());
+        };
+        await this.load();
     }
 
     async load() {
         if (!this.store) return;
-        const { file, settings } = await this.store.load();
-        const refusal = this.card.Load(file, settings);
+        /** @type {Awaited<ReturnType<CardStore['load']>>} */
+        let kept;
+        try {
+            kept = await this.store.load();
+        } catch {
+            this.cardView.disable(Broken);
+            return;
+        }
+        const refusal = this.card.Load(kept.file, kept.settings);
         if (refusal) {
             this.cardView.disable(refusal);
             return;
