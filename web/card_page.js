@@ -123,6 +123,7 @@ class CardScreens {
         if (this.cardView.dialog.open) this.cardView.dialog.close('');
         this.cardView.root.hidden = true;
         this.checkView.root.hidden = true;
+        this.behind(false);
     }
 
     /**
@@ -162,18 +163,25 @@ class CardScreens {
      * A check of a cell, or with null the practice of the にがて facts.
      * @param {string | null} cellId
      */
+    // The card stays laid out behind the check, out of sight and out of reach (inert), so that
+    // coming back to it after a save redraws only what the save changed.
     openCheck(cellId) {
         if (this.checkView.open) return;
         this.cardView.say('');
-        this.cardView.root.hidden = true;
+        this.behind(true);
         this.checkView.begin(cellId);
     }
 
     closeCheck() {
         this.checkView.root.hidden = true;
-        this.cardView.root.hidden = false;
-        this.cardView.render();
+        this.behind(false);
         this.cardView.focus();
+    }
+
+    /** @param {boolean} behind */
+    behind(behind) {
+        this.cardView.root.classList.toggle('behind', behind);
+        this.cardView.root.inert = behind;
     }
 
     /**
