@@ -23,7 +23,9 @@ std::optional<std::string> AsciiOf(const std::u16string* text) {
     return std::string(text->begin(), text->end());
 }
 
-json::Value CheckValue(const CheckRecord& record) {
+} // namespace
+
+json::Value CheckFileValue(const CheckRecord& record) {
     std::vector<json::Member> members;
     members.push_back({u"id", json::String(Ascii(IdText(record.id)))});
     members.push_back({u"mode", json::String(Ascii(ModeName(record.mode)))});
@@ -41,6 +43,8 @@ json::Value CheckValue(const CheckRecord& record) {
     members.push_back({u"missed", json::String(Ascii(FactsText(record.asked, true)))});
     return json::Object(std::move(members));
 }
+
+namespace {
 
 std::size_t CountValues(const json::Value& value) {
     std::size_t count = 1;
@@ -157,7 +161,7 @@ Result<std::string> Export(const CardBook& book, std::u16string_view name) {
             continue;
         std::vector<json::Value> checks;
         for (const CheckRecord& record : child.checks)
-            checks.push_back(CheckValue(record));
+            checks.push_back(CheckFileValue(record));
         children.push_back(json::Object(
             {{u"name", json::String(child.name)}, {u"checks", json::Array(std::move(checks))}}));
     }
@@ -172,8 +176,16 @@ Result<std::string> Export(const CardBook& book, std::u16string_view name) {
     return text;
 }
 
-Result<std::vector<Child>> ReadCardFile(std::string_view bytes) {
-    const json::Parsed parsed = json::Read(bytes);
+json::Limits BookLimits() {
+    // A check of ぜんぶ takes some 560 bytes of file and 12 values.
+    json::Limits limits;
+    limits.maxBytes = std::size_t(MaxChildren) * MaxChecksPerChild * 600;
+    limits.maxValues = std::size_t(MaxChildren) * (MaxChecksPerChild * 12 + 4) + 4;
+    return limits;
+}
+
+Result<std::vector<Child>> ReadCardFile(std::string_view bytes, const json::Limits& limits) {
+    const json::Parsed parsed = json::Read(bytes, limits);
     if (parsed.error != json::Error::None)
         return ReadError(parsed.error, bytes);
     const json::Value& file = parsed.value;

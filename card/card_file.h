@@ -31,6 +31,7 @@
 // a later version may change anything, and says so with a larger number.
 
 #include "card/card_book.h"
+#include "card/json.h"
 
 #include <optional>
 #include <string>
@@ -38,12 +39,19 @@
 
 namespace kuku::card {
 
+// One check as the file has it: an object of the fields above. The page's store keeps each check
+// as this object, so that its whole book loads as a file.
+json::Value CheckFileValue(const CheckRecord& record);
+
 // The file of one child, or of every child when `name` is empty. Refused when the child is
 // unknown, or when the file would be larger than Import reads.
 Result<std::string> Export(const CardBook& book, std::u16string_view name = {});
 
-// The children and checks of a file, checked and ready to merge.
-Result<std::vector<Child>> ReadCardFile(std::string_view bytes);
+// The children and checks of a file, checked and ready to merge. A file from outside is read
+// within the default limits; a store that keeps its whole book as such a file reads it within
+// BookLimits(), as large as a book may grow.
+Result<std::vector<Child>> ReadCardFile(std::string_view bytes, const json::Limits& limits = {});
+json::Limits BookLimits();
 
 // ReadCardFile then Merge: each check kept once however often it comes in, children matched by
 // name, the same result whichever file is imported first.

@@ -89,7 +89,8 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const site = path.resolve(options.site);
 const entry = path.resolve(options.entry);
 
-// The core is a file of the site, built apart: imported as it is. The chunks sit beside index.html,
+// The cores (the drill's, and the card's that the card's chunk imports) are files of the site, built
+// apart: imported as they are. The chunks sit beside index.html,
 // so that their addresses are the same from the page as from each other.
 const result = await esbuild.build({
     absWorkingDir: root,
@@ -109,7 +110,7 @@ const result = await esbuild.build({
     plugins: [{
         name: 'kuku-core',
         setup(build) {
-            build.onResolve({ filter: /^\.\/kuku_core\.js$/ }, (args) => ({ path: args.path, external: true }));
+            build.onResolve({ filter: /^\.\/kuku_(core|card)\.js$/ }, (args) => ({ path: args.path, external: true }));
         },
     }],
 });

@@ -253,6 +253,25 @@ TEST(CardFile, ExportWritesOnlyWhatImportReads) {
     const Result<CardBook> back = Import(CardBook{}, one.Value());
     ASSERT_TRUE(back.Ok());
     EXPECT_EQ(back.Value().children, std::vector<Child>{children[1]});
+
+    // The page's store keeps the whole book as such a file, which may be larger than any file
+    // handed on: read within the book's limits it comes back whole.
+    std::vector<json::Value> kept;
+    for (const Child& child : book.children) {
+        std::vector<json::Value> checks;
+        for (const CheckRecord& record : child.checks)
+            checks.push_back(CheckFileValue(record));
+        kept.push_back(json::Object(
+            {{u"name", json::String(child.name)}, {u"checks", json::Array(std::move(checks))}}));
+    }
+    const std::string whole =
+        json::Write(json::Object({{u"format", json::String(u"kuku-card")},
+                                  {u"version", json::Number(1)},
+                                  {u"children", json::Array(std::move(kept))}}));
+    EXPECT_EQ(ReadCardFile(whole).Why(), Refusal::FileTooLarge);
+    const Result<std::vector<Child>> all = ReadCardFile(whole, BookLimits());
+    ASSERT_TRUE(all.Ok());
+    EXPECT_EQ(all.Value(), children);
 }
 
 TEST(CardFile, RefusalTexts) {

@@ -1,0 +1,424 @@
+// The 九九カード's core as the page's card sees it (web/kuku_card.d.ts), reached through embind in
+// a module of its own, which the page loads only when the card is first opened.
+//
+// The page holds one Card, the device's whole book. An operation works out the next book and
+// hands back the change the page's store must write (card::ChangeBetween, with each check in the
+// card file's fields); the book becomes the next one only when the page says the store kept it
+// (Commit), so that what the card shows is always what is stored.
+
+#include "card/card_book.h"
+#include "card/card_file.h"
+#include "card/check_session.h"
+#include "card/json.h"
+#include "card/record_text.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace kuku::card {
+namespace {
+
+using emscripten::val;
+
+// The browser's secure source, which the card's ids need.
+class PageRandom final : public RandomSource {
+public:
+    std::uint64_t Next() override {
+        val words = val::global("Uint32Array").new_(2);
+        val::global("crypto").call<void>("getRandomValues", words);
+        return (std::uint64_t(words[0].as<std::uint32_t>()) << 32) | words[1].as<std::uint32_t>();
+    }
+};
+
+// performance.now() at a tap, in milliseconds with a fraction.
+Time At(double milliseconds) {
+    return Time(std::llround(milliseconds * 1e6));
+}
+
+std::string Text(std::string_view text) {
+    return std::string(text);
+}
+
+// card-cell-7-descending, card-cell-all-ascending.
+std::string CellId(CardCell cell) {
+    const std::string row = cell.row == AllRows ? "all" : std::to_string(cell.row);
+    return "card-cell-" + row + "-" + Text(OrderName(cell.order));
+}
+
+std::optional<CardCell> CellNamed(const std::string& id) {
+    for (int row = AllRows; row <= 9; ++row) {
+        for (const CheckOrder order :
+             {CheckOrder::Ascending, CheckOrder::Descending, CheckOrder::Shuffled}) {
+            const CardCell cell{row, order};
+            if (IsCardCell(cell) && CellId(cell) == id)
+                return cell;
+        }
+    }
+    return std::nullopt;
+}
+
+// The cells in the card's order: rows 1 to 9 by あがり, さがり and バラ, then ぜんぶ.
+std::vector<CardCell> AllCells() {
+    std::vector<CardCell> cells;
+    for (int row = 1; row <= 9; ++row) {
+        for (const CheckOrder order :
+             {CheckOrder::Ascending, CheckOrder::Descending, CheckOrder::Shuffled})
+            cells.push_back({row, order});
+    }
+    cells.push_back({AllRows, CheckOrder::Ascending});
+    return cells;
+}
+
+val TargetsObject(const Targets& targets) {
+    val object = val::object();
+    object.set("ascendingTenths", targets.ascendingTenths);
+    object.set("descendingTenths", targets.descendingTenths);
+    object.set("shuffledTenths", targets.shuffledTenths);
+    object.set("allRowsTenths", targets.allRowsTenths);
+    return object;
+}
+
+// The page's numbers, whatever they are; SetTargets refuses those out of range.
+Targets TargetsOf(const val& object) {
+    const auto tenths = [&object](const char* key) {
+        const val value = object[key];
+        if (!value.isNumber())
+            return 0;
+        const double number = value.as<double>();
+        return std::isfinite(number) && std::abs(number) < 1e6 ? int(std::lround(number)) : 0;
+    };
+    return {tenths("ascendingTenths"), tenths("descendingTenths"), tenths("shuffledTenths"),
+            tenths("allRowsTenths")};
+}
+
+// A JSON text the core wrote, as the object it describes.
+val Parsed(const json::Value& value) {
+    return val::global("JSON").call<val>("parse", json::Write(value));
+}
+
+val ChangeObject(const CardBook& after, const BookChange& change) {
+    val object = val::object();
+    if (change.settings) {
+        val settings = val::object();
+        settings.set("chosen", after.chosen);
+        settings.set("targets", TargetsObject(after.targets));
+        object.set("settings", settings);
+    } else {
+        object.set("settings", val::null());
+    }
+    val removed = val::array();
+    for (const std::u16string& name : change.removedChildren)
+        removed.call<void>("push", name);
+    object.set("removedChildren", removed);
+    val children = val::array();
+    for (const BookChange::ChildChecks& child : change.children) {
+        std::vector<json::Value> added;
+        for (const CheckRecord& record : child.added)
+            added.push_back(CheckFileValue(record));
+        val dropped = val::array();
+        for (const CheckId id : child.dropped)
+            dropped.call<void>("push", IdText(id));
+        val entry = val::object();
+        entry.set("name", child.name);
+        entry.set("added", Parsed(json::Array(std::move(added))));
+        entry.set("dropped", dropped);
+        children.call<void>("push", entry);
+    }
+    object.set("children", children);
+    return object;
+}
+
+val AskedObjects(const std::vector<AskedFact>& asked) {
+    val list = val::array();
+    for (const AskedFact& fact : asked) {
+        val object = val::object();
+        object.set("row", fact.fact.row);
+        object.set("times", fact.fact.times);
+        object.set("expression", Facts()[fact.fact.row][fact.fact.times].Expression);
+        object.set("right", fact.right);
+        list.call<void>("push", object);
+    }
+    return list;
+}
+
+std::string PhaseName(CheckPhase phase) {
+    switch (phase) {
+    case CheckPhase::Ready:
+        return "ready";
+    case CheckPhase::Reciting:
+        return "reciting";
+    case CheckPhase::Marking:
+        return "marking";
+    case CheckPhase::Asking:
+        return "asking";
+    case CheckPhase::ShowingAnswer:
+        return "showingAnswer";
+    case CheckPhase::Finished:
+        return "finished";
+    case CheckPhase::Saved:
+        return "saved";
+    case CheckPhase::Abandoned:
+        return "abandoned";
+    }
+    return "abandoned";
+}
+
+// One check as the page runs it; times are performance.now() at the taps.
+class PageCheck {
+public:
+    PageCheck(CheckSession session, bool practice)
+        : session_(std::move(session))
+        , practice_(practice) {}
+
+    std::u16string Title() const { return session_.Title(); }
+    std::string Phase() const { return PhaseName(session_.Phase()); }
+    bool Alone() const { return session_.JudgedBy() == Judge::Alone; }
+    bool Practice() const { return practice_; }
+    val Asked() const { return AskedObjects(session_.Asked()); }
+    int QuestionIndex() const { return session_.QuestionIndex(); }
+    std::u16string QuestionText() const { return session_.Question().Expression; }
+    std::u16string ProductText() const { return session_.Question().Product; }
+    std::u16string ElapsedText(double now) const {
+        return StopwatchText(session_.Elapsed(At(now)));
+    }
+    bool Start(double now) { return session_.Start(At(now)); }
+    bool Stop(double now) { return session_.Stop(At(now)); }
+    bool ToggleMiss(int index) { return index >= 0 && session_.ToggleMiss(std::size_t(index)); }
+    bool Right(double now) { return session_.Right(At(now)); }
+    bool Wrong(double now) { return session_.Wrong(At(now)); }
+    std::string Answer(const std::u16string& digits, double now) {
+        switch (session_.Answer(digits, At(now))) {
+        case AnswerOutcome::Right:
+            return "right";
+        case AnswerOutcome::Wrong:
+            return "wrong";
+        case AnswerOutcome::NotANumber:
+            return "notANumber";
+        case AnswerOutcome::NotAsked:
+            return "notAsked";
+        }
+        return "notAsked";
+    }
+    bool Continue() { return session_.Continue(); }
+    void Abandon() { session_.Abandon(); }
+
+    // The record of the check as it stands, leaving the session to be saved again if the store
+    // does not keep this one.
+    std::optional<CheckRecord> Record(RandomSource& random, std::int64_t recordedAtMs,
+                                      LocalDate today) const {
+        CheckSession copy = session_;
+        return copy.Save(random, recordedAtMs, today);
+    }
+
+private:
+    CheckSession session_;
+    bool practice_;
+};
+
+class PageCard {
+public:
+    std::u16string Load(const std::string& file, const val& settings) {
+        const Result<std::vector<Child>> children = ReadCardFile(file, BookLimits());
+        if (!children.Ok())
+            return std::u16string(RefusalText(Refusal::RecordsBroken));
+        Result<CardBook> merged = Merge(CardBook{}, children.Value());
+        if (!merged.Ok())
+            return std::u16string(RefusalText(Refusal::RecordsBroken));
+        CardBook book = merged.Value();
+        if (!settings.isNull() && !settings.isUndefined()) {
+            const Result<CardBook> targeted =
+                card::SetTargets(book, TargetsOf(settings["targets"]));
+            if (targeted.Ok())
+                book = targeted.Value();
+            if (settings["chosen"].isString()) {
+                const Result<CardBook> chosen =
+                    card::Choose(book, settings["chosen"].as<std::u16string>());
+                if (chosen.Ok())
+                    book = chosen.Value();
+            }
+        }
+        if (!FindChild(book, book.chosen) && !book.children.empty())
+            book.chosen = book.children.front().name;
+        book_ = std::move(book);
+        next_.reset();
+        return {};
+    }
+
+    val View() const {
+        val view = val::object();
+        val names = val::array();
+        for (const Child& child : book_.children)
+            names.call<void>("push", child.name);
+        view.set("children", names);
+        view.set("chosen", book_.chosen);
+        view.set("targets", TargetsObject(book_.targets));
+        val cells = val::array();
+        val weak = val::array();
+        val timesMissed = val::array();
+        int stamps = 0;
+        int weakCount = 0;
+        if (const Child* child = FindChild(book_, book_.chosen)) {
+            const CardView card = ViewCard(*child);
+            for (const CardCell cell : AllCells()) {
+                const CellView& shown = card.At(cell);
+                val object = val::object();
+                object.set("id", CellId(cell));
+                object.set("row", cell.row);
+                object.set("order", Text(OrderName(cell.order)));
+                object.set("title", CellTitle(cell));
+                object.set("passed", shown.passed);
+                object.set("firstPass",
+                           shown.firstPass ? PassDateText(*shown.firstPass) : std::u16string());
+                object.set("best",
+                           shown.bestTenths ? TenthsText(*shown.bestTenths) : std::u16string());
+                object.set("target", TenthsText(TargetFor(book_.targets, cell)));
+                cells.call<void>("push", object);
+            }
+            stamps = card.stamps;
+            const MissMap misses = Misses(*child);
+            for (int row = 0; row < 9; ++row) {
+                val weakRow = val::array();
+                val missedRow = val::array();
+                for (int times = 0; times < 9; ++times) {
+                    weakRow.call<void>("push", misses.weak[row][times]);
+                    missedRow.call<void>("push", misses.timesMissed[row][times]);
+                }
+                weak.call<void>("push", weakRow);
+                timesMissed.call<void>("push", missedRow);
+            }
+            weakCount = misses.weakCount;
+        }
+        view.set("cells", cells);
+        view.set("stamps", stamps);
+        view.set("weak", weak);
+        view.set("timesMissed", timesMissed);
+        view.set("weakCount", weakCount);
+        return view;
+    }
+
+    std::u16string RemovalWarning(const std::u16string& name) const {
+        const Child* child = FindChild(book_, name);
+        return child ? card::RemovalWarning(*child) : std::u16string();
+    }
+
+    val AddChild(const std::u16string& name) { return Outcome(card::AddChild(book_, name)); }
+    val RenameChild(const std::u16string& name, const std::u16string& newName) {
+        return Outcome(card::RenameChild(book_, name, newName));
+    }
+    val RemoveChild(const std::u16string& name) { return Outcome(card::RemoveChild(book_, name)); }
+    val Choose(const std::u16string& name) { return Outcome(card::Choose(book_, name)); }
+    val SetTargets(const val& targets) {
+        return Outcome(card::SetTargets(book_, TargetsOf(targets)));
+    }
+    val Record(const PageCheck& check, double recordedAtMs, int year, int month, int day) {
+        const LocalDate today{year, month, day};
+        const std::optional<CheckRecord> record =
+            IsValidDate(today) && std::isfinite(recordedAtMs)
+                ? check.Record(random_, std::llround(recordedAtMs), today)
+                : std::nullopt;
+        if (!record)
+            return Outcome(Refusal::CheckNotValid);
+        return Outcome(card::Record(book_, *record));
+    }
+    val Import(const std::string& file) { return Outcome(card::Import(book_, file)); }
+
+    void Commit() {
+        if (next_)
+            book_ = std::move(*next_);
+        next_.reset();
+    }
+    void Discard() { next_.reset(); }
+
+    val Export(const std::u16string& name) const {
+        const Result<std::string> file = card::Export(book_, name);
+        val object = val::object();
+        object.set("refusal",
+                   file.Ok() ? std::u16string() : std::u16string(RefusalText(file.Why())));
+        object.set("text", file.Ok() ? val(file.Value()) : val(std::string()));
+        return object;
+    }
+
+    // A cell not on the card gives a check that never starts.
+    PageCheck NewCheck(const std::string& cellId, bool alone) {
+        const CardCell cell = CellNamed(cellId).value_or(CardCell{-1, CheckOrder::Ascending});
+        return PageCheck(
+            CheckSession(cell, alone ? Judge::Alone : Judge::Listener, book_.targets, random_),
+            false);
+    }
+    PageCheck NewPractice(bool alone) {
+        const Child* child = FindChild(book_, book_.chosen);
+        return PageCheck(
+            CheckSession::Practice(child ? PracticeFacts(*child) : std::vector<FactId>{},
+                                   alone ? Judge::Alone : Judge::Listener, random_),
+            true);
+    }
+    bool AloneByDefault(const std::string& cellId) const {
+        const std::optional<CardCell> cell = CellNamed(cellId);
+        return cell && DefaultJudge(cell->order) == Judge::Alone;
+    }
+
+private:
+    val Outcome(const Result<CardBook>& next) {
+        next_.reset();
+        val outcome = val::object();
+        if (!next.Ok()) {
+            outcome.set("refusal", std::u16string(RefusalText(next.Why())));
+            outcome.set("change", val::null());
+            return outcome;
+        }
+        outcome.set("refusal", std::u16string());
+        outcome.set("change", ChangeObject(next.Value(), ChangeBetween(book_, next.Value())));
+        next_ = next.Value();
+        return outcome;
+    }
+
+    CardBook book_;
+    std::optional<CardBook> next_;
+    PageRandom random_;
+};
+
+EMSCRIPTEN_BINDINGS(kuku_card) {
+    emscripten::class_<PageCheck>("CheckSession")
+        .function("Title", &PageCheck::Title)
+        .function("Phase", &PageCheck::Phase)
+        .function("Alone", &PageCheck::Alone)
+        .function("Practice", &PageCheck::Practice)
+        .function("Asked", &PageCheck::Asked)
+        .function("QuestionIndex", &PageCheck::QuestionIndex)
+        .function("QuestionText", &PageCheck::QuestionText)
+        .function("ProductText", &PageCheck::ProductText)
+        .function("ElapsedText", &PageCheck::ElapsedText)
+        .function("Start", &PageCheck::Start)
+        .function("Stop", &PageCheck::Stop)
+        .function("ToggleMiss", &PageCheck::ToggleMiss)
+        .function("Right", &PageCheck::Right)
+        .function("Wrong", &PageCheck::Wrong)
+        .function("Answer", &PageCheck::Answer)
+        .function("Continue", &PageCheck::Continue)
+        .function("Abandon", &PageCheck::Abandon);
+    emscripten::class_<PageCard>("Card")
+        .constructor<>()
+        .function("Load", &PageCard::Load)
+        .function("View", &PageCard::View)
+        .function("RemovalWarning", &PageCard::RemovalWarning)
+        .function("AddChild", &PageCard::AddChild)
+        .function("RenameChild", &PageCard::RenameChild)
+        .function("RemoveChild", &PageCard::RemoveChild)
+        .function("Choose", &PageCard::Choose)
+        .function("SetTargets", &PageCard::SetTargets)
+        .function("Record", &PageCard::Record)
+        .function("Import", &PageCard::Import)
+        .function("Commit", &PageCard::Commit)
+        .function("Discard", &PageCard::Discard)
+        .function("Export", &PageCard::Export)
+        .function("NewCheck", &PageCard::NewCheck)
+        .function("NewPractice", &PageCard::NewPractice)
+        .function("AloneByDefault", &PageCard::AloneByDefault);
+}
+
+} // namespace
+} // namespace kuku::card
