@@ -70,8 +70,8 @@ const completion = (transaction) => new Promise((resolve, reject) => {
 });
 
 /**
- * The settings as kept; a record not of their shape gets targets no core accepts, so that the
- * card refuses it like any other broken record.
+ * The settings as kept; a record not of their shape is handed on with targets no core accepts,
+ * and the card keeps its defaults.
  * @param {unknown} kept
  * @returns {Settings | null}
  */
