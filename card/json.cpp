@@ -121,6 +121,7 @@ private:
 
     bool ReadObject(Value& value, int depth) {
         value.kind = Kind::Object;
+        value.members.reserve(4);
         return ReadSequence('}', depth, [&] {
             if (at_ >= text_.size() || text_[at_] != '"')
                 return FailHere(Error::Syntax);
@@ -232,6 +233,14 @@ private:
     bool ReadString(std::u16string& out) {
         ++at_;
         while (true) {
+            // Most of a card's text is plain ASCII: taken a run at a time.
+            const std::size_t run = at_;
+            while (at_ < text_.size() && text_[at_] >= 0x20 && text_[at_] < 0x7f &&
+                   text_[at_] != '"' && text_[at_] != '\\')
+                ++at_;
+            out.append(text_.begin() + run, text_.begin() + at_);
+            if (out.size() > limits_.maxStringUnits)
+                return Fail(Error::TooManyValues);
             if (at_ >= text_.size())
                 return Fail(Error::Truncated);
             const char c = text_[at_];
