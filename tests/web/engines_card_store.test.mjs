@@ -1,8 +1,9 @@
 // The card's records module (web/card_store.js) on its own, in each engine, inside the page and
 // under its content policy: what the card's screens cannot make happen at will. A change the
-// database cannot hold keeps none of its parts; a database of a newer kuku is refused and left
-// as it was; a second store on the database hears of a save; the browser is asked to keep the
-// records once, after the first save. The card as the child uses it is engines_card_records.
+// database cannot hold keeps none of its parts; a database of a newer kuku, or a browser without
+// IndexedDB, is refused, and the database left as it was; a second store on the database hears of
+// a save; the browser is asked to keep the records once, after the first save. The card as the
+// child uses it is engines_card_records.
 
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -139,6 +140,19 @@ for (const engine of enginesToTest()) {
                 return { refusal, kept };
             });
             assert.deepEqual(outcome, { refusal: 'true VersionError', kept: { version: 2, record: 'kept' } });
+        });
+
+        test('a browser that keeps no IndexedDB: refused', async () => {
+            const refusal = await session.browser.evaluate(async () => {
+                const { CardStore } = await import('./card_store_module.js');
+                Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+                try {
+                    return await CardStore.open().then(() => 'opened', (error) => error instanceof Error);
+                } finally {
+                    delete window.indexedDB;
+                }
+            });
+            assert.equal(refusal, true);
         });
     });
 }
