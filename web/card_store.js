@@ -2,17 +2,22 @@
 // card's core hands over and gives it back; no rule about checks, children or targets lives here.
 //
 // Object stores (version 1):
-//   children  { name }                              key: name
-//   checks    { child, check }                      key: [child, check.id]; index 'child'
-//             `check` is the check's object exactly as the card's file has it (CheckFields), so
-//             that loading hands it back unchanged
-//   settings  { chosen, targets }                   one record, key 'settings'
+//   children  { name, checks }      key: name. `checks` is the child's checks exactly as the
+//                                   card's file has them (card/card_file.h): the UTF-8 text of a
+//                                   JSON array of the checks' objects, oldest first
+//   settings  { chosen, targets }   one record, key 'settings'
 //
-// load() reads every store in one transaction and hands the core the book as a card file (the
-// format of card/card_file.h) with the settings; the core checks it as it checks any file, so
-// records changed behind the page's back are refused there and the card stays as it was. A record
-// this store could not have written (a check whose child is not kept, a value of the wrong shape)
-// goes into that file as null, which the core refuses in the same way.
+// One record a child, and its checks as the file's own bytes, because the card opens with the
+// whole book: a class of 40 children with 300 checks each is 40 records to read and a file put
+// together by copying bytes, some 20 ms, where 12,000 records of one check each took 110 to 190 ms
+// to read in Chromium before any of it was shown. A save rewrites the one child's record, which
+// is some 70 KB at 300 checks.
+//
+// load() reads every store in one transaction and hands the core the book as a card file with
+// the settings; the core checks it as strictly as any file, so records changed behind the page's
+// back are refused there and the card stays as it was. A child's record this store could not have
+// written (a name that is no text, checks that are no bytes) goes into that file as null, which
+// the core refuses in the same way.
 //
 // write() keeps one operation's BookChange in one transaction and resolves once the browser says
 // it is complete, so that the page only ever shows what is kept. Another tab of the page hears of
@@ -22,12 +27,11 @@
 /** @typedef {import('./kuku_card.js').CheckFields} CheckFields */
 /** @typedef {import('./kuku_card.js').Targets} Targets */
 /** @typedef {{ chosen: string, targets: Targets }} Settings */
+/** @typedef {{ name: string, checks: Uint8Array }} ChildRecord */
 
 const DatabaseName = 'kuku-card';
 const ChannelName = 'kuku-card';
 const SettingsKey = 'settings';
-const FileFormat = 'kuku-card';
-const FileVersion = 1;
 
 // Step i carries the database from version i to version i + 1, inside the upgrade's transaction.
 // A step is never edited once released: a later change of the schema is a new step at the end,
@@ -36,19 +40,13 @@ const FileVersion = 1;
 const Upgrades = [
     (db) => {
         db.createObjectStore('children', { keyPath: 'name' });
-        const checks = db.createObjectStore('checks', { keyPath: ['child', 'check.id'] });
-        checks.createIndex('child', 'child');
         db.createObjectStore('settings');
     },
 ];
 const Version = Upgrades.length;
 
-/**
- * The range of a child's checks among the keys [child, id]: an array key sorts after every string,
- * and a shorter array before every longer one it begins.
- * @param {string} child
- */
-const checksOf = (child) => IDBKeyRange.bound([child], [child, []]);
+const encoder = new TextEncoder();
+const decoder = new TextDecoder('utf-8', { fatal: true });
 
 /**
  * @param {IDBRequest} request
@@ -95,67 +93,50 @@ function settingsFrom(kept) {
 }
 
 /**
- * The book as a card file's text: each kept child with its checks, oldest first.
+ * The book as a card file's bytes: each child's record, its checks copied as they are kept.
  * @param {unknown[]} children
- * @param {unknown[]} checks
  */
-function cardFile(children, checks) {
-    /** @type {Map<string, { name: string, checks: unknown[] }>} */
-    const byName = new Map();
-    /** @type {unknown[]} */
-    const entries = [];
-    for (const child of children) {
-        const name = /** @type {{ name?: unknown } | null} */ (child)?.name;
-        if (typeof name !== 'string' || byName.has(name)) {
-            entries.push(null);
-            continue;
-        }
-        const entry = { name, checks: /** @type {unknown[]} */ ([]) };
-        byName.set(name, entry);
-        entries.push(entry);
-    }
-    /** @type {{ recordedAt: number, id: string, check: unknown }[][]} */
-    const sorted = [...byName.values()].map(() => []);
-    const at = new Map([...byName.keys()].map((name, i) => [name, i]));
-    let orphans = false;
-    for (const record of checks) {
-        const { child, check } = /** @type {{ child?: unknown, check?: unknown }} */ (record ?? {});
-        const i = typeof child === 'string' ? at.get(child) : undefined;
-        if (i === undefined) {
-            orphans = true;
-            continue;
-        }
-        const fields = /** @type {{ recordedAt?: unknown, id?: unknown } | null} */ (check);
-        sorted[i].push({
-            recordedAt: typeof fields?.recordedAt === 'number' ? fields.recordedAt : 0,
-            id: typeof fields?.id === 'string' ? fields.id : '',
-            check: isPlain(check) ? check : null,
-        });
-    }
-    [...byName.values()].forEach((entry, i) => {
-        // As the card keeps them: by when they were recorded, then by id.
-        sorted[i].sort((a, b) => a.recordedAt - b.recordedAt || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
-        entry.checks = sorted[i].map((item) => item.check);
+function cardFile(children) {
+    /** @type {Uint8Array[]} */
+    const parts = [encoder.encode('{"format":"kuku-card","version":1,"children":[')];
+    children.forEach((record, i) => {
+        const { name, checks } = /** @type {{ name?: unknown, checks?: unknown }} */ (record ?? {});
+        const entry = typeof name === 'string' && checks instanceof Uint8Array;
+        parts.push(encoder.encode(`${i > 0 ? ',' : ''}${entry ? `{"name":${JSON.stringify(name)},"checks":` : 'null'}`));
+        if (entry) parts.push(checks, encoder.encode('}'));
     });
-    if (orphans) entries.push(null);
-    return JSON.stringify({ format: FileFormat, version: FileVersion, children: entries });
+    parts.push(encoder.encode(']}'));
+    const file = new Uint8Array(parts.reduce((length, part) => length + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+        file.set(part, at);
+        at += part.length;
+    }
+    return file;
 }
 
 /**
- * Whether JSON carries the value as the database has it: plain objects, arrays, strings, finite
- * numbers, booleans and null only (a Date, a Map or a BigInt would turn into something else). A
- * key left undefined, as a check without a row has it, is left out.
- * @param {unknown} value
- * @param {number} depth
- * @returns {boolean}
+ * A child's checks after a change: `added` kept once each (a check is known by its id), `dropped`
+ * gone, oldest first as the card keeps them. Throws on a record this store did not write, so that
+ * the change is not kept on top of it.
+ * @param {ChildRecord | undefined} kept
+ * @param {CheckFields[]} added
+ * @param {string[]} dropped
+ * @returns {Uint8Array}
  */
-function isPlain(value, depth = 0) {
-    if (value === null || typeof value === 'string' || typeof value === 'boolean') return true;
-    if (typeof value === 'number') return Number.isFinite(value);
-    if (typeof value !== 'object' || depth > 4) return false;
-    if (Array.isArray(value)) return value.every((item) => isPlain(item, depth + 1));
-    if (Object.getPrototypeOf(value) !== Object.prototype) return false;
-    return Object.values(value).every((item) => item === undefined || isPlain(item, depth + 1));
+function changedChecks(kept, added, dropped) {
+    /** @type {unknown} */
+    const read = kept === undefined ? [] : JSON.parse(decoder.decode(kept.checks));
+    if (!Array.isArray(read)) throw new TypeError('the child\'s checks are not a list');
+    /** @type {Map<string, CheckFields>} */
+    const byId = new Map(read.map((check) => [check?.id, check]));
+    for (const id of dropped) byId.delete(id);
+    for (const check of added) {
+        if (typeof check?.id !== 'string') throw new TypeError('a check without its id');
+        if (!byId.has(check.id)) byId.set(check.id, check);
+    }
+    const checks = [...byId.values()].sort((a, b) => a.recordedAt - b.recordedAt || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    return encoder.encode(JSON.stringify(checks));
 }
 
 // Asked once a page has saved something: a browser short of space then keeps the card's records
@@ -238,13 +219,12 @@ export class CardStore {
      * @returns {Promise<{ file: Uint8Array, settings: Settings | null }>}
      */
     async load() {
-        const transaction = this.db.transaction(['children', 'checks', 'settings'], 'readonly');
-        const [children, checks, settings] = await Promise.all([
+        const transaction = this.db.transaction(['children', 'settings'], 'readonly');
+        const [children, settings] = await Promise.all([
             result(transaction.objectStore('children').getAll()),
-            result(transaction.objectStore('checks').getAll()),
             result(transaction.objectStore('settings').get(SettingsKey)),
         ]);
-        return { file: new TextEncoder().encode(cardFile(children, checks)), settings: settingsFrom(settings) };
+        return { file: cardFile(children), settings: settingsFrom(settings) };
     }
 
     /**
@@ -256,38 +236,52 @@ export class CardStore {
     async write(change) {
         const touchesChildren = change.removedChildren.length > 0 || change.children.length > 0;
         /** @type {string[]} */
-        const stores = [...(change.settings ? ['settings'] : []), ...(touchesChildren ? ['children', 'checks'] : [])];
+        const stores = [...(change.settings ? ['settings'] : []), ...(touchesChildren ? ['children'] : [])];
         if (stores.length === 0) return;
         // 'strict': complete means written through to the disk, as the desktop's saves are.
         const transaction = this.db.transaction(stores, 'readwrite', { durability: 'strict' });
         const done = completion(transaction);
+        /** @type {unknown} */
+        let failure = null;
+        /** @param {unknown} error */
+        const fail = (error) => {
+            if (failure !== null) return;
+            failure = error;
+            // Nothing of the change is kept.
+            try {
+                transaction.abort();
+            } catch {
+                // Aborted already, by the browser.
+            }
+        };
         try {
             if (change.settings) {
                 const { chosen, targets } = change.settings;
                 transaction.objectStore('settings').put({ chosen, targets: { ...targets } }, SettingsKey);
             }
-            if (touchesChildren) {
-                const children = transaction.objectStore('children');
-                const checks = transaction.objectStore('checks');
-                // Removals first: a renamed child is its old name removed and its new one added
-                // with the same checks.
-                for (const name of change.removedChildren) {
-                    children.delete(name);
-                    checks.delete(checksOf(name));
-                }
-                for (const { name, added, dropped } of change.children) {
-                    children.put({ name });
-                    for (const check of added) checks.put({ child: name, check });
-                    for (const id of dropped) checks.delete([name, id]);
-                }
+            const children = touchesChildren ? transaction.objectStore('children') : null;
+            // Removals first: a renamed child is its old name removed and its new one added with
+            // the same checks. Requests run in the order they were made.
+            for (const name of change.removedChildren) children?.delete(name);
+            for (const { name, added, dropped } of change.children) {
+                const kept = children?.get(name);
+                if (!kept) continue;
+                kept.onsuccess = () => {
+                    try {
+                        children?.put({ name, checks: changedChecks(kept.result, added, dropped) });
+                    } catch (error) {
+                        fail(error);
+                    }
+                };
             }
         } catch (error) {
-            // A value the database cannot hold: nothing of the change is kept.
-            transaction.abort();
-            await done.catch(() => {});
-            throw error;
+            fail(error);
         }
-        await done;
+        try {
+            await done;
+        } catch (error) {
+            throw failure ?? error;
+        }
         askPersistence();
         this.channel?.postMessage('written');
     }

@@ -1,6 +1,6 @@
 // The card's records module (web/card_store.js) on its own, in each engine, inside the page and
-// under its content policy: what the card's screens cannot make happen at will. A change the
-// database cannot hold keeps none of its parts; a database of a newer kuku, or a browser without
+// under its content policy: what the card's screens cannot make happen at will. A change with a
+// part the store cannot keep keeps none of its parts; a database of a newer kuku, or a browser without
 // IndexedDB, is refused, and the database left as it was; a second store on the database hears of
 // a save; the browser is asked to keep the records once, after the first save. The card as the
 // child uses it is engines_card_records.
@@ -100,15 +100,15 @@ for (const engine of enginesToTest()) {
                 { はな: ['a', 'b'], たろう: [] });
             await browser.waitFor(() => window.__heard === 2);
 
-            // One part the database cannot hold (a function is no record): none of the change is
+            // One part this store cannot keep (a check without its id): none of the change is
             // kept, the settings and the other child's check included, and nobody hears of it.
             const refused = await browser.evaluate(() => window.__stores[0].write({
                 settings: { chosen: 'じろう', targets: { ascendingTenths: 50, descendingTenths: 50, shuffledTenths: 50, allRowsTenths: 50 } },
                 removedChildren: ['たろう'],
                 children: [{ name: 'はな', added: [{ id: 'd'.padStart(32, '0'), recordedAt: 3000 }], dropped: [] },
-                    { name: 'じろう', added: [{ id: 'e'.padStart(32, '0'), recordedAt: 4000, bad: () => 0 }], dropped: [] }],
+                    { name: 'じろう', added: [{ recordedAt: 4000 }], dropped: [] }],
             }).then(() => 'kept', (error) => `refused: ${error.name}`));
-            assert.equal(refused, 'refused: DataCloneError');
+            assert.equal(refused, 'refused: TypeError');
             const after = await loaded(browser);
             assert.deepEqual(after.settings, { chosen: 'はなこ', targets: Targets });
             assert.deepEqual(Object.fromEntries(after.book.children.map((c) => [c.name, c.checks.length])), { はな: 2, たろう: 0 });
