@@ -1,0 +1,312 @@
+// The 九九カード's records as a family or a class uses them, in each engine, driven through the
+// card by clicks and keys: the card as it was after a reload with the server gone; exported,
+// the site's data cleared and the file imported, the same card; a second tab sees a new check
+// without a reload; the browser asked once to keep the records, at the first save; records changed
+// behind the page's back refused with nothing changed; a newer kuku's database left alone.
+//
+// Each test serves the site at an address of its own, so that it starts with no records: the
+// browser keeps a site's data by its origin.
+
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { enginesToTest } from './engines.mjs';
+import { engineSession, openWindow, Bounded } from './engine_window.mjs';
+import { startServer } from './support.mjs';
+
+const RecordsBroken = 'きろくの　ファイルが　こわれています';
+const RecordsNotOpened = 'きろくの　ファイルを　ひらけません';
+
+// Run in the page (their sources go in as text: the page's policy allows no eval). Whether the
+// element shows.
+function shows(id) {
+    const element = document.getElementById(id);
+    return !!element && !element.hidden && element.getClientRects().length > 0
+        && getComputedStyle(element).visibility !== 'hidden';
+}
+
+// The card as the child and assistive tools see it: the children, the title, every cell by its
+// name, the にがて facts and the message.
+function readCard() {
+    const byId = (id) => document.getElementById(id);
+    return {
+        children: [...byId('child-list').querySelectorAll('label')]
+            .map((label) => `${label.textContent}${label.querySelector('input')?.checked ? ' (chosen)' : ''}`),
+        title: byId('card-title').textContent,
+        cells: Object.fromEntries([...byId('card-view').querySelectorAll('[id^="card-cell-"]')]
+            .map((cell) => [cell.id, cell.getAttribute('aria-label')])),
+        misses: [...byId('card-misses').querySelectorAll('[aria-label]')].map((fact) => fact.getAttribute('aria-label'))
+            .filter((name) => !name.endsWith('にがてでは　ない')),
+        message: byId('card-message').textContent,
+    };
+}
+const card = (browser) => browser.evaluate(readCard);
+
+// A click on the element, scrolled into view first as a user would scroll to it.
+async function clickOn(browser, selector) {
+    await browser.evaluate((selector) => document.querySelector(selector)?.scrollIntoView({ block: 'nearest' }), selector);
+    await browser.click(selector);
+}
+const inPage = (fn, ...args) => `(${fn})(...${JSON.stringify(args)})`;
+const showing = (browser, id) => browser.waitFor(inPage(shows, id));
+
+// Waits until the card shows with `children` children (none: the card offers to add one).
+async function cardShows(browser, children) {
+    await browser.waitFor(`${inPage(shows, 'card-view')}
+        && document.querySelectorAll('#child-list input').length === ${children}
+        && (${children} > 0 || !document.getElementById('card-welcome').hidden)`);
+}
+
+// The window, then the card by its button.
+async function openCard(browser, url, children = 0) {
+    await openWindow(browser, url);
+    await clickOn(browser, '#card');
+    await cardShows(browser, children);
+}
+
+async function addChild(browser, name) {
+    const before = await browser.evaluate(() => document.querySelectorAll('#child-list input').length);
+    await clickOn(browser, '#child-name');
+    await browser.type(name);
+    await clickOn(browser, '#child-add');
+    await cardShows(browser, before + 1);
+}
+
+// A child chosen in the list by a click on its name.
+async function choose(browser, name) {
+    const { x, y } = await browser.evaluate((name) => {
+        const label = [...document.querySelectorAll('#child-list label')].find((l) => l.textContent === name);
+        label.scrollIntoView({ block: 'nearest' });
+        const r = label.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }, name);
+    await browser.clickAt(x, y);
+    await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(name), {}, name);
+}
+
+// A recitation of a cell with a listener, saved: はじめ, おわり, the facts said wrong ticked
+// ('7-3' for ７×３), きろくする; done once the card shows it.
+async function recite(browser, cellId, missed = []) {
+    // Kept in the page: WebKit's driver hands objects back with their keys in an order of its own.
+    await browser.evaluate(`window.__cardBefore = JSON.stringify((${readCard})())`);
+    await clickOn(browser, `#${cellId}`);
+    await showing(browser, 'check-start');
+    await clickOn(browser, '#check-start');
+    await showing(browser, 'check-stop');
+    await clickOn(browser, '#check-stop');
+    await showing(browser, 'check-save');
+    for (const fact of missed) await clickOn(browser, `#check-miss-${fact}`);
+    await clickOn(browser, '#check-save');
+    await browser.waitFor(`${inPage(shows, 'card-view')} && JSON.stringify((${readCard})()) !== window.__cardBefore`);
+}
+
+// Every child's card, each chosen in turn.
+async function everyCard(browser) {
+    const cards = {};
+    const names = (await card(browser)).children.map((name) => name.replace(/ \(chosen\)$/, ''));
+    for (const name of names) {
+        await choose(browser, name);
+        const { cells, misses, title } = await card(browser);
+        cards[name] = { cells, misses, title };
+    }
+    return cards;
+}
+
+// The card's database as it is, every store's records (bytes as text), read beside the card;
+// `change` (run in the page with the open database) first changes it behind the card's back.
+const database = (browser, change = () => {}) => browser.evaluate(`new Promise((resolve, reject) => {
+    const open = indexedDB.open('kuku-card');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = async () => {
+        const db = open.result;
+        await (${change})(db);
+        const names = [...db.objectStoreNames];
+        const transaction = db.transaction(names);
+        const stores = await Promise.all(names.map((name) => new Promise((done) => {
+            const request = transaction.objectStore(name).getAll();
+            request.onsuccess = () => done([name, request.result.map((record) => (record?.checks instanceof Uint8Array
+                ? { ...record, checks: new TextDecoder().decode(record.checks) } : record))]);
+        })));
+        db.close();
+        resolve({ version: db.version, stores: Object.fromEntries(stores) });
+    };
+})`);
+
+// Run in the page with the card's database: the child's record changed by `edit` (its checks as a
+// list of objects in, the record's new checks out: a list, or anything to keep as it is).
+const editChecks = (child, edit) => `(db) => new Promise((resolve) => {
+    const children = db.transaction('children', 'readwrite').objectStore('children');
+    children.get(${JSON.stringify(child)}).onsuccess = (event) => {
+        const record = event.target.result;
+        const checks = (${edit})(JSON.parse(new TextDecoder().decode(record.checks)));
+        children.put({ ...record, checks: Array.isArray(checks) ? new TextEncoder().encode(JSON.stringify(checks)) : checks })
+            .onsuccess = resolve;
+    };
+})`;
+
+// The same, the child's checks put back as the text they were.
+const putChecks = (child, text) => `(db) => new Promise((resolve) => {
+    db.transaction('children', 'readwrite').objectStore('children')
+        .put({ name: ${JSON.stringify(child)}, checks: new TextEncoder().encode(${JSON.stringify(text)}) }).onsuccess = resolve;
+})`;
+
+// The card's database deleted, as clearing the site's data does; the card lets go of it when asked.
+const deleteRecords = (browser) => browser.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.deleteDatabase('kuku-card');
+    request.onsuccess = () => resolve();
+    request.onerror = () => reject(request.error);
+}));
+
+// Each test's own address: a fresh origin, with no records.
+async function withServer(run) {
+    const server = await startServer();
+    try {
+        return await run(server);
+    } finally {
+        await server.close().catch(() => {});
+    }
+}
+
+// Records changed behind the page's back, each a check that could not have been saved (the first
+// check kept, copied under a new id and changed so), or a child's checks that are no list.
+const Tampered = [
+    ['a mode no check has', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), mode: 'sung' }]],
+    ['a time below zero', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), durationMs: -5 }]],
+    ['another row\'s facts', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), asked: checks[0].asked.replace(/\d+x/g, '8x') }]],
+    ['a key the file does not have', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), note: '<b>' }]],
+    ['the same check twice, changed', (checks) => [...checks, { ...checks[0], durationMs: checks[0].durationMs + 1 }]],
+    ['checks cut short', (checks) => new TextEncoder().encode(JSON.stringify(checks).slice(0, -20))],
+    ['checks that are no bytes', (checks) => JSON.stringify(checks)],
+];
+
+for (const engine of enginesToTest()) {
+    describe(engine, () => {
+        const session = engineSession(engine, { width: 1024, height: 768 });
+
+        test('the card as it was after a reload with the server gone; persistence asked at the first save', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            // Counted, not asked. WebKitGTK has no navigator.storage to ask.
+            const storage = await browser.evaluate(() => {
+                window.__persistAsked = 0;
+                if (!navigator.storage) return false;
+                navigator.storage.persist = async () => ++window.__persistAsked < 0;
+                return true;
+            });
+            assert.equal(storage, engine !== 'webkit', 'navigator.storage where the engine has it');
+            await addChild(browser, 'はなこ');
+            const asks = storage ? 1 : 0;
+            await browser.waitFor((asks) => window.__persistAsked === asks, {}, asks);
+            await recite(browser, 'card-cell-7-descending');
+            await recite(browser, 'card-cell-3-ascending', ['3-4']);
+            const before = await card(browser);
+            assert.match(before.cells['card-cell-7-descending'], /はなまる/);
+            assert.deepEqual(before.misses, ['３×４\u3000にがて']);
+            assert.equal(await browser.evaluate(() => window.__persistAsked), asks, 'asked once, at the first save');
+
+            await browser.waitFor(() => !!navigator.serviceWorker?.controller, { timeout: 30000 });
+            await server.close();
+            await browser.reload();
+            await cardShows(browser, 1);
+            assert.deepEqual(await card(browser), before);
+        }));
+
+        test('exported, the site\'s data cleared, imported: the same card', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            await addChild(browser, 'たろう');
+            await recite(browser, 'card-cell-2-ascending', ['2-7']);
+            await addChild(browser, 'はなこ');
+            await choose(browser, 'はなこ');
+            await recite(browser, 'card-cell-9-descending');
+            await recite(browser, 'card-cell-all-ascending');
+            const before = await everyCard(browser);
+
+            await clickOn(browser, '#card-export-all');
+            const file = await browser.download(() => clickOn(browser, '#card-export'));
+            assert.ok(file, 'the card\'s file downloaded');
+            await deleteRecords(browser);
+            await browser.reload();
+            await cardShows(browser, 0);
+
+            const dir = await mkdtemp(path.join(tmpdir(), 'kuku-card-file-'));
+            try {
+                const saved = path.join(dir, file.name);
+                await writeFile(saved, file.bytes);
+                await browser.chooseFile('#card-import', saved);
+                await cardShows(browser, 2);
+            } finally {
+                await rm(dir, { recursive: true, force: true });
+            }
+            assert.deepEqual(await everyCard(browser), before);
+        }));
+
+        test('a second tab sees a new check without a reload', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            await addChild(browser, 'じろう');
+            const tab = await browser.newTab();
+            try {
+                await openCard(tab, server.url, 1);
+                await tab.evaluate(() => { window.__notReloaded = true; });
+                await recite(browser, 'card-cell-5-descending');
+                const shown = (await card(browser)).cells['card-cell-5-descending'];
+                assert.match(shown, /はなまる/);
+                await tab.waitFor((shown) => document.getElementById('card-cell-5-descending').getAttribute('aria-label') === shown,
+                    {}, shown);
+                assert.equal(await tab.evaluate(() => window.__notReloaded), true);
+            } finally {
+                await tab.close();
+            }
+        }));
+
+        test('records changed behind the page\'s back: refused, said, and nothing changed', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            await addChild(browser, 'はなこ');
+            await recite(browser, 'card-cell-4-ascending');
+            const before = await card(browser);
+            const kept = await database(browser);
+            for (const [what, tamper] of Tampered) {
+                const changed = await database(browser, editChecks('はなこ', tamper));
+                await browser.reload();
+                await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsBroken);
+                assert.equal(await browser.evaluate(() => document.querySelectorAll('#child-list input').length), 0,
+                    `${what}: the card shows none of the records`);
+                assert.equal(await browser.evaluate(() => document.getElementById('child-add').disabled), true,
+                    `${what}: and offers nothing that would change them`);
+                assert.deepEqual(await database(browser), changed, `${what}: the records as they were found`);
+                // Put right again, the card is back as it was.
+                await database(browser, putChecks('はなこ', kept.stores.children[0].checks));
+                await browser.reload();
+                await cardShows(browser, 1);
+                assert.deepEqual(await card(browser), before, what);
+            }
+            assert.deepEqual(await database(browser), kept);
+        }));
+
+        test('a newer kuku\'s records: not opened, said, and left as they are', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            await addChild(browser, 'はなこ');
+            // A later kuku has carried the database forward: version 2, with a store of its own.
+            await browser.evaluate(() => new Promise((resolve, reject) => {
+                const open = indexedDB.open('kuku-card', 2);
+                open.onupgradeneeded = () => open.result.createObjectStore('later').put('kept', 'record');
+                open.onsuccess = () => {
+                    open.result.close();
+                    resolve();
+                };
+                open.onerror = () => reject(open.error);
+            }));
+            const later = await database(browser);
+            await browser.reload();
+            await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsNotOpened);
+            assert.equal(await browser.evaluate(() => document.getElementById('child-add').disabled), true);
+            assert.deepEqual(await database(browser), later);
+            assert.deepEqual(later.stores.children, [{ name: 'はなこ' }]);
+        }));
+    });
+}
