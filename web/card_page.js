@@ -47,17 +47,44 @@ function loadStyle() {
  * @returns {Promise<CardPage>}
  */
 export async function openCardPage(leave) {
+    // The records are opened and read while the core compiles; the card shows once it holds them.
+    const records = openRecords();
     const [runtime] = await Promise.all([KukuCard(), loadStyle()]);
-    const card = new runtime.Card();
-    return new CardScreens(card, leave);
+    const screens = new CardScreens(new runtime.Card(), leave, records);
+    await screens.opened;
+    return screens;
+}
+
+/** @typedef {Awaited<ReturnType<CardStore['load']>>} Kept */
+
+/**
+ * The store and what it keeps, or why not: records that cannot be opened or read are said, and
+ * the card then offers nothing that would change them, leaving them for an adult to look at.
+ * @returns {Promise<{ store: CardStore, kept: Kept } | { refusal: string }>}
+ */
+async function openRecords() {
+    /** @type {CardStore} */
+    let store;
+    try {
+        store = await CardStore.open();
+    } catch {
+        return { refusal: NotOpened };
+    }
+    try {
+        return { store, kept: await store.load() };
+    } catch {
+        store.close();
+        return { refusal: Broken };
+    }
 }
 
 class CardScreens {
     /**
      * @param {Card} card
      * @param {() => void} leave
+     * @param {ReturnType<typeof openRecords>} records
      */
-    constructor(card, leave) {
+    constructor(card, leave, records) {
         this.card = card;
         /** @type {CardStore | null} */
         this.store = null;
@@ -74,28 +101,27 @@ class CardScreens {
             close: () => this.closeCheck(),
         });
         document.body.append(this.cardView.root, this.checkView.root);
-        this.opened = this.open();
+        this.opened = this.open(records);
     }
 
-    // The records, loaded into the core. A store that cannot be opened or read is said, and the
-    // card then offers nothing that would change it: the records stay as they are for an adult
-    // to look at.
-    async open() {
-        try {
-            this.store = await CardStore.open();
-        } catch {
-            this.cardView.disable(NotOpened);
+    // The records, loaded into the core; another tab's save loads them again.
+    /** @param {ReturnType<typeof openRecords>} records */
+    async open(records) {
+        const opened = await records;
+        if ('refusal' in opened) {
+            this.cardView.disable(opened.refusal);
             return;
         }
+        this.store = opened.store;
         this.store.onChange = () => {
             this.queue = this.queue.then(() => this.load());
         };
-        await this.load();
+        this.take(opened.kept);
     }
 
     async load() {
         if (!this.store) return;
-        /** @type {Awaited<ReturnType<CardStore['load']>>} */
+        /** @type {Kept} */
         let kept;
         try {
             kept = await this.store.load();
@@ -103,6 +129,11 @@ class CardScreens {
             this.cardView.disable(Broken);
             return;
         }
+        this.take(kept);
+    }
+
+    /** @param {Kept} kept */
+    take(kept) {
         const refusal = this.card.Load(kept.file, kept.settings);
         if (refusal) {
             this.cardView.disable(refusal);
