@@ -37,9 +37,30 @@ const Said = {
 
 const times = (row, n) => `${FullWidth(row)}×${FullWidth(n)}`;
 
-// A click on the element, scrolled into view first as a user would scroll to it.
+// A click on the element, scrolled into view first as a user would scroll to it. WebKitGTK
+// scrolls smoothly, to a field that took the focus too: the click waits until the element stands
+// still, inside the screen, for three frames.
 async function clickOn(browser, selector) {
-    await browser.evaluate((selector) => document.querySelector(selector)?.scrollIntoView({ block: 'nearest' }), selector);
+    await browser.evaluate((selector) => new Promise((resolve) => {
+        const element = document.querySelector(selector);
+        if (!element) {
+            resolve(false);
+            return;
+        }
+        let last = '';
+        let still = 0;
+        const frame = () => {
+            const r = element.getBoundingClientRect();
+            const inside = r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+            if (!inside) element.scrollIntoView({ block: 'nearest', behavior: 'instant' });
+            const now = `${r.left},${r.top}`;
+            still = inside && now === last ? still + 1 : 0;
+            last = now;
+            if (still >= 3) resolve(true);
+            else requestAnimationFrame(frame);
+        };
+        frame();
+    }), selector);
     await browser.click(selector);
 }
 
@@ -349,6 +370,7 @@ for (const engine of enginesToTest()) {
             // Over the target: a best time, no stamp. Within it: the stamp.
             const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 13 });
             assert.ok(slow >= 13);
+            assert.equal(await message(browser), '', 'the check was kept');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('いちばん'));
             assert.match(await label(browser, 'card-cell-6-ascending'), /^６のだん\u3000あがり\u3000まだ\u3000いちばん/);
             await recite(browser, 'card-cell-6-ascending', { tenths: 1 });
