@@ -38,8 +38,8 @@ const Said = {
 const times = (row, n) => `${FullWidth(row)}×${FullWidth(n)}`;
 
 // A click on the element, scrolled into view first as a user would scroll to it. WebKitGTK
-// scrolls smoothly, to a field that took the focus too: the click waits until the element stands
-// still, inside the screen, for three frames.
+// scrolls smoothly, to a field that took the focus too: the click waits until the element's centre
+// stands still, inside the screen, for three frames.
 async function clickOn(browser, selector) {
     await browser.evaluate((selector) => new Promise((resolve) => {
         const element = document.querySelector(selector);
@@ -51,7 +51,8 @@ async function clickOn(browser, selector) {
         let still = 0;
         const frame = () => {
             const r = element.getBoundingClientRect();
-            const inside = r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+            const [x, y] = [r.left + r.width / 2, r.top + r.height / 2];
+            const inside = y >= 0 && y < innerHeight && x >= 0 && x < innerWidth;
             if (!inside) element.scrollIntoView({ block: 'nearest', behavior: 'instant' });
             const now = `${r.left},${r.top}`;
             still = inside && now === last ? still + 1 : 0;
