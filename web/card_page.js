@@ -71,11 +71,16 @@ async function openRecords() {
         return { refusal: NotOpened };
     }
     try {
-        return { store, kept: await store.load() };
+        return { store, kept: await store.loadFirst() };
     } catch {
         store.close();
         return { refusal: Broken };
     }
+}
+
+// Once the frame showing what is drawn now has been painted.
+function afterPaint() {
+    return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
 }
 
 class CardScreens {
@@ -101,7 +106,11 @@ class CardScreens {
             close: () => this.closeCheck(),
         });
         document.body.append(this.cardView.root, this.checkView.root);
+        // The card first shows the chosen child from a quick read of the records; once it is on
+        // the screen the whole book is read and loaded, which with a class of 40 takes the core a
+        // tenth of a second. Nothing changes the book before it is whole.
         this.opened = this.open(records);
+        this.whole = this.opened.then(afterPaint).then(() => this.load());
     }
 
     // The records, loaded into the core; another tab's save loads them again.
@@ -165,7 +174,7 @@ class CardScreens {
      */
     apply(make) {
         const done = this.queue.then(async () => {
-            await this.opened;
+            await this.whole;
             const store = this.store;
             if (!store) return false;
             const outcome = make();

@@ -228,6 +228,31 @@ export class CardStore {
     }
 
     /**
+     * What the card first shows, read faster than the whole book: every child's name with only the
+     * chosen child's checks (the first child's when none is chosen), in one transaction. The
+     * card draws this at once and then takes the whole book from load(); nothing is changed until
+     * it has.
+     * @returns {Promise<{ file: Uint8Array, settings: Settings | null }>}
+     */
+    async loadFirst() {
+        const transaction = this.db.transaction(['children', 'settings'], 'readonly');
+        const children = transaction.objectStore('children');
+        /** @type {[IDBValidKey[], unknown]} */
+        const [names, kept] = await Promise.all([
+            result(children.getAllKeys()),
+            result(transaction.objectStore('settings').get(SettingsKey)),
+        ]);
+        const settings = settingsFrom(kept);
+        const chosen = names.find((name) => name === settings?.chosen) ?? names[0];
+        const record = chosen === undefined ? undefined : await result(children.get(chosen));
+        const none = encoder.encode('[]');
+        return {
+            file: cardFile(names.map((name) => (name === chosen ? record : { name, checks: none }))),
+            settings,
+        };
+    }
+
+    /**
      * Keeps one operation's change in one transaction; resolves once it is on the disk, rejects
      * when the browser refused it (no room left, the database closed), having kept none of it.
      * @param {BookChange} change
