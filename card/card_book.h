@@ -167,6 +167,8 @@ public:
         : outcome_(refusal) {}
     bool Ok() const { return std::holds_alternative<T>(outcome_); }
     const T& Value() const { return std::get<T>(outcome_); }
+    // The value itself, for a caller that keeps it: a book is too large to copy on every save.
+    T Take() && { return std::get<T>(std::move(outcome_)); }
     Refusal Why() const { return std::get<Refusal>(outcome_); }
 
 private:

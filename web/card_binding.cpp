@@ -228,17 +228,18 @@ public:
         Result<CardBook> merged = Merge(CardBook{}, children.Value());
         if (!merged.Ok())
             return std::u16string(RefusalText(Refusal::RecordsBroken));
-        CardBook book = merged.Value();
+        CardBook book = std::move(merged).Take();
+        // Settings the core would not have kept leave the defaults: the targets checked on an
+        // empty book, so that the class's book is not copied for them.
         if (!settings.isNull() && !settings.isUndefined()) {
             const Result<CardBook> targeted =
-                card::SetTargets(book, TargetsOf(settings["targets"]));
+                card::SetTargets(CardBook{}, TargetsOf(settings["targets"]));
             if (targeted.Ok())
-                book = targeted.Value();
+                book.targets = targeted.Value().targets;
             if (settings["chosen"].isString()) {
-                const Result<CardBook> chosen =
-                    card::Choose(book, settings["chosen"].as<std::u16string>());
-                if (chosen.Ok())
-                    book = chosen.Value();
+                const std::u16string chosen = settings["chosen"].as<std::u16string>();
+                if (FindChild(book, chosen))
+                    book.chosen = chosen;
             }
         }
         if (!FindChild(book, book.chosen) && !book.children.empty())
@@ -362,7 +363,7 @@ public:
     }
 
 private:
-    val Outcome(const Result<CardBook>& next) {
+    val Outcome(Result<CardBook> next) {
         next_.reset();
         val outcome = val::object();
         if (!next.Ok()) {
@@ -372,7 +373,7 @@ private:
         }
         outcome.set("refusal", std::u16string());
         outcome.set("change", ChangeObject(next.Value(), ChangeBetween(book_, next.Value())));
-        next_ = next.Value();
+        next_ = std::move(next).Take();
         return outcome;
     }
 
