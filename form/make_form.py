@@ -207,7 +207,8 @@ def control_markup(control):
     kind = control["kind"]
     text = html.escape(control.get("text", ""))
     if kind == "button":
-        return f'<button id="{id}" type="button">{text}</button>'
+        title = attribute("title", control["tooltip"]) if control.get("tooltip") else ""
+        return f'<button id="{id}" type="button"{title}>{text}</button>'
     if kind in ("checkbox", "radio"):
         return box_markup(control, kind)
     if kind == "label":

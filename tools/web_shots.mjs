@@ -9,7 +9,13 @@
 //     mobile emulation at 3 device pixels a CSS pixel, Gecko's and WebKit's narrow windows;
 //     phone-ENGINE-WIDTHxHEIGHT.png
 //
-// Both use the root's node_modules and the built site (KUKU_WEB_SITE or build/web/site).
+// node tools/web_shots.mjs --card OUT_DIR
+//     the 九九カード and a check of it in every engine (KUKU_ENGINES picks them), at 1600 × 1000:
+//     card-ENGINE.png (a child with stamps and にがて facts) and check-ENGINE.png (７のだん
+//     さがり with a listener, the stopwatch stopped and one fact ticked); the Chromium ones are
+//     docs/card-page.png and docs/check-page.png
+//
+// All use the root's node_modules and the built site (KUKU_WEB_SITE or build/web/site).
 
 import path from 'node:path';
 import { mkdir } from 'node:fs/promises';
@@ -73,7 +79,80 @@ async function phoneShots(out) {
     }
 }
 
-if (process.argv[2] === '--phones') {
+// In the page: waits until the element shows.
+const shownNow = (id) => {
+    const element = document.getElementById(id);
+    return !!element && element.getClientRects().length > 0;
+};
+
+async function cardShots(out) {
+    await mkdir(out, { recursive: true });
+    const server = await startServer();
+    try {
+        for (const engine of enginesToTest()) {
+            const browser = await launch(engine, { width: 1600, height: 1000 });
+            try {
+                const click = async (id) => {
+                    await browser.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'nearest' }), id);
+                    await browser.click(`#${id}`);
+                };
+                const until = (id) => browser.waitFor(shownNow, {}, id);
+                // A recitation with a listener, stopped once the stopwatch shows `tenths`.
+                const recite = async (cell, tenths, misses = []) => {
+                    await click(cell);
+                    await until('check-start');
+                    await click('check-start');
+                    await browser.waitFor((tenths) => {
+                        const digits = [...document.getElementById('check-time').textContent]
+                            .map((c) => c.charCodeAt(0) - 0xff10).filter((d) => d >= 0 && d <= 9);
+                        return Number(digits.join('')) >= tenths;
+                    }, { timeout: 60000 }, tenths);
+                    await click('check-stop');
+                    await until('check-misses');
+                    for (const fact of misses) await click(`check-miss-${fact}`);
+                };
+                const save = async () => {
+                    await click('check-save');
+                    await until('card-view');
+                };
+                await openWindow(browser, server.url);
+                await click('card');
+                await until('child-name');
+                for (const name of ['はなこ', 'たろう', 'ゆい']) {
+                    await click('child-name');
+                    await browser.type(name);
+                    await click('child-add');
+                    await browser.waitFor((name) => document.getElementById('child-list').textContent.includes(name), {}, name);
+                }
+                for (const [cell, tenths, misses] of [['card-cell-2-ascending', 32], ['card-cell-2-descending', 41],
+                    ['card-cell-5-ascending', 38], ['card-cell-7-ascending', 12, ['7-8']], ['card-cell-9-descending', 11, ['9-7', '9-6']]]) {
+                    await recite(cell, tenths, misses);
+                    await save();
+                }
+                await browser.evaluate(() => document.fonts.ready.then(() => true));
+                await browser.evaluate(() => document.getElementById('card-view').scrollTo(0, 0));
+                const card = path.join(out, `card-${engine}.png`);
+                await browser.screenshot(card);
+                console.log(card);
+                await recite('card-cell-7-descending', 68, ['7-3']);
+                await browser.evaluate(() => document.fonts.ready.then(() => true));
+                const check = path.join(out, `check-${engine}.png`);
+                await browser.screenshot(check);
+                console.log(check);
+                await click('check-abandon');
+            } finally {
+                await browser.close();
+            }
+        }
+    } finally {
+        await server.close();
+    }
+}
+
+if (process.argv[2] === '--card') {
+    if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --card OUT_DIR');
+    await cardShots(path.resolve(process.argv[3]));
+} else if (process.argv[2] === '--phones') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --phones OUT_DIR');
     await phoneShots(path.resolve(process.argv[3]));
 } else {

@@ -2,6 +2,11 @@
 // created on the window's controls and its ports and the two connected; 「おわる」 closes it, after
 // which an installed app ends and a tab opens a fresh window as it was at the start. The stage
 // (stage.js) fits the window to the screen, offline.js keeps the site for use without a network.
+//
+// 「カード」 goes to the card (#card, a history entry of its own, so that Back comes back to the
+// window); its code is fetched the first time it opens (card_page.js). While the card shows, the
+// window is hidden and its drill held as in a background tab: no step, no voice, until the window
+// shows again, when a timed drill takes its one late step and goes on.
 import KukuCore from './kuku_core.js';
 import { WindowControls } from './window_port.js';
 import { ScreenAwake } from './screen_awake.js';
@@ -71,6 +76,9 @@ function openWindow(runtime, form) {
         Say: (text) => speech.say(text),
         StopSpeaking: () => speech.stop(),
     };
+    form.querySelector('#card')?.addEventListener('click', () => {
+        location.hash = CardFragment;
+    });
     core = new runtime.WindowCore(controls, wakeUps, voice, performance, rememberedVoice());
     core.VoiceAvailable(speech.available);
     // For measuring how soon the window answers a click (the Performance API shows it).
@@ -96,6 +104,59 @@ function closeWindow(runtime) {
     openWindow(runtime, form);
 }
 
+// The page's views: the window, or the card (#card).
+const CardFragment = '#card';
+/** @type {Promise<import('./card_page.js').CardPage> | null} */
+let cardPage = null;
+let cardShown = false;
+
+function showRoute() {
+    if (location.hash === CardFragment) showCard();
+    else showWindow();
+}
+
+function showCard() {
+    if (cardShown) return;
+    cardShown = true;
+    wakeUp?.hold();
+    speech.stop();
+    byId('main-window').hidden = true;
+    cardPage ??= import('./card_page.js').then((module) => module.openCardPage(() => leaveCard()));
+    cardPage.then((page) => {
+        if (cardShown) page.show();
+    });
+}
+
+function showWindow() {
+    if (!cardShown && cardPage === null) return;
+    cardShown = false;
+    cardPage?.then((page) => {
+        if (!cardShown) page.hide();
+    });
+    byId('main-window').hidden = false;
+    fitWindow();
+    wakeUp?.resume();
+    // Back where the child left: on 「カード」.
+    document.getElementById('card')?.focus({ preventScroll: true });
+}
+
+// 「もどる」 on the card: Back, where the card was opened from the window; a page opened at #card
+// goes to the window in place.
+function leaveCard() {
+    if (history.state?.kukuCard) {
+        history.back();
+        return;
+    }
+    history.replaceState(null, '', location.pathname + location.search);
+    showWindow();
+}
+
+window.addEventListener('hashchange', () => {
+    if (location.hash === CardFragment && !history.state) history.replaceState({ kukuCard: true }, '');
+    showRoute();
+});
+window.addEventListener('popstate', showRoute);
+
 let started = false;
 // The window is fitted to the screen once the core has filled it in, so that the browser lays it
 // out once before its first paint rather than twice. The browser's voices are asked for once the
@@ -109,6 +170,7 @@ function start(runtime) {
     keyRules = runtime;
     openWindow(runtime, byId('main-window'));
     fitWindow();
+    showRoute();
     requestAnimationFrame(() => setTimeout(() => {
         speech.listen();
         // For tests and measurements: from here on the toggle shows the browser's voices.
@@ -124,6 +186,8 @@ const loading = KukuCore(coreModule);
 Promise.resolve('ready' in loading ? loading.ready : loading).then(() => start(/** @type {KukuRuntime} */ (coreModule)));
 
 document.addEventListener('keydown', (event) => {
+    // The card has keys of its own.
+    if (cardShown) return;
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.key === 'Tab') {
         event.preventDefault();

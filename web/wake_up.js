@@ -2,8 +2,8 @@
 // (performance.now() milliseconds), replaced whenever it gives another. Gecko may run a timer up to
 // an eighth of its delay late (it bundles timers so as to wake less often), so each timer aims at
 // 8/9 of the time left and lands by the due time; the last one covers what is left, rounded up. A
-// page coming back from the background wakes the core once at once; the core turns a late tick
-// into one step.
+// page coming back from the background, or the window coming back from the card, wakes the core
+// once at once; the core turns a late tick into one step.
 
 export class WakeUp {
     /** @param {() => void} wake */
@@ -12,8 +12,9 @@ export class WakeUp {
         /** @type {number | null} */
         this.due = null;
         this.timer = 0;
+        this.held = false;
         this.onVisibility = () => {
-            if (document.visibilityState === 'visible' && this.due !== null) this.fire();
+            if (document.visibilityState === 'visible' && this.due !== null && !this.held) this.fire();
         };
         document.addEventListener('visibilitychange', this.onVisibility);
     }
@@ -23,7 +24,7 @@ export class WakeUp {
         clearTimeout(this.timer);
         this.timer = 0;
         this.due = due;
-        if (due !== null) this.arm(due);
+        if (due !== null && !this.held) this.arm(due);
     }
 
     /** @param {number} due */
@@ -42,6 +43,23 @@ export class WakeUp {
     fire() {
         this.at(null);
         this.wake();
+    }
+
+    // The window is out of sight (the card shows): no wake-up until resume(), as for a page in
+    // the background.
+    hold() {
+        clearTimeout(this.timer);
+        this.timer = 0;
+        this.held = true;
+    }
+
+    // The window is back: a wake-up that came due meanwhile wakes the core once, at once.
+    resume() {
+        if (!this.held) return;
+        this.held = false;
+        if (this.due === null) return;
+        if (performance.now() >= this.due) this.fire();
+        else this.arm(this.due);
     }
 
     stop() {

@@ -27,6 +27,22 @@ export async function violations(browser) {
     });
 }
 
+// In the page: switches the rules of `@media (prefers-contrast: more)` on (their media list set to
+// `all`) or back to their own condition; gives how many such rules there are.
+export function moreContrastRules(on) {
+    if (!window.__moreContrast) {
+        window.__moreContrast = [];
+        for (const sheet of document.styleSheets) {
+            for (const rule of sheet.cssRules) {
+                if (rule instanceof CSSMediaRule && /prefers-contrast:\s*more/.test(rule.media.mediaText))
+                    window.__moreContrast.push({ rule, media: rule.media.mediaText });
+            }
+        }
+    }
+    for (const { rule, media } of window.__moreContrast) rule.media.mediaText = on ? 'all' : media;
+    return window.__moreContrast.length;
+}
+
 const Three = fact(3, 1);
 // The states checked, each reached from the one before by real clicks.
 export const States = [

@@ -127,12 +127,13 @@ test('the hidden しきは なに takes no click and keeps its state', async () 
     assert.equal(now.checked['reverse-quiz'], false);
     await clickWindowAt(browser, r.x + r.w / 2, r.y + r.h / 2);
     assert.equal(await checkbox(browser, 'reverse-quiz').isChecked(), true);
-    // Space cannot reach it while hidden: it leaves the Tab order.
+    // Space cannot reach it while hidden: it leaves the Tab order, and Tab from ひとつずつ passes
+    // it (and こえ, disabled without a Japanese voice) for カード.
     await clickControl(browser, 'all-rows');
     assert.equal((await state(browser)).reverseShown, false);
     await tabTo(browser, 'step');
     await browser.press('Tab');
-    assert.equal(await focusedControl(browser), 'start-timed');
+    assert.equal(await focusedControl(browser), 'card');
     await browser.close();
 });
 

@@ -5,9 +5,16 @@
 //   webkit    selenium-webdriver, WebKitWebDriver and MiniBrowser (W3C WebDriver; needs an X display)
 //
 // launch(engine, options) gives { engine, supports, open, reload, close, click, clickAt, tap,
-// press, resize, evaluate, waitFor, addInitScript, screenshot, allowPageErrors }, and in Chromium
-// `chromium` too: Playwright's own objects, for what only Chromium can do (chromiumWindow below).
-// Points are in page (CSS) pixels.
+// press, type, resize, evaluate, waitFor, addInitScript, screenshot, allowPageErrors, chooseFile,
+// download }, and in Chromium `chromium` too: Playwright's own objects, for what only Chromium can
+// do (chromiumWindow below). Points are in page (CSS) pixels.
+//
+// type(text) types into the focused field, character by character (kana and kanji too, as an
+// input method would commit them); chooseFile(selector, path) gives an <input type=file> the file as a user choosing it would;
+// download(action) runs action (a click, say) and gives the file it made the browser download,
+// { name, bytes }: Chromium and Gecko save it as a download (Gecko into a folder of the adapter's,
+// without asking); WebKitGTK's driver has no way to a download, so there the Blob the page hands
+// its link is read back (null where the page offered none).
 //
 // Every browser watches its page for errors (page_errors.mjs): an uncaught error, an unhandled
 // rejection or a console error fails the test at the adapter's next step, or after the test at the
@@ -28,7 +35,7 @@
 // KUKU_ENGINES picks engines for a test file (comma-separated; default all three).
 
 import { spawn } from 'node:child_process';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -135,6 +142,7 @@ function common(engine, impl, watcher) {
         clickAt: checked(impl.clickAt),
         tapAt: checked(impl.tapAt),
         press: checked(impl.press),
+        type: checked(impl.type),
         resize: checked(impl.resize),
         async close() {
             try {
@@ -238,10 +246,16 @@ function chromiumPage(chromiumProcess, context, page, touch, mine, close, newTab
             await page.touchscreen.tap(x, y);
         },
         press: (key) => page.keyboard.press(key),
+        type: (text) => page.keyboard.type(text),
         resize: (w, h) => page.setViewportSize({ width: w, height: h }),
         evalExpression: (expression) => page.evaluate(expression),
         addInitScript: (source) => context.addInitScript({ content: source }),
         screenshot: async (path) => { await page.screenshot({ path }); },
+        chooseFile: (selector, path) => page.setInputFiles(selector, path),
+        async download(action) {
+            const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+            return { name: download.suggestedFilename(), bytes: await readFile(await download.path()) };
+        },
     }, watcher);
 }
 
@@ -258,11 +272,18 @@ async function launchChromium(options) {
 async function launchFirefox({ width, height, headless, touch }) {
     const { default: puppeteer } = await import('puppeteer-core');
     const x = headless ? null : await ensureDisplay();
+    // Downloads go, without a question, into a folder of the adapter's.
+    const downloads = await mkdtemp(join(tmpdir(), 'kuku-firefox-downloads-'));
+    const downloadPrefs = {
+        'browser.download.folderList': 2, 'browser.download.dir': downloads, 'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false, 'browser.download.alwaysOpenPanel': false,
+        'browser.download.start_downloads_in_tmp_dir': false,
+    };
     const browser = await puppeteer.launch({
         browser: 'firefox', protocol: 'webDriverBiDi', executablePath: Paths.firefox, headless,
         env: x ? { ...process.env, DISPLAY: x.display } : process.env,
         // Touch events without a touch screen (the default detects one, and finds none here).
-        extraPrefsFirefox: touch ? { 'dom.w3c_touch_events.enabled': 1 } : {},
+        extraPrefsFirefox: { ...downloadPrefs, ...(touch ? { 'dom.w3c_touch_events.enabled': 1 } : {}) },
     }).catch(async (error) => {
         await x?.stop();
         throw error;
@@ -296,6 +317,7 @@ async function launchFirefox({ width, height, headless, touch }) {
         async close() {
             await browser.close();
             await x?.stop();
+            await rm(downloads, { recursive: true, force: true });
         },
         clickAt: (x, y) => page.mouse.click(x, y),
         tapAt: (x, y) => page.touchscreen.tap(x, y),
@@ -306,10 +328,31 @@ async function launchFirefox({ width, height, headless, touch }) {
             await page.keyboard.press(key === 'Space' ? ' ' : key);
             for (const mod of [...mods].reverse()) await page.keyboard.up(mod);
         },
+        type: (text) => page.keyboard.type(text),
         resize: (w, h) => page.setViewport({ width: w, height: h }),
         evalExpression: (expression) => page.evaluate(expression),
         addInitScript: (source) => page.evaluateOnNewDocument(source),
         screenshot: async (path) => { await page.screenshot({ path }); },
+        async chooseFile(selector, path) {
+            const input = await page.$(selector);
+            if (!input) throw new Error(`firefox: no element matches ${selector}`);
+            await input.uploadFile(path);
+        },
+        // The file that appears in the folder, once complete (Gecko writes it beside as .part).
+        async download(action) {
+            const before = new Set(await readdir(downloads));
+            await action();
+            for (const deadline = Date.now() + 10000; ;) {
+                const names = await readdir(downloads);
+                const name = names.find((n) => !before.has(n) && !n.endsWith('.part'));
+                if (name && !names.includes(`${name}.part`)) {
+                    const bytes = await readFile(join(downloads, name));
+                    if (bytes.length > 0) return { name, bytes };
+                }
+                if (Date.now() > deadline) throw new Error(`firefox: no download came into ${downloads}`);
+                await sleep(50);
+            }
+        },
     }, watcher);
 }
 
@@ -341,6 +384,35 @@ function watchPageErrors() {
         return consoleError.apply(this, args);
     };
 }
+// In the page, in WebKit: from now on each Blob made into an address is noted with it, and each
+// link clicked to download one.
+function noteDownloads() {
+    if (Object.hasOwn(window, '__kukuDownloads')) return;
+    const blobs = new Map();
+    const downloads = [];
+    Object.defineProperty(window, '__kukuDownloads', { value: downloads });
+    const createObjectURL = URL.createObjectURL;
+    URL.createObjectURL = function (object) {
+        const url = createObjectURL.call(URL, object);
+        if (object instanceof Blob) blobs.set(url, object);
+        return url;
+    };
+    document.addEventListener('click', (event) => {
+        const link = event.target instanceof Element ? event.target.closest('a[download]') : null;
+        if (link && blobs.has(link.href)) downloads.push({ name: link.download, blob: blobs.get(link.href) });
+    }, true);
+}
+
+// In the page, in WebKit: the last download noted, its bytes in base64; null for none.
+async function takeDownload() {
+    const last = window.__kukuDownloads?.splice(0).pop();
+    if (!last) return null;
+    const bytes = new Uint8Array(await last.blob.arrayBuffer());
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return { name: last.name, base64: btoa(text) };
+}
+
 // In the page: what the watcher holds, emptied; null where no watcher was put in.
 const TakePageErrors = "(Object.hasOwn(window, '__kukuPageErrors') ? window.__kukuPageErrors.splice(0) : null)";
 
@@ -356,7 +428,7 @@ async function startedAfterLoad(driver) {
 }
 
 async function launchWebKit({ width, height }) {
-    const { Builder, Key, Origin } = await import('selenium-webdriver');
+    const { Builder, By, Key, Origin } = await import('selenium-webdriver');
     const { default: input } = await import('selenium-webdriver/lib/input.js');
     const x = await ensureDisplay(); // MiniBrowser has no headless mode
     // MiniBrowser's toolbar keeps its window at least 447 px wide; GTK widgets shrunk to nothing
@@ -457,6 +529,7 @@ async function launchWebKit({ width, height }) {
             for (const mod of [...mods].reverse()) actions = actions.keyUp(keyOf(mod));
             await actions.perform();
         },
+        type: (text) => driver.actions().sendKeys(text).perform(),
         // setRect sizes the outer window, toolbar included: corrected by what the page measures.
         // The page learns its new size a moment after the window has it (under load, long after
         // setRect has returned), so each try waits for that before measuring again.
@@ -484,6 +557,17 @@ async function launchWebKit({ width, height }) {
             return value;
         },
         addInitScript: async () => { throw new Unsupported('webkit', 'a script before the page\'s own'); },
+        chooseFile: async (selector, path) => { await driver.findElement(By.css(selector)).sendKeys(path); },
+        // The Blobs the page makes into addresses are noted as it makes them; the last one taken
+        // by a link to download is read back.
+        async download(action) {
+            await driver.executeScript(`(${noteDownloads})()`);
+            await action();
+            const taken = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+                (${takeDownload})().then(done, (error) => done({ error: String(error) }));`);
+            if (taken?.error) throw new Error(`webkit: ${taken.error}`);
+            return taken && { name: taken.name, bytes: Buffer.from(taken.base64, 'base64') };
+        },
         // Right after a load WebKit may hand back a blank frame: two frames later it is drawn.
         async screenshot(path) {
             await driver.executeScript('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(0))))');

@@ -12,24 +12,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow } from './engine_window.mjs';
-import { States, violations } from './a11y_states.mjs';
-
-// In the page: switches the rules of `@media (prefers-contrast: more)` on (their media list set to
-// `all`) or back to their own condition; gives how many such rules there are.
-function moreContrastRules(on) {
-    if (!window.__moreContrast) {
-        window.__moreContrast = [];
-        for (const sheet of document.styleSheets) {
-            for (const rule of sheet.cssRules) {
-                if (rule instanceof CSSMediaRule && /prefers-contrast:\s*more/.test(rule.media.mediaText))
-                    window.__moreContrast.push({ rule, media: rule.media.mediaText });
-            }
-        }
-    }
-    for (const { rule, media } of window.__moreContrast) rule.media.mediaText = on ? 'all' : media;
-    return window.__moreContrast.length;
-}
-
+import { States, violations, moreContrastRules } from './a11y_states.mjs';
 
 // In the default look the two coloured texts, 「となえかたをだす」 and 「おわる」, keep the window's
 // colours, below 4.5:1; nothing else may be reported. With more contrast nothing at all.

@@ -78,7 +78,7 @@ for (const engine of enginesToTest()) {
                     assert.deepEqual(await toggle(browser), { disabled: true, pressed: 'false', title: NoVoiceTooltip });
                     await clickControl(browser, 'voice');
                     assert.equal((await toggle(browser)).pressed, 'false');
-                    assert.equal(await tabFromReverseQuiz(browser), 'start-timed', 'Tab passes the disabled toggle');
+                    assert.equal(await tabFromReverseQuiz(browser), 'card', 'Tab passes the disabled toggle');
 
                     await clickControl(browser, 'row-3');
                     await clickControl(browser, 'step');
@@ -91,7 +91,7 @@ for (const engine of enginesToTest()) {
         }
         if (!standIns) return;
 
-        test('the toggle: click, the keys, its pressed state, last in the Tab order, kept on the device', Bounded, () =>
+        test('the toggle: click, the keys, its pressed state, in the Tab order between しきは なに and カード, kept on the device', Bounded, () =>
             withBrowser([speechStandInScript()], async (browser) => {
                 assert.deepEqual(await toggle(browser), { disabled: false, pressed: 'false', title: null });
                 assert.deepEqual(await storedItems(browser), {}, 'nothing is stored before the toggle is used');
@@ -116,9 +116,9 @@ for (const engine of enginesToTest()) {
                 assert.equal((await toggle(browser)).pressed, 'true');
                 assert.deepEqual(await spoken(browser), [VoiceOn, VoiceOn]);
 
-                assert.equal(await tabFromReverseQuiz(browser), 'voice', 'last in the Tab order, after しきは なに');
+                assert.equal(await tabFromReverseQuiz(browser), 'voice', 'in the Tab order after しきは なに');
                 await browser.press('Tab');
-                assert.equal(await focusedControl(browser), 'start-timed');
+                assert.equal(await focusedControl(browser), 'card');
                 await browser.press('Shift+Tab');
                 assert.equal(await focusedControl(browser), 'voice');
 

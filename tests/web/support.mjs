@@ -18,9 +18,7 @@ if (!existsSync(path.join(siteDir, 'index.html')))
     throw new Error(`no index.html in ${siteDir}: build the site (cmake --build --preset web) or set KUKU_WEB_SITE`);
 
 // The window as the tests expect it: tests/support/window_statement.json, which the desktop's tests
-// read too.
-// The page does not have the desktop's controls marked only: desktop (カード, until the page has its
-// card).
+// read too. A control marked only: desktop is not on the page.
 const stated = JSON.parse(readFileSync(path.join(here, '../support/window_statement.json'), 'utf8'));
 const onPage = (id) => stated.controls.find((c) => c.id === id)?.only !== 'desktop';
 const statement = { ...stated, controls: stated.controls.filter((c) => onPage(c.id)), tabOrder: stated.tabOrder.filter(onPage) };

@@ -1,0 +1,712 @@
+// The 九九カード on the page, in each engine, under the page's policy with no violation and no page
+// error: 「カード」 and Back, the children and the refusals of their names, each kind of check (a
+// recitation with a listener, バラ with ○ / × by taps and keys, alone through the pad and the
+// keyboard, abandoned), the card's file out and in again, bad files refused with nothing changed,
+// axe-core on the card and the check in both looks, and every screen whole from a phone to a
+// projector. In Chromium the print-out too: one A4 page.
+//
+// The records persist in the browser for the whole file, so every test keeps to a child of its own.
+// Times are the page's own clock's: a check's time is judged against what the stopwatch showed
+// when the test stopped it, never against a sleep.
+
+import { describe, test, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { enginesToTest } from './engines.mjs';
+import { engineSession, openWindow, Bounded, labels } from './engine_window.mjs';
+import { violations, moreContrastRules } from './a11y_states.mjs';
+import { FullWidth } from './facts.mjs';
+
+const run = promisify(execFile);
+
+// The card's words, as the child and the adult read them.
+const Said = {
+    nameEmpty: 'なまえを　いれてください',
+    nameTooLong: 'なまえは　２０もじまでです',
+    nameTaken: 'おなじ　なまえの　こが　います',
+    notCardFile: 'この　ファイルは　kuku の　カードでは　ありません',
+    newerVersion: 'あたらしい　kuku の　ファイルです。kuku を　あたらしく　してください',
+    fileBroken: 'ファイルが　こわれているか、とちゅうで　きれています',
+    fileTooLarge: 'ファイルが　おおきすぎます',
+    badName: 'ファイルの　なまえに　つかえない　もじが　あります',
+};
+
+const times = (row, n) => `${FullWidth(row)}×${FullWidth(n)}`;
+
+// A click on the element, scrolled into view first as a user would scroll to it. WebKitGTK
+// scrolls smoothly, to a field that took the focus too: the click waits until the element's centre
+// stands still, inside the screen, for three frames.
+async function clickOn(browser, selector) {
+    await browser.evaluate((selector) => new Promise((resolve) => {
+        const element = document.querySelector(selector);
+        if (!element) {
+            resolve(false);
+            return;
+        }
+        let last = '';
+        let still = 0;
+        const frame = () => {
+            const r = element.getBoundingClientRect();
+            const [x, y] = [r.left + r.width / 2, r.top + r.height / 2];
+            const inside = y >= 0 && y < innerHeight && x >= 0 && x < innerWidth;
+            if (!inside) element.scrollIntoView({ block: 'nearest', behavior: 'instant' });
+            const now = `${r.left},${r.top}`;
+            still = inside && now === last ? still + 1 : 0;
+            last = now;
+            if (still >= 3) resolve(true);
+            else requestAnimationFrame(frame);
+        };
+        frame();
+    }), selector);
+    await browser.click(selector);
+}
+
+// In the page: whether the element is on the screen.
+function isShown(id) {
+    const element = document.getElementById(id);
+    return !!element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+}
+
+const shown = (browser, id) => browser.evaluate(isShown, id);
+const waitShown = (browser, id) => browser.waitFor(isShown, {}, id);
+const text = (browser, id) => browser.evaluate((id) => document.getElementById(id)?.textContent ?? null, id);
+const label = (browser, id) => browser.evaluate((id) => document.getElementById(id).getAttribute('aria-label'), id);
+const message = (browser) => text(browser, 'card-message');
+const waitMessage = (browser, said) => browser.waitFor((said) => document.getElementById('card-message').textContent === said, {}, said);
+
+// Everything the card shows of the chosen child and the children, to compare before and after.
+const cardState = (browser) => browser.evaluate(() => ({
+    children: [...document.querySelectorAll('#child-list label')].map((item) => item.textContent),
+    title: document.getElementById('card-title').textContent,
+    cells: [...document.querySelectorAll('.card-cell')].map((cell) => cell.getAttribute('aria-label')),
+    weak: [...document.querySelectorAll('#card-misses td')].map((fact) => fact.getAttribute('aria-label')),
+}));
+
+// Every violation of the page's policy, noted by the test from the page's load on.
+const WatchViolations = `(() => {
+    window.__violations ??= [];
+    document.addEventListener('securitypolicyviolation', (event) =>
+        window.__violations.push(event.violatedDirective + ' ' + event.blockedURI), true);
+})()`;
+
+async function openCard(browser, url) {
+    await openWindow(browser, url);
+    await browser.evaluate(WatchViolations);
+    await clickOn(browser, '#card');
+    await waitShown(browser, 'card-view');
+    await browser.waitFor(() => document.getElementById('card-title') && !document.getElementById('child-add').disabled);
+}
+
+const noViolations = async (browser) => assert.deepEqual(await browser.evaluate(() => window.__violations ?? []), []);
+
+// Types a name into the field and adds it; `said` is the refusal expected, or '' for none.
+async function addChild(browser, name, said = '') {
+    await clickOn(browser, '#child-name');
+    await browser.type(name);
+    await clickOn(browser, '#child-add');
+    if (said) {
+        await waitMessage(browser, said);
+        await browser.evaluate(() => { document.getElementById('child-name').select(); });
+        await browser.press('Backspace');
+        return;
+    }
+    await browser.waitFor((name) => [...document.querySelectorAll('#child-list label')].some((item) => item.textContent === name), {}, name);
+    assert.equal(await message(browser), '');
+}
+
+// Chooses the child by a click on its name in the list.
+async function choose(browser, name) {
+    const where = await browser.evaluate((name) => {
+        const item = [...document.querySelectorAll('#child-list label')].find((item) => item.textContent === name);
+        if (!item) return null;
+        item.scrollIntoView({ block: 'center' });
+        const r = item.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }, name);
+    assert.ok(where, `${name} is in the list`);
+    await browser.clickAt(where.x, where.y);
+    await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(`${name}\u3000`), {}, name);
+}
+
+// A child of the test's own, added and chosen.
+async function ownChild(browser, name) {
+    await addChild(browser, name);
+    await choose(browser, name);
+}
+
+async function openCheck(browser, cell) {
+    await clickOn(browser, `#${cell}`);
+    await waitShown(browser, 'check-view');
+}
+
+// The stopwatch as shown, in tenths.
+const shownTenths = async (browser) => {
+    const said = await text(browser, 'check-time');
+    const match = /^([０-９]+)\.([０-９])びょう$/.exec(said);
+    assert.ok(match, `the stopwatch says ${said}`);
+    const digits = (s) => Number([...s].map((c) => c.charCodeAt(0) - 0xff10).join(''));
+    return digits(match[1]) * 10 + digits(match[2]);
+};
+
+// The day the page's calendar says it is, as the card writes a first pass.
+const today = (browser) => browser.evaluate(() => {
+    const wide = (n) => String(n).replace(/[0-9]/g, (d) => String.fromCharCode(0xff10 + Number(d)));
+    const now = new Date();
+    return `${wide(now.getMonth() + 1)}がつ${wide(now.getDate())}にち`;
+});
+
+// Recites a row with a listener: はじめ, the stopwatch seen running past `tenths`, おわり; the ticks
+// in the order recited; `misses` ticked; きろくする. Gives the stopwatch's tenths at おわり.
+async function recite(browser, cell, { misses = [], tenths = 3, keys = false } = {}) {
+    await openCheck(browser, cell);
+    assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').checked), false, 'a listener by default');
+    if (keys) await browser.press('Space');
+    else await clickOn(browser, '#check-start');
+    await waitShown(browser, 'check-stop');
+    await browser.waitFor((tenths) => {
+        const said = document.getElementById('check-time').textContent;
+        const n = Number([...said.replace('びょう', '')].map((c) => (c === '.' ? '' : String(c.charCodeAt(0) - 0xff10))).join(''));
+        return n >= tenths;
+    }, {}, tenths);
+    if (keys) await browser.press('PageDown');
+    else await clickOn(browser, '#check-stop');
+    await waitShown(browser, 'check-misses');
+    const stopped = await shownTenths(browser);
+    for (const [row, n] of misses) await clickOn(browser, `#check-miss-${row}-${n}`);
+    if (keys) await browser.press('Enter');
+    else await clickOn(browser, '#check-save');
+    await waitShown(browser, 'card-view');
+    return stopped;
+}
+
+// The best time a cell says, in tenths; null for none.
+function bestTenths(cellLabel) {
+    const match = /いちばん\u3000([０-９]+)\.([０-９])びょう/.exec(cellLabel);
+    if (!match) return null;
+    const digits = (s) => Number([...s].map((c) => c.charCodeAt(0) - 0xff10).join(''));
+    return digits(match[1]) * 10 + digits(match[2]);
+}
+
+const weakFacts = (browser) => browser.evaluate(() => [...document.querySelectorAll('#card-misses td')]
+    .map((fact) => fact.getAttribute('aria-label')).filter((name) => name.endsWith('\u3000にがて')).map((name) => name.split('\u3000')[0]));
+
+// The question the check shows now: [row, times].
+async function question(browser) {
+    const said = await text(browser, 'check-question');
+    const match = /^([０-９])×([０-９])$/.exec(said);
+    assert.ok(match, `a question: ${said}`);
+    return [match[1].charCodeAt(0) - 0xff10, match[2].charCodeAt(0) - 0xff10];
+}
+
+// Waits until the check shows a question other than `before` (or the end).
+const nextQuestion = (browser, before) => browser.waitFor((before) => {
+    const q = document.getElementById('check-question');
+    return q.hidden || q.textContent !== before || !document.getElementById('check-save').hidden;
+}, {}, before);
+
+for (const engine of enginesToTest()) {
+    describe(engine, () => {
+        const session = engineSession(engine, { width: 1280, height: 800 });
+        let files;
+        before(async () => {
+            files = await mkdtemp(path.join(tmpdir(), 'kuku-card-files-'));
+        });
+
+        test('カード opens the card at #card, Back and もどる return; with no child it offers to add one; names refused', Bounded, async () => {
+            const browser = session.browser;
+            // The drill's page fetches none of the card; the card's first opening fetches its code,
+            // its core and its style sheet, all of which the service worker keeps.
+            const fetched = () => browser.evaluate(() => performance.getEntriesByType('resource')
+                .map((entry) => new URL(entry.name).pathname.slice(1)).filter((name) => /card/.test(name)));
+            await openWindow(browser, session.server.url);
+            assert.deepEqual(await fetched(), []);
+            await openCard(browser, session.server.url);
+            const cardFiles = (await fetched()).sort();
+            assert.deepEqual(cardFiles.map((name) => name.replace(/-[A-Z0-9]+\.js$/, '.js')), ['card.css', 'card_page.js', 'kuku_card.js']);
+            const worker = await (await fetch(`${session.server.url}sw.js`)).text();
+            for (const name of cardFiles) assert.ok(worker.includes(`'${name}'`) || worker.includes(`"${name}"`), `the service worker keeps ${name}`);
+            assert.equal(await browser.evaluate(() => location.hash), '#card');
+            assert.equal(await shown(browser, 'main-window'), false, 'the window is hidden');
+            await waitShown(browser, 'card-welcome');
+            assert.equal(await shown(browser, 'card-cell-1-ascending'), false);
+            assert.equal(await browser.evaluate(() => document.getElementById('child-remove').disabled), true);
+
+            for (const [name, said] of [['', Said.nameEmpty], ['あ'.repeat(21), Said.nameTooLong]]) {
+                await clickOn(browser, '#child-name');
+                if (name) await browser.type(name);
+                await clickOn(browser, '#child-add');
+                await waitMessage(browser, said);
+                assert.equal(await shown(browser, 'card-welcome'), true, `${JSON.stringify(name)} added nobody`);
+                await browser.evaluate(() => { document.getElementById('child-name').value = ''; });
+                await clickOn(browser, '#card-title');
+            }
+            await addChild(browser, 'はなこ');
+            // The first child is chosen, and its card shown.
+            await browser.waitFor(() => document.getElementById('card-title').textContent === 'はなこ\u3000の\u3000九九カード\u3000\u3000はなまる\u3000０こ');
+            assert.equal(await shown(browser, 'card-welcome'), false);
+            assert.equal(await label(browser, 'card-cell-all-ascending'), 'ぜんぶ\u3000あがり\u3000まだ');
+            assert.equal(await browser.evaluate(() => document.querySelectorAll('.card-cell').length), 28);
+            await addChild(browser, 'はなこ', Said.nameTaken);
+            await addChild(browser, 'あ'.repeat(20));
+            assert.equal(await browser.evaluate(() => document.getElementById('card-title').textContent.startsWith('はなこ')), true,
+                'adding a second child leaves the choice');
+            // Renaming the chosen child: to a name taken refused, to a new one done.
+            await choose(browser, 'あ'.repeat(20));
+            await clickOn(browser, '#child-name');
+            await browser.type('はなこ');
+            await clickOn(browser, '#child-rename');
+            await waitMessage(browser, Said.nameTaken);
+            await browser.evaluate(() => { document.getElementById('child-name').value = ''; });
+            await clickOn(browser, '#child-name');
+            await browser.type('あき');
+            await clickOn(browser, '#child-rename');
+            await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('あき\u3000'));
+            assert.deepEqual(await browser.evaluate(() => [...document.querySelectorAll('#child-list label')].map((item) => item.textContent)),
+                ['あき', 'はなこ']);
+            assert.equal(await message(browser), '');
+
+            // The browser's Back returns to the window; Forward to the card.
+            await browser.evaluate(() => history.back());
+            await waitShown(browser, 'main-window');
+            assert.equal(await shown(browser, 'card-view'), false);
+            assert.equal(await browser.evaluate(() => location.hash), '');
+            await browser.evaluate(() => history.forward());
+            await waitShown(browser, 'card-view');
+            await clickOn(browser, '#card-back');
+            await waitShown(browser, 'main-window');
+            assert.equal(await browser.evaluate(() => location.hash), '');
+
+            // Opened at #card, the page shows the card, as kept; もどる goes to the window.
+            await browser.open(`${session.server.url}#card`);
+            await waitShown(browser, 'card-view');
+            await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('あき\u3000'));
+            await clickOn(browser, '#card-back');
+            await waitShown(browser, 'main-window');
+            assert.equal(await browser.evaluate(() => location.hash), '');
+            await noViolations(browser);
+        });
+
+        test('a timed drill is held while the card shows, and goes on once the window is back', Bounded, async () => {
+            const browser = session.browser;
+            await openWindow(browser, session.server.url);
+            await clickOn(browser, '#start-timed');
+            await browser.waitFor(() => document.getElementById('question').textContent !== '');
+            await clickOn(browser, '#card');
+            await waitShown(browser, 'card-view');
+            const held = await labels(browser);
+            // Two and a half steps of the page's own clock: not one is taken while the card shows.
+            const from = await browser.evaluate(() => performance.now());
+            await browser.waitFor((from) => performance.now() - from > 2500, { timeout: 20000 }, from);
+            assert.deepEqual(await labels(browser), held);
+            await browser.evaluate(() => history.back());
+            await waitShown(browser, 'main-window');
+            await browser.waitFor((held) => document.getElementById('question').textContent !== held.question
+                || document.getElementById('answer').textContent !== held.answer, {}, held);
+            await clickOn(browser, '#quit');
+        });
+
+        test('a recitation with a listener: a miss ticked gives no stamp and a にがて; a clean one the stamp, the day and the best time', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'たろう');
+            const cell = 'card-cell-7-descending';
+            await openCheck(browser, cell);
+            assert.equal(await text(browser, 'check-title'), '７のだん\u3000さがり');
+            // The facts to tick, in the order recited.
+            await clickOn(browser, '#check-start');
+            await waitShown(browser, 'check-stop');
+            await clickOn(browser, '#check-stop');
+            await waitShown(browser, 'check-misses');
+            assert.deepEqual(await browser.evaluate(() => [...document.querySelectorAll('#check-misses label')].map((l) => [l.id, l.textContent])),
+                [9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => [`check-miss-7-${n}`, times(7, n)]));
+            assert.equal(await browser.evaluate(() => document.querySelectorAll('#check-misses input:checked').length), 0, 'none ticked');
+            await clickOn(browser, '#check-miss-7-3');
+            await clickOn(browser, '#check-miss-7-8');
+            await clickOn(browser, '#check-miss-7-8');
+            await clickOn(browser, '#check-save');
+            await waitShown(browser, 'card-view');
+            await browser.waitFor(() => document.getElementById('card-practise-misses').disabled === false);
+            assert.equal(await label(browser, cell), '７のだん\u3000さがり\u3000まだ', 'a miss: no stamp, no best time');
+            assert.deepEqual(await weakFacts(browser), [times(7, 3)]);
+            assert.equal(await label(browser, 'card-misses'), 'にがて');
+
+            // Clean, by the keys a presentation remote sends.
+            const stopped = await recite(browser, cell, { tenths: 4, keys: true });
+            await browser.waitFor((cell) => document.getElementById(cell).getAttribute('aria-label').includes('はなまる'), {}, cell);
+            const said = await label(browser, cell);
+            assert.ok(said.startsWith(`７のだん\u3000さがり\u3000はなまる\u3000${await today(browser)}\u3000いちばん\u3000`), said);
+            // The time kept is the two taps' clock readings apart: what the stopwatch showed at
+            // おわり, give or take the tenth it was cut to.
+            const best = bestTenths(said);
+            assert.ok(best >= 4 && Math.abs(best - stopped) <= 1, `best ${best}, stopwatch ${stopped} tenths`);
+            assert.match(await text(browser, 'card-title'), /はなまる\u3000１こ$/);
+            assert.equal(await browser.evaluate((cell) => document.querySelectorAll(`#${cell} .card-stamp`).length, cell), 1);
+            await noViolations(browser);
+        });
+
+        test('the adults\' targets decide the stamp, are refused out of range, and are kept', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'めい');
+            const setTarget = async (order, seconds) => {
+                await clickOn(browser, `#card-target-${order}`);
+                await browser.press('End');
+                for (let i = 0; i < 6; ++i) await browser.press('Backspace');
+                await browser.type(seconds);
+                await browser.press('Tab');
+            };
+            const target = (order) => browser.evaluate((order) => document.getElementById(`card-target-${order}`).value, order);
+            assert.deepEqual([await target('ascending'), await target('descending'), await target('shuffled'), await target('all')],
+                ['10.0', '12.0', '15.0', '85.0']);
+            await setTarget('ascending', '0.5');
+            await waitMessage(browser, 'めやすの　じかんは　１びょうから　１０ぷんまでです');
+            assert.equal(await target('ascending'), '10.0', 'the field shows the target in force again');
+            await setTarget('ascending', '1.2');
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000１.２びょう'));
+            assert.equal(await message(browser), '');
+            // Over the target: a best time, no stamp. Within it: the stamp.
+            const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 13 });
+            assert.ok(slow >= 13);
+            assert.equal(await message(browser), '', 'the check was kept');
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('いちばん'));
+            assert.match(await label(browser, 'card-cell-6-ascending'), /^６のだん\u3000あがり\u3000まだ\u3000いちばん/);
+            await recite(browser, 'card-cell-6-ascending', { tenths: 1 });
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('はなまる'));
+            // Kept: a reload shows the same target.
+            await browser.reload();
+            await waitShown(browser, 'card-view');
+            await browser.waitFor(() => document.getElementById('card-target-ascending').value === '1.2');
+            await setTarget('ascending', '10');
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000１０.０びょう'));
+        });
+
+        test('バラ with a listener: ○ and × by taps and by keys, the misses kept as にがて', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'じろう');
+            await openCheck(browser, 'card-cell-3-shuffled');
+            assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').checked), true, 'alone by default');
+            await clickOn(browser, '#check-alone');
+            await browser.waitFor(() => !document.querySelector('#check-alone input').checked);
+            assert.equal(await text(browser, 'check-hint'), '「はじめ」で　もんだいが　でます。○か　×を　おしてね');
+            await browser.press('Enter');
+            await waitShown(browser, 'check-right');
+            assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').disabled), true);
+            const asked = [];
+            const wrong = [];
+            // ○ tap, Space, × tap, X, then →, PageDown, Enter, ○, ○.
+            const answers = ['right', ' ', 'wrong', 'x', 'ArrowRight', 'PageDown', 'Enter', 'right', 'right'];
+            for (const answer of answers) {
+                const [row, n] = await question(browser);
+                assert.equal(row, 3);
+                asked.push(n);
+                const before = await text(browser, 'check-question');
+                if (answer === 'right' || answer === 'wrong') await clickOn(browser, `#check-${answer}`);
+                else await browser.press(answer === ' ' ? 'Space' : answer);
+                if (answer === 'wrong' || answer === 'x') wrong.push(times(3, n));
+                await nextQuestion(browser, before);
+            }
+            assert.deepEqual([...asked].sort(), [1, 2, 3, 4, 5, 6, 7, 8, 9], 'each of the row\'s facts once');
+            await waitShown(browser, 'check-save');
+            assert.equal(await text(browser, 'check-hint'), 'おしまい！　「きろくする」を　おしてね');
+            await clickOn(browser, '#check-save');
+            await waitShown(browser, 'card-view');
+            await browser.waitFor(() => document.getElementById('card-practise-misses').disabled === false);
+            assert.deepEqual((await weakFacts(browser)).sort(), wrong.sort());
+            assert.equal(await label(browser, 'card-cell-3-shuffled'), '３のだん\u3000バラ\u3000まだ');
+            await noViolations(browser);
+        });
+
+        test('alone: answers on the pad and by the keyboard; a wrong one shows the right one before going on', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'さぶろう');
+            await openCheck(browser, 'card-cell-2-shuffled');
+            await clickOn(browser, '#check-start');
+            await waitShown(browser, 'check-pad');
+            // The stopwatch runs from the first question.
+            await browser.waitFor(() => document.getElementById('check-time').textContent !== '０.０びょう');
+            let wrongFact = null;
+            for (let i = 0; i < 9; ++i) {
+                const [row, n] = await question(browser);
+                const before = await text(browser, 'check-question');
+                const product = String(row * n);
+                if (i === 4) {
+                    // A wrong answer: a miss, and the right one shown until つぎへ.
+                    wrongFact = times(row, n);
+                    const typed = String(row * n + 1);
+                    for (const digit of typed) await clickOn(browser, `#check-pad-${digit}`);
+                    await clickOn(browser, '#check-pad-enter');
+                    await waitShown(browser, 'check-correction');
+                    assert.equal(await text(browser, 'check-correction'), `こたえは\u3000${FullWidth(row * n)}`);
+                    assert.equal(await text(browser, 'check-question'), before, 'the question stays');
+                    await browser.press('Space');
+                } else if (i % 2 === 0) {
+                    // The pad, a slip erased first.
+                    await clickOn(browser, '#check-pad-9');
+                    await clickOn(browser, '#check-pad-erase');
+                    for (const digit of product) await clickOn(browser, `#check-pad-${digit}`);
+                    await clickOn(browser, '#check-pad-enter');
+                } else {
+                    for (const digit of product) await browser.press(digit);
+                    await browser.press('Enter');
+                }
+                await nextQuestion(browser, before);
+            }
+            await waitShown(browser, 'check-save');
+            await browser.press('Enter');
+            await waitShown(browser, 'card-view');
+            await browser.waitFor(() => document.getElementById('card-practise-misses').disabled === false);
+            assert.deepEqual(await weakFacts(browser), [wrongFact]);
+            assert.equal(await label(browser, 'card-cell-2-shuffled'), '２のだん\u3000バラ\u3000まだ', 'a miss: no stamp');
+
+            // にがてを れんしゅう: the one にがて fact, alone; answered right, it gives no stamp and no time.
+            await clickOn(browser, '#card-practise-misses');
+            await waitShown(browser, 'check-view');
+            assert.equal(await text(browser, 'check-title'), 'にがてを\u3000れんしゅう');
+            await browser.press('Space');
+            await waitShown(browser, 'check-pad');
+            const [row, n] = await question(browser);
+            assert.equal(times(row, n), wrongFact);
+            for (const digit of String(row * n)) await browser.press(digit);
+            await browser.press('Enter');
+            await waitShown(browser, 'check-save');
+            await clickOn(browser, '#check-save');
+            await waitShown(browser, 'card-view');
+            // One right answer of three does not clear it.
+            assert.deepEqual(await weakFacts(browser), [wrongFact]);
+            assert.equal(await label(browser, 'card-cell-2-shuffled'), '２のだん\u3000バラ\u3000まだ');
+            await noViolations(browser);
+        });
+
+        test('やめる and Escape abandon a check: nothing is recorded', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'しろう');
+            const before = await cardState(browser);
+            await openCheck(browser, 'card-cell-5-ascending');
+            await clickOn(browser, '#check-start');
+            await waitShown(browser, 'check-stop');
+            await clickOn(browser, '#check-abandon');
+            await waitShown(browser, 'card-view');
+            await openCheck(browser, 'card-cell-5-ascending');
+            await clickOn(browser, '#check-start');
+            await clickOn(browser, '#check-stop');
+            await waitShown(browser, 'check-misses');
+            await browser.press('Escape');
+            await waitShown(browser, 'card-view');
+            // A new check of the same cell starts from the beginning.
+            await openCheck(browser, 'card-cell-5-ascending');
+            assert.equal(await shown(browser, 'check-start'), true);
+            assert.equal(await text(browser, 'check-time'), '０.０びょう');
+            await clickOn(browser, '#check-abandon');
+            await waitShown(browser, 'card-view');
+            // Reloaded, the card is as it was.
+            await browser.reload();
+            await waitShown(browser, 'card-view');
+            await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('しろう'));
+            assert.deepEqual(await cardState(browser), before);
+        });
+
+        test('the card\'s file: exported, the child removed after the question, imported back; imported twice, kept once', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await addChild(browser, 'ごろうの　あね');
+            await ownChild(browser, 'ごろう');
+            await recite(browser, 'card-cell-4-ascending', { tenths: 1 });
+            await recite(browser, 'card-cell-4-descending', { tenths: 1, misses: [[4, 6]] });
+            await browser.waitFor(() => document.getElementById('card-cell-4-ascending').getAttribute('aria-label').includes('はなまる'));
+            const kept = await cardState(browser);
+
+            const file = await browser.download(() => clickOn(browser, '#card-export'));
+            assert.ok(file, 'a file downloaded');
+            assert.equal(file.name, 'kuku-card-ごろう.json');
+            const exported = JSON.parse(file.bytes.toString('utf8'));
+            assert.equal(exported.format, 'kuku-card');
+            assert.equal(exported.version, 1);
+            assert.deepEqual(exported.children.map((child) => [child.name, child.checks.length]), [['ごろう', 2]]);
+            const saved = path.join(files, `${engine}-goro.json`);
+            await writeFile(saved, file.bytes);
+
+            // Removing asks first, saying what goes; やめる keeps the child.
+            await clickOn(browser, '#child-remove');
+            await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
+            assert.equal(await text(browser, 'child-remove-question'),
+                '「ごろう」の　きろく（けんてい　２かい、はなまる　１こ）が　ぜんぶ　きえます。けしますか？');
+            await clickOn(browser, '#child-remove-no');
+            await browser.waitFor(() => !document.getElementById('child-remove-confirm').open);
+            assert.deepEqual(await cardState(browser), kept);
+            await clickOn(browser, '#child-remove');
+            await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
+            await clickOn(browser, '#child-remove-yes');
+            await browser.waitFor(() => ![...document.querySelectorAll('#child-list label')].some((item) => item.textContent === 'ごろう'));
+
+            for (let round = 0; round < 2; ++round) {
+                await browser.chooseFile('#card-import', saved);
+                await browser.waitFor(() => [...document.querySelectorAll('#child-list label')].some((item) => item.textContent === 'ごろう'));
+                assert.equal(await message(browser), '');
+                await choose(browser, 'ごろう');
+                const back = await cardState(browser);
+                assert.deepEqual({ ...back, children: [] }, { ...kept, children: [] }, `round ${round + 1}: the same card`);
+            }
+            await clickOn(browser, '#child-remove');
+            await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
+            assert.match(await text(browser, 'child-remove-question'), /けんてい\u3000２かい/, 'each check kept once');
+            await clickOn(browser, '#child-remove-no');
+
+            // Everyone's file holds every child.
+            await clickOn(browser, '#card-export-all');
+            const all = await browser.download(() => clickOn(browser, '#card-export'));
+            assert.equal(all.name, 'kuku-card-みんな.json');
+            const names = JSON.parse(all.bytes.toString('utf8')).children.map((child) => child.name);
+            assert.ok(names.includes('ごろう') && names.includes('ごろうの　あね'), names.join(' '));
+            await clickOn(browser, '#card-export-all');
+            await noViolations(browser);
+        });
+
+        test('bad files are refused with a message and change nothing', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'ろくろう');
+            await recite(browser, 'card-cell-6-ascending', { tenths: 1 });
+            const good = JSON.parse((await browser.download(() => clickOn(browser, '#card-export'))).bytes.toString('utf8'));
+            const before = await cardState(browser);
+            const named = (name) => JSON.stringify({ ...good, children: [{ ...good.children[0], name }] });
+            let nested = '[]';
+            for (let i = 0; i < 40; ++i) nested = `[${nested}]`;
+            const goodText = JSON.stringify(good);
+            const cases = [
+                ['not JSON', 'これは　カードでは　ない', Said.notCardFile],
+                ['a newer version', JSON.stringify({ ...good, version: 2 }), Said.newerVersion],
+                ['cut short', goodText.slice(0, Math.floor(goodText.length / 2)), Said.fileBroken],
+                ['huge', `{"format": "kuku-card", "version": 1, "children": [], "x": "${'a'.repeat(9 * 1024 * 1024)}"}`, Said.fileTooLarge],
+                ['deeply nested', `{"format": "kuku-card", "version": 1, "children": ${nested}}`, Said.notCardFile],
+                ['markup in a name', named('<script>alert(1)</script>'), Said.badName],
+            ];
+            for (const [what, content, said] of cases) {
+                const file = path.join(files, `${engine}-bad.json`);
+                await writeFile(file, content);
+                await browser.evaluate(() => { document.getElementById('card-message').textContent = ''; });
+                await browser.chooseFile('#card-import', file);
+                await waitMessage(browser, said).catch(async (error) => {
+                    throw new Error(`${what}: ${await message(browser)} (${error.message})`);
+                });
+                assert.deepEqual(await cardState(browser), before, `${what} changed nothing`);
+                await rm(file);
+            }
+            await noViolations(browser);
+        });
+
+        test('axe-core finds nothing on the card and the check, in the default look and with more contrast', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'ななこ');
+            await recite(browser, 'card-cell-1-ascending', { tenths: 1 });
+            await recite(browser, 'card-cell-1-descending', { tenths: 1, misses: [[1, 5]] });
+            await browser.evaluate(() => document.fonts.ready.then(() => true));
+            const check = async (name) => {
+                const plain = await violations(browser);
+                assert.deepEqual(plain, [], `${name}: ${JSON.stringify(plain)}`);
+                assert.ok(await browser.evaluate(moreContrastRules, true) > 0, 'the card\'s style sheet has more-contrast rules');
+                const more = await violations(browser);
+                await browser.evaluate(moreContrastRules, false);
+                assert.deepEqual(more, [], `${name}, more contrast: ${JSON.stringify(more)}`);
+            };
+            await check('the card');
+            await openCheck(browser, 'card-cell-8-ascending');
+            await check('a recitation, ready');
+            await clickOn(browser, '#check-start');
+            await clickOn(browser, '#check-stop');
+            await waitShown(browser, 'check-misses');
+            await check('ticking the misses');
+            await clickOn(browser, '#check-abandon');
+            await openCheck(browser, 'card-cell-8-shuffled');
+            await clickOn(browser, '#check-start');
+            await waitShown(browser, 'check-pad');
+            await check('a question alone');
+            const [row, n] = await question(browser);
+            await clickOn(browser, `#check-pad-${(row * n + 1) % 10}`);
+            await clickOn(browser, '#check-pad-enter');
+            await waitShown(browser, 'check-correction');
+            await check('the right answer shown');
+            await browser.press('Escape');
+            await waitShown(browser, 'card-view');
+            await clickOn(browser, '#child-remove');
+            await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
+            await check('the question before removing');
+            await clickOn(browser, '#child-remove-no');
+        });
+
+        test('every screen whole, from a phone to a projector: nothing wider than the screen or cut off', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'はちろう');
+            await recite(browser, 'card-cell-9-ascending', { tenths: 1 });
+            // Every visible element of the view inside the screen's width, and no text cut inside
+            // its box.
+            const whole = (id) => browser.evaluate((id) => {
+                const view = document.getElementById(id);
+                const problems = [];
+                if (view.scrollWidth > view.clientWidth + 1) problems.push(`${id} scrolls sideways: ${view.scrollWidth} > ${view.clientWidth}`);
+                for (const element of view.querySelectorAll('button, input, label, th, td, h1, p, legend')) {
+                    if (!element.getClientRects().length || element.closest('.visually-hidden')) continue;
+                    const r = element.getBoundingClientRect();
+                    const what = element.id || element.textContent.slice(0, 12);
+                    if (r.left < -1 || r.right > innerWidth + 1) problems.push(`${what} is off the screen: ${r.left}..${r.right}`);
+                    if (element.scrollWidth > element.clientWidth + 1 && getComputedStyle(element).overflowX !== 'visible')
+                        problems.push(`${what} cuts its text`);
+                    if (element.matches('button, th') && element.scrollWidth > element.clientWidth + 2) problems.push(`${what} spills out`);
+                }
+                return problems;
+            }, id);
+            for (const [width, height] of [[360, 640], [1920, 1080], [1280, 800]]) {
+                await browser.resize(width, height);
+                assert.deepEqual(await whole('card-view'), [], `the card at ${width}×${height}`);
+                await openCheck(browser, 'card-cell-all-ascending');
+                assert.deepEqual(await whole('check-view'), [], `ぜんぶ, ready, at ${width}×${height}`);
+                await clickOn(browser, '#check-start');
+                await clickOn(browser, '#check-stop');
+                await waitShown(browser, 'check-misses');
+                assert.equal(await browser.evaluate(() => document.querySelectorAll('#check-misses label').length), 81);
+                assert.deepEqual(await whole('check-view'), [], `ぜんぶ's 81 ticks at ${width}×${height}`);
+                await clickOn(browser, '#check-abandon');
+                await openCheck(browser, 'card-cell-9-shuffled');
+                await clickOn(browser, '#check-start');
+                await waitShown(browser, 'check-pad');
+                assert.deepEqual(await whole('check-view'), [], `a question alone at ${width}×${height}`);
+                await clickOn(browser, '#check-abandon');
+                await waitShown(browser, 'card-view');
+            }
+        });
+
+        if (engine === 'chromium') {
+            test('the print-out: the chosen child\'s card on one A4 page', Bounded, async () => {
+                const browser = session.browser;
+                await openCard(browser, session.server.url);
+                await ownChild(browser, 'くろう');
+                await recite(browser, 'card-cell-3-ascending', { tenths: 1 });
+                await recite(browser, 'card-cell-3-descending', { tenths: 1, misses: [[3, 7]] });
+                await browser.evaluate(() => document.fonts.ready.then(() => true));
+                const pdf = path.join(files, 'card.pdf');
+                await browser.chromium.page.pdf({ path: pdf, format: 'A4', printBackground: true });
+                const { stdout } = await run('pdfinfo', [pdf]);
+                assert.match(stdout, /^Pages:\s+1$/m, stdout);
+                assert.match(stdout, /^Page size:\s+59[56]\.\d+ x 84[123]\.\d+ pts \(A4\)$/m, stdout);
+                const image = path.join(process.env.KUKU_CARD_PRINT_DIR ?? files, 'card-print');
+                await run('pdftoppm', ['-png', '-r', '60', '-singlefile', pdf, image]);
+                // What is printed: the name, the stamp and its day, the best times, the にがて.
+                const { stdout: printed } = await run('pdftotext', ['-layout', pdf, '-']);
+                for (const words of ['くろう', '九九カード', 'はなまる', (await today(browser)).replace(/\s/g, ''), 'いちばん', 'にがて：３×７'])
+                    assert.ok(printed.replace(/[ \u3000]/g, '').includes(words.replace(/[ \u3000]/g, '')), `the print-out says ${words}:\n${printed}`);
+                for (const words of ['もどる', 'くわえる', 'ファイルに', 'めやす'])
+                    assert.ok(!printed.includes(words), `the print-out leaves out ${words}`);
+                const png = await readFile(`${image}.png`);
+                assert.ok(png.length > 1000, 'an image of the page');
+            });
+        }
+    });
+}

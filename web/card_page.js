@@ -1,0 +1,227 @@
+// The 九九カード on the page, fetched the first time 「カード」 is pressed: the card's core
+// (kuku_card.js), its records (card_store.js, IndexedDB) and its two screens, the card
+// (card_view.js) and the check (check_view.js), with their style sheet, card.css.
+//
+// Every change goes the same way: the core works out the change (or the refusal, said in
+// card-message), the store writes it in one transaction, and only then does the core take it
+// (Commit) and the card redraw; a write the store could not keep is dropped (Discard) and said.
+// So the card only ever shows what is kept. One change at a time: the next waits for the last.
+
+import KukuCard from './kuku_card.js';
+import { CardStore } from './card_store.js';
+import { CardView } from './card_view.js';
+import { CheckView } from './check_view.js';
+
+/** @typedef {import('./kuku_card.js').Card} Card */
+/** @typedef {import('./kuku_card.js').Outcome} Outcome */
+/** @typedef {import('./kuku_card.js').CheckSession} CheckSession */
+
+// What the card says when its records could not be opened, could not be read, or did not keep a
+// change (the desktop's words for each).
+const NotOpened = 'きろくの　ファイルを　ひらけません';
+const Broken = 'きろくの　ファイルが　こわれています';
+const NotSaved = 'きろくを　ほぞんできませんでした';
+
+/**
+ * @typedef {object} CardPage
+ * @property {() => void} show the card, as it is kept
+ * @property {() => void} hide back to the window: a check still open is abandoned
+ */
+
+// The card's style sheet, a file of the site: loaded once, and the card shown once it applies, so
+// that it never shows unstyled.
+function loadStyle() {
+    return new Promise((resolve) => {
+        const link = document.createElement('link');
+        link.rel = 'stylesheet';
+        link.href = 'card.css';
+        link.addEventListener('load', () => resolve(undefined));
+        link.addEventListener('error', () => resolve(undefined));
+        document.head.append(link);
+    });
+}
+
+/**
+ * Opens the card's records and builds its screens, hidden; `leave` is 「もどる」.
+ * @param {() => void} leave
+ * @returns {Promise<CardPage>}
+ */
+export async function openCardPage(leave) {
+    // The records are opened and read while the core compiles; the card shows once it holds them.
+    const records = openRecords();
+    const [runtime] = await Promise.all([KukuCard(), loadStyle()]);
+    const screens = new CardScreens(new runtime.Card(), leave, records);
+    await screens.opened;
+    return screens;
+}
+
+/** @typedef {Awaited<ReturnType<CardStore['load']>>} Kept */
+
+/**
+ * The store and what it keeps, or why not: records that cannot be opened or read are said, and
+ * the card then offers nothing that would change them, leaving them for an adult to look at.
+ * @returns {Promise<{ store: CardStore, kept: Kept } | { refusal: string }>}
+ */
+async function openRecords() {
+    /** @type {CardStore} */
+    let store;
+    try {
+        store = await CardStore.open();
+    } catch {
+        return { refusal: NotOpened };
+    }
+    try {
+        return { store, kept: await store.load() };
+    } catch {
+        store.close();
+        return { refusal: Broken };
+    }
+}
+
+class CardScreens {
+    /**
+     * @param {Card} card
+     * @param {() => void} leave
+     * @param {ReturnType<typeof openRecords>} records
+     */
+    constructor(card, leave, records) {
+        this.card = card;
+        /** @type {CardStore | null} */
+        this.store = null;
+        /** @type {Promise<unknown>} */
+        this.queue = Promise.resolve();
+        this.cardView = new CardView(card, {
+            leave,
+            apply: (make) => this.apply(make),
+            openCheck: (cellId) => this.openCheck(cellId),
+            practise: () => this.openCheck(null),
+        });
+        this.checkView = new CheckView(card, {
+            save: (session) => this.save(session),
+            close: () => this.closeCheck(),
+        });
+        document.body.append(this.cardView.root, this.checkView.root);
+        this.opened = this.open(records);
+    }
+
+    // The records, loaded into the core; another tab's save loads them again.
+    /** @param {ReturnType<typeof openRecords>} records */
+    async open(records) {
+        const opened = await records;
+        if ('refusal' in opened) {
+            this.cardView.disable(opened.refusal);
+            return;
+        }
+        this.store = opened.store;
+        this.store.onChange = () => {
+            this.queue = this.queue.then(() => this.load());
+        };
+        this.take(opened.kept);
+    }
+
+    async load() {
+        if (!this.store) return;
+        /** @type {Kept} */
+        let kept;
+        try {
+            kept = await this.store.load();
+        } catch {
+            this.cardView.disable(Broken);
+            return;
+        }
+        this.take(kept);
+    }
+
+    /** @param {Kept} kept */
+    take(kept) {
+        const refusal = this.card.Load(kept.file, kept.settings);
+        if (refusal) {
+            this.cardView.disable(refusal);
+            return;
+        }
+        this.cardView.render();
+    }
+
+    show() {
+        if (this.checkView.open) return;
+        this.cardView.root.hidden = false;
+        this.cardView.render();
+        this.cardView.focus();
+    }
+
+    hide() {
+        if (this.checkView.open) this.checkView.abandon();
+        if (this.cardView.dialog.open) this.cardView.dialog.close('');
+        this.cardView.root.hidden = true;
+        this.checkView.root.hidden = true;
+        this.behind(false);
+    }
+
+    /**
+     * One change: the core's outcome, written by the store, then taken. Resolves with whether it
+     * was kept.
+     * @param {() => Outcome} make
+     * @returns {Promise<boolean>}
+     */
+    apply(make) {
+        const done = this.queue.then(async () => {
+            await this.opened;
+            const store = this.store;
+            if (!store) return false;
+            const outcome = make();
+            if (outcome.refusal || !outcome.change) {
+                this.cardView.say(outcome.refusal);
+                return false;
+            }
+            try {
+                await store.write(outcome.change);
+            } catch {
+                this.card.Discard();
+                this.cardView.say(NotSaved);
+                this.cardView.render();
+                return false;
+            }
+            this.card.Commit();
+            this.cardView.say('');
+            this.cardView.render();
+            return true;
+        });
+        this.queue = done.catch(() => false);
+        return done;
+    }
+
+    /**
+     * A check of a cell, or with null the practice of the にがて facts.
+     * @param {string | null} cellId
+     */
+    // The card stays laid out behind the check, out of sight and out of reach (inert), so that
+    // coming back to it after a save redraws only what the save changed.
+    openCheck(cellId) {
+        if (this.checkView.open) return;
+        this.cardView.say('');
+        this.behind(true);
+        this.checkView.begin(cellId);
+    }
+
+    closeCheck() {
+        this.checkView.root.hidden = true;
+        this.behind(false);
+        this.cardView.focus();
+    }
+
+    /** @param {boolean} behind */
+    behind(behind) {
+        this.cardView.root.classList.toggle('behind', behind);
+        this.cardView.root.inert = behind;
+    }
+
+    /**
+     * The check's record for the chosen child, with the device's clock and calendar day.
+     * @param {CheckSession} session
+     */
+    save(session) {
+        const now = new Date();
+        return this.apply(() => this.card.Record(session, now.getTime(), now.getFullYear(), now.getMonth() + 1,
+            now.getDate()));
+    }
+}
