@@ -6,8 +6,8 @@
 //
 // launch(engine, options) gives { engine, supports, open, reload, close, click, clickAt, tap,
 // press, type, resize, evaluate, waitFor, addInitScript, screenshot, allowPageErrors, chooseFile,
-// download }, and in Chromium `chromium` too: Playwright's own objects, for what only Chromium can
-// do (chromiumWindow below). Points are in page (CSS) pixels.
+// download, newTab }, and in Chromium `chromium` too: Playwright's own objects, for what only
+// Chromium can do (chromiumWindow below). Points are in page (CSS) pixels.
 //
 // type(text) types into the focused field, character by character (kana and kanji too, as an
 // input method would commit them); chooseFile(selector, path) gives an <input type=file> the file as a user choosing it would;
@@ -15,6 +15,9 @@
 // { name, bytes }: Chromium and Gecko save it as a download (Gecko into a folder of the adapter's,
 // without asking); WebKitGTK's driver has no way to a download, so there the Blob the page hands
 // its link is read back (null where the page offered none).
+// newTab() opens a second tab of the same browser, with the same site data, behind an adapter of
+// its own (Chromium: a page of the same context; Gecko: a page of the same browser; WebKit: a
+// second MiniBrowser window); closing that adapter closes only its tab.
 //
 // Every browser watches its page for errors (page_errors.mjs): an uncaught error, an unhandled
 // rejection or a console error fails the test at the adapter's next step, or after the test at the
@@ -256,6 +259,7 @@ function chromiumPage(chromiumProcess, context, page, touch, mine, close, newTab
             const [download] = await Promise.all([page.waitForEvent('download'), action()]);
             return { name: download.suggestedFilename(), bytes: await readFile(await download.path()) };
         },
+        newTab: newTab ?? (() => { throw new Error('chromium: a tab opens from the window\'s adapter'); }),
     }, watcher);
 }
 
@@ -288,10 +292,27 @@ async function launchFirefox({ width, height, headless, touch }) {
         await x?.stop();
         throw error;
     });
-    const watcher = new PageErrorWatcher('firefox');
     let page;
     try {
         page = (await browser.pages())[0] ?? await browser.newPage();
+    } catch (error) {
+        await browser.close();
+        await x?.stop();
+        await rm(downloads, { recursive: true, force: true });
+        throw error;
+    }
+    const close = async () => {
+        await browser.close();
+        await x?.stop();
+        await rm(downloads, { recursive: true, force: true });
+    };
+    return firefoxPage(browser, page, { width, height, touch, downloads }, close);
+}
+
+// The adapter over one page of a Gecko browser; `close` ends it.
+async function firefoxPage(browser, page, { width, height, touch, downloads }, close) {
+    const watcher = new PageErrorWatcher('firefox');
+    try {
         // BiDi's log gives uncaught errors, unhandled rejections and what the page's policy refused
         // as one kind, script errors.
         page.on('pageerror', (error) => watcher.record('error', error.message, stackBelow(error)));
@@ -303,8 +324,7 @@ async function launchFirefox({ width, height, headless, touch }) {
         await page.setViewport({ width, height });
     } catch (error) {
         watcher.close();
-        await browser.close();
-        await x?.stop();
+        await close();
         throw error;
     }
     return common('firefox', {
@@ -314,11 +334,7 @@ async function launchFirefox({ width, height, headless, touch }) {
         supports: { touch, initScript: true, keyActivates: false },
         open: async (url) => { await page.goto(url); },
         reload: async () => { await page.reload(); },
-        async close() {
-            await browser.close();
-            await x?.stop();
-            await rm(downloads, { recursive: true, force: true });
-        },
+        close,
         clickAt: (x, y) => page.mouse.click(x, y),
         tapAt: (x, y) => page.touchscreen.tap(x, y),
         // Puppeteer has no 'Shift+Tab' form: the modifiers are held by hand.
@@ -352,6 +368,10 @@ async function launchFirefox({ width, height, headless, touch }) {
                 if (Date.now() > deadline) throw new Error(`firefox: no download came into ${downloads}`);
                 await sleep(50);
             }
+        },
+        async newTab() {
+            const tab = await browser.newPage();
+            return firefoxPage(browser, tab, { width, height, touch, downloads }, () => tab.close());
         },
     }, watcher);
 }
@@ -480,107 +500,139 @@ async function launchWebKit({ width, height }) {
         throw new Error(`webkit: no key called ${name}`);
     };
     const finger = new input.Pointer('finger', input.Pointer.Type.TOUCH);
-    const inner = () => driver.executeScript('return [innerWidth, innerHeight]');
-    // The page's errors, as the script put in after each load recorded them.
-    const watcher = new PageErrorWatcher('webkit');
-    let watching = false;
-    const takeErrors = async (errors) => {
-        if (!watching) return;
-        if (errors === null) {
-            // A page the adapter did not load has replaced the one it watched.
+    // One driver drives every tab, one at a time: each step of a tab's adapter first makes its tab
+    // the driver's current one.
+    let current = await driver.getWindowHandle();
+    const webkitTab = async (handle, closeTab) => {
+        const use = async () => {
+            if (current === handle) return;
+            await driver.switchTo().window(handle);
+            current = handle;
+        };
+        const onTab = (step) => async (...args) => {
+            await use();
+            return step(...args);
+        };
+        const inner = () => driver.executeScript('return [innerWidth, innerHeight]');
+        // The page's errors, as the script put in after each load recorded them.
+        const watcher = new PageErrorWatcher('webkit');
+        let watching = false;
+        const takeErrors = async (errors) => {
+            if (!watching) return;
+            if (errors === null) {
+                // A page the adapter did not load has replaced the one it watched.
+                await driver.executeScript(`(${watchPageErrors})()`);
+                watcher.record('unwatched page', 'the page was replaced behind the adapter: errors since may be missed');
+                return;
+            }
+            for (const { kind, message, where } of errors) watcher.record(kind, message, where);
+        };
+        watcher.settle = async () => {
+            await use();
+            await takeErrors(await driver.executeScript(`return ${TakePageErrors};`));
+        };
+        const watchedLoad = async (load) => {
+            await load();
             await driver.executeScript(`(${watchPageErrors})()`);
-            watcher.record('unwatched page', 'the page was replaced behind the adapter: errors since may be missed');
-            return;
-        }
-        for (const { kind, message, where } of errors) watcher.record(kind, message, where);
-    };
-    watcher.settle = async () => takeErrors(await driver.executeScript(`return ${TakePageErrors};`));
-    const watchedLoad = async (load) => {
-        await load();
-        await driver.executeScript(`(${watchPageErrors})()`);
-        watching = true;
-        await startedAfterLoad(driver);
-    };
-    const api = common('webkit', {
-        // A touch arrives as a mouse click in WebKitGTK; scripts before the page's own need BiDi,
-        // which WebKitWebDriver does not offer.
-        supports: { touch: false, initScript: false, keyActivates: true },
-        open: (url) => watchedLoad(() => driver.get(url)),
-        reload: () => watchedLoad(() => driver.navigate().refresh()),
-        // A MiniBrowser that stopped answering would hold quit() for ever: after ten seconds its
-        // driver and display are ended all the same.
-        async close() {
-            try {
-                await Promise.race([driver.quit(), sleep(10000)]);
-            } finally {
-                await cleanup();
-            }
-        },
-        clickAt: (x, y) => driver.actions()
-            .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform(),
-        tapAt: (x, y) => driver.actions().insert(finger,
-            finger.move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }),
-            finger.press(), finger.release()).perform(),
-        async press(combo) {
-            const { mods, key } = parseKey(combo);
-            let actions = driver.actions();
-            for (const mod of mods) actions = actions.keyDown(keyOf(mod));
-            actions = actions.keyDown(keyOf(key)).keyUp(keyOf(key));
-            for (const mod of [...mods].reverse()) actions = actions.keyUp(keyOf(mod));
-            await actions.perform();
-        },
-        type: (text) => driver.actions().sendKeys(text).perform(),
-        // setRect sizes the outer window, toolbar included: corrected by what the page measures.
-        // The page learns its new size a moment after the window has it (under load, long after
-        // setRect has returned), so each try waits for that before measuring again.
-        async resize(w, h) {
-            for (let i = 0; i < 4; i++) {
-                const [iw, ih] = await inner();
-                if (iw === w && ih === h) return;
-                const r = await driver.manage().window().getRect();
-                const outer = { width: r.width + w - iw, height: r.height + h - ih };
-                if (outer.width > 0 && outer.height > 0) await driver.manage().window().setRect(outer);
-                for (let waited = 0; waited < 3000; waited += 50) {
-                    const [nw, nh] = await inner();
-                    if (nw !== iw || nh !== ih) break;
-                    await sleep(50);
+            watching = true;
+            await startedAfterLoad(driver);
+        };
+        const api = common('webkit', Object.fromEntries(Object.entries({
+            // A touch arrives as a mouse click in WebKitGTK; scripts before the page's own need BiDi,
+            // which WebKitWebDriver does not offer.
+            supports: { touch: false, initScript: false, keyActivates: true },
+            open: (url) => watchedLoad(() => driver.get(url)),
+            reload: () => watchedLoad(() => driver.navigate().refresh()),
+            close: closeTab,
+            clickAt: (x, y) => driver.actions()
+                .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform(),
+            tapAt: (x, y) => driver.actions().insert(finger,
+                finger.move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }),
+                finger.press(), finger.release()).perform(),
+            async press(combo) {
+                const { mods, key } = parseKey(combo);
+                let actions = driver.actions();
+                for (const mod of mods) actions = actions.keyDown(keyOf(mod));
+                actions = actions.keyDown(keyOf(key)).keyUp(keyOf(key));
+                for (const mod of [...mods].reverse()) actions = actions.keyUp(keyOf(mod));
+                await actions.perform();
+            },
+            type: (text) => driver.actions().sendKeys(text).perform(),
+            // setRect sizes the outer window, toolbar included: corrected by what the page measures.
+            // The page learns its new size a moment after the window has it (under load, long after
+            // setRect has returned), so each try waits for that before measuring again.
+            async resize(w, h) {
+                for (let i = 0; i < 4; i++) {
+                    const [iw, ih] = await inner();
+                    if (iw === w && ih === h) return;
+                    const r = await driver.manage().window().getRect();
+                    const outer = { width: r.width + w - iw, height: r.height + h - ih };
+                    if (outer.width > 0 && outer.height > 0) await driver.manage().window().setRect(outer);
+                    for (let waited = 0; waited < 3000; waited += 50) {
+                        const [nw, nh] = await inner();
+                        if (nw !== iw || nh !== ih) break;
+                        await sleep(50);
+                    }
                 }
-            }
-            const [iw, ih] = await inner();
-            if (iw !== w || ih !== h) throw new Error(`webkit: asked for ${w}×${h}, got ${iw}×${ih}`);
-        },
-        // The page's errors come back with every answer.
-        async evalExpression(expression) {
-            const [value, errors] = await driver.executeScript(
-                `return Promise.resolve(${expression}).then((value) => [value, ${TakePageErrors}]);`);
-            await takeErrors(errors);
-            return value;
-        },
-        addInitScript: async () => { throw new Unsupported('webkit', 'a script before the page\'s own'); },
-        chooseFile: async (selector, path) => { await driver.findElement(By.css(selector)).sendKeys(path); },
-        // The Blobs the page makes into addresses are noted as it makes them; the last one taken
-        // by a link to download is read back.
-        async download(action) {
-            await driver.executeScript(`(${noteDownloads})()`);
-            await action();
-            const taken = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
-                (${takeDownload})().then(done, (error) => done({ error: String(error) }));`);
-            if (taken?.error) throw new Error(`webkit: ${taken.error}`);
-            return taken && { name: taken.name, bytes: Buffer.from(taken.base64, 'base64') };
-        },
-        // Right after a load WebKit may hand back a blank frame: two frames later it is drawn.
-        async screenshot(path) {
-            await driver.executeScript('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(0))))');
-            await writeFile(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
-        },
-    }, watcher);
-    try {
-        await api.resize(width, height);
-    } catch (error) {
-        await api.close();
-        throw error;
-    }
-    return api;
+                const [iw, ih] = await inner();
+                if (iw !== w || ih !== h) throw new Error(`webkit: asked for ${w}×${h}, got ${iw}×${ih}`);
+            },
+            // The page's errors come back with every answer.
+            async evalExpression(expression) {
+                const [value, errors] = await driver.executeScript(
+                    `return Promise.resolve(${expression}).then((value) => [value, ${TakePageErrors}]);`);
+                await takeErrors(errors);
+                return value;
+            },
+            addInitScript: async () => { throw new Unsupported('webkit', 'a script before the page\'s own'); },
+            chooseFile: async (selector, path) => { await driver.findElement(By.css(selector)).sendKeys(path); },
+            // The Blobs the page makes into addresses are noted as it makes them; the last one taken
+            // by a link to download is read back.
+            async download(action) {
+                await driver.executeScript(`(${noteDownloads})()`);
+                await action();
+                const taken = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+                    (${takeDownload})().then(done, (error) => done({ error: String(error) }));`);
+                if (taken?.error) throw new Error(`webkit: ${taken.error}`);
+                return taken && { name: taken.name, bytes: Buffer.from(taken.base64, 'base64') };
+            },
+            // Right after a load WebKit may hand back a blank frame: two frames later it is drawn.
+            async screenshot(path) {
+                await driver.executeScript('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(0))))');
+                await writeFile(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
+            },
+            // A second window of the same MiniBrowser, driven in turn with this one. (A new tab would
+            // open behind this one, hidden, where the page never gets an animation frame.)
+            async newTab() {
+                await driver.switchTo().newWindow('window');
+                current = await driver.getWindowHandle();
+                const mine = current;
+                return webkitTab(mine, async () => {
+                    if (current !== mine) await driver.switchTo().window(mine);
+                    await driver.close();
+                    await driver.switchTo().window(handle);
+                    current = handle;
+                });
+            },
+        }).map(([name, step]) => [name, typeof step === 'function' && name !== 'close' ? onTab(step) : step])), watcher);
+        await use();
+        try {
+            await api.resize(width, height);
+        } catch (error) {
+            await api.close();
+            throw error;
+        }
+        return api;
+    };
+    // A MiniBrowser that stopped answering would hold quit() for ever: after ten seconds its driver
+    // and display are ended all the same.
+    return webkitTab(current, async () => {
+        try {
+            await Promise.race([driver.quit(), sleep(10000)]);
+        } finally {
+            await cleanup();
+        }
+    });
 }
 
 // launch(engine, { width, height: the page's exact size; headless: Gecko only (WebKit always draws

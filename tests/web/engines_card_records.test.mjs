@@ -306,7 +306,7 @@ for (const engine of enginesToTest()) {
             await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsNotOpened);
             assert.equal(await browser.evaluate(() => document.getElementById('child-add').disabled), true);
             assert.deepEqual(await database(browser), later);
-            assert.deepEqual(later.stores.children, [{ name: 'はなこ' }]);
+            assert.deepEqual(later.stores.children, [{ name: 'はなこ', checks: '[]' }]);
         }));
     });
 }
