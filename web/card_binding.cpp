@@ -315,6 +315,8 @@ public:
     val SetTargets(const val& targets) {
         return Outcome(card::SetTargets(book_, TargetsOf(targets)));
     }
+    // A check changes the chosen child only, so it is recorded on a book of that child alone:
+    // the class's book is neither copied nor searched on every save.
     val Record(const PageCheck& check, double recordedAtMs, int year, int month, int day) {
         const LocalDate today{year, month, day};
         const std::optional<CheckRecord> record =
@@ -323,16 +325,32 @@ public:
                 : std::nullopt;
         if (!record)
             return Outcome(Refusal::CheckNotValid);
-        return Outcome(card::Record(book_, *record));
+        const Child* child = FindChild(book_, book_.chosen);
+        if (!child)
+            return Outcome(Refusal::NoChildChosen);
+        const CardBook alone{{*child}, book_.chosen, book_.targets};
+        Result<CardBook> next = card::Record(alone, *record);
+        if (!next.Ok())
+            return Outcome(next.Why());
+        val outcome = Done(next.Value(), ChangeBetween(alone, next.Value()));
+        nextChild_ = std::move(std::move(next).Take().children.front());
+        return outcome;
     }
     val Import(const std::string& file) { return Outcome(card::Import(book_, file)); }
 
     void Commit() {
         if (next_)
             book_ = std::move(*next_);
-        next_.reset();
+        for (Child& child : book_.children) {
+            if (nextChild_ && child.name == nextChild_->name)
+                child = std::move(*nextChild_);
+        }
+        Discard();
     }
-    void Discard() { next_.reset(); }
+    void Discard() {
+        next_.reset();
+        nextChild_.reset();
+    }
 
     val Export(const std::u16string& name) const {
         const Result<std::string> file = card::Export(book_, name);
@@ -364,21 +382,29 @@ public:
 
 private:
     val Outcome(Result<CardBook> next) {
-        next_.reset();
-        val outcome = val::object();
+        Discard();
         if (!next.Ok()) {
+            val outcome = val::object();
             outcome.set("refusal", std::u16string(RefusalText(next.Why())));
             outcome.set("change", val::null());
             return outcome;
         }
-        outcome.set("refusal", std::u16string());
-        outcome.set("change", ChangeObject(next.Value(), ChangeBetween(book_, next.Value())));
+        val outcome = Done(next.Value(), ChangeBetween(book_, next.Value()));
         next_ = std::move(next).Take();
         return outcome;
     }
 
+    static val Done(const CardBook& after, const BookChange& change) {
+        val outcome = val::object();
+        outcome.set("refusal", std::u16string());
+        outcome.set("change", ChangeObject(after, change));
+        return outcome;
+    }
+
     CardBook book_;
+    // What Commit makes of the book: a whole new book, or for a check one child's new record.
     std::optional<CardBook> next_;
+    std::optional<Child> nextChild_;
     PageRandom random_;
 };
 

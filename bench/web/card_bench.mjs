@@ -205,11 +205,17 @@ try {
         await page.click('#check-start');
         await page.click('#check-stop');
         await page.waitForSelector('#check-save:not([hidden])');
+        // Timed from the click's arrival in the page, as the opening is, not from the driver's
+        // request for it, which adds the driver's own round trip.
         saves.push(await timedClick(page, '#check-save', `(id, before) => new Promise((resolve) => {
-            const clickedAt = performance.now();
+            let clickedAt = null;
+            addEventListener('click', (event) => {
+                if (event.target.closest?.('#check-save')) clickedAt = performance.now();
+            }, { capture: true, once: true });
             const frame = () => {
                 const cell = document.getElementById(id);
-                if (!document.getElementById('card-view').hidden && cell.getAttribute('aria-label') !== before)
+                if (clickedAt !== null && !document.getElementById('card-view').hidden
+                    && cell.getAttribute('aria-label') !== before)
                     resolve(performance.now() - clickedAt);
                 else requestAnimationFrame(frame);
             };
