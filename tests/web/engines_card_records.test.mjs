@@ -2,7 +2,8 @@
 // card by clicks and keys: the card as it was after a reload with the server gone; exported,
 // the site's data cleared and the file imported, the same card; a second tab sees a new check
 // without a reload; the browser asked once to keep the records, at the first save; records changed
-// behind the page's back refused with nothing changed; a newer kuku's database left alone.
+// behind the page's back refused with nothing changed; a newer kuku's database left alone; a
+// change the records could not keep (deleted under the open card) said and not shown.
 //
 // Each test serves the site at an address of its own, so that it starts with no records: the
 // browser keeps a site's data by its origin.
@@ -18,6 +19,7 @@ import { startServer } from './support.mjs';
 
 const RecordsBroken = 'きろくの　ファイルが　こわれています';
 const RecordsNotOpened = 'きろくの　ファイルを　ひらけません';
+const RecordsNotSaved = 'きろくを　ほぞんできませんでした';
 
 // Run in the page (their sources go in as text: the page's policy allows no eval). Whether the
 // element shows.
@@ -307,6 +309,22 @@ for (const engine of enginesToTest()) {
             assert.equal(await browser.evaluate(() => document.getElementById('child-add').disabled), true);
             assert.deepEqual(await database(browser), later);
             assert.deepEqual(later.stores.children, [{ name: 'はなこ', checks: '[]' }]);
+        }));
+
+        test('records deleted while the card is open: a change is not kept, said, and not shown', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            await addChild(browser, 'はなこ');
+            await recite(browser, 'card-cell-6-ascending');
+            const before = await card(browser);
+            // As clearing the site's data does while the page is open: the card lets go of its
+            // database, which is deleted under it.
+            await deleteRecords(browser);
+            await clickOn(browser, '#child-name');
+            await browser.type('たろう');
+            await clickOn(browser, '#child-add');
+            await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsNotSaved);
+            assert.deepEqual(await card(browser), { ...before, message: RecordsNotSaved }, 'the card as it was kept');
         }));
     });
 }
