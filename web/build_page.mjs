@@ -21,9 +21,18 @@
 // (form/make_form.py): the markup takes the place of the form's marker in index.html, and the rules
 // go ahead of style.css, whose rules for each kind of control follow them.
 //
+// Every file the page, its style sheets and its chunks name is named with its version: a chunk by
+// the hash esbuild puts in its name, every other file (the cores, the fonts, the card's style sheet,
+// the icons, the manifest) by a tag after its name, `kuku_core.js?v=` and the first 16 hex digits
+// of the SHA-256 of its content. A static host ignores the tag; the service worker keeps each file
+// under its tagged address, so a page of one version asks only for files of that version, whichever
+// version's worker answers (see sw.js).
+//
 // node web/build_page.mjs --html web/index.html --style web/style.css --form-html FORM.html
-//     --form-css FORM.css --entry web/main.js --site SITE --chunk-list FILE [--depfile FILE]
-// writes SITE/index.html and the chunks, FILE (the chunks' names in SITE, one a line) and, with
+//     --form-css FORM.css --entry web/main.js --card-style web/card.css --tagged NAME...
+//     --site SITE --file-list FILE [--depfile FILE]
+// writes SITE/index.html, SITE/card.css and the chunks, FILE (the chunks' names in SITE and the
+// tagged addresses of the files named with --tagged and of card.css, one a line) and, with
 // --depfile, the Makefile rule naming every source the page was built from.
 
 import { createHash } from 'node:crypto';
@@ -40,12 +49,14 @@ const { values: options } = parseArgs({
         'form-html': { type: 'string' },
         'form-css': { type: 'string' },
         entry: { type: 'string' },
+        'card-style': { type: 'string' },
+        tagged: { type: 'string', multiple: true, default: [] },
         site: { type: 'string' },
-        'chunk-list': { type: 'string' },
+        'file-list': { type: 'string' },
         depfile: { type: 'string' },
     },
 });
-for (const name of ['html', 'style', 'form-html', 'form-css', 'entry', 'site', 'chunk-list']) {
+for (const name of ['html', 'style', 'form-html', 'form-css', 'entry', 'card-style', 'site', 'file-list']) {
     if (!options[name]) fail(`--${name} is required`);
 }
 
@@ -89,6 +100,29 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const site = path.resolve(options.site);
 const entry = path.resolve(options.entry);
 
+/** @param {string | Buffer} content */
+const tagOf = (content) => createHash('sha256').update(content).digest('hex').slice(0, 16);
+/** @type {Map<string, string>} a site file's name, and its tag */
+const tags = new Map();
+for (const name of options.tagged) tags.set(name, tagOf(await readFile(path.join(site, name))));
+
+// Puts its tag on every reference to a tagged file: a quoted name (an attribute, a string in a
+// module, a quoted url() in a style sheet), `./` before it or not, or an unquoted url().
+/** @param {string} text */
+function tagReferences(text) {
+    const tagged = (name) => `${name}?v=${tags.get(name)}`;
+    return text
+        .replace(/(["'])(\.\/)?([\w./-]+)\1/g, (whole, quote, here, name) =>
+            (tags.has(name) ? `${quote}${here ?? ''}${tagged(name)}${quote}` : whole))
+        .replace(/url\(([\w./-]+)\)/g, (whole, name) => (tags.has(name) ? `url(${tagged(name)})` : whole));
+}
+
+// The card's style sheet names the card's files; the card's code names it by its tag.
+const cardStyleName = path.basename(options['card-style']);
+const cardStyle = tagReferences(await readFile(options['card-style'], 'utf8'));
+await writeFile(path.join(site, cardStyleName), cardStyle);
+tags.set(cardStyleName, tagOf(cardStyle));
+
 // The cores (the drill's, and the card's that the card's chunk imports) are files of the site, built
 // apart: imported as they are. The chunks sit beside index.html,
 // so that their addresses are the same from the page as from each other.
@@ -110,7 +144,12 @@ const result = await esbuild.build({
     plugins: [{
         name: 'kuku-core',
         setup(build) {
-            build.onResolve({ filter: /^\.\/kuku_(core|card)\.js$/ }, (args) => ({ path: args.path, external: true }));
+            build.onResolve({ filter: /^\.\/kuku_(core|card)\.js(\?v=\w+)?$/ }, (args) => ({ path: args.path, external: true }));
+            // The page's modules name the site's files by their tags before esbuild reads them, so
+            // that a chunk's hash, and so its name, changes with any file it names.
+            build.onLoad({ filter: /\.js$/ }, async (args) => (path.dirname(args.path) === path.dirname(entry)
+                ? { contents: tagReferences(await readFile(args.path, 'utf8')), loader: 'js' }
+                : undefined));
         },
     }],
 });
@@ -130,7 +169,7 @@ const chunks = outputs.filter((output) => output !== main).map((output) => path.
 if (chunks.some((chunk) => chunk.startsWith('..') || path.isAbsolute(chunk))) fail(`a chunk outside the site: ${chunks}`);
 
 const script = `\n${text(main.file)}`;
-const style = `\n${await readFile(options['form-css'], 'utf8')}\n${await readFile(options.style, 'utf8')}`;
+const style = tagReferences(`\n${await readFile(options['form-css'], 'utf8')}\n${await readFile(options.style, 'utf8')}`);
 if (/<\/style/i.test(style) || /<\/script/i.test(script)) {
     fail('a closing tag inside the style sheet or the bundle would end it early');
 }
@@ -138,7 +177,7 @@ const inlineStyle = `<style>${style}</style>`;
 const inlineScript = `<script type="module">${script}</script>`;
 
 const formMarker = /<!-- form:[^>]*-->\n/g;
-const template = await readFile(options.html, 'utf8');
+const template = tagReferences(await readFile(options.html, 'utf8'));
 if ((template.match(formMarker) ?? []).length !== 1) fail(`expected the form's marker once in ${options.html}`);
 const formHtml = await readFile(options['form-html'], 'utf8');
 const source = template.replace(formMarker, () => formHtml);
@@ -164,8 +203,8 @@ page = replaceOnce(page, charset,
 if (preloads.length > 0) page = replaceOnce(page, inlineStyle, `${preloads.join('')}${inlineStyle}`);
 
 // Chunks of an earlier build that this one no longer writes leave the site.
-const chunkList = path.resolve(options['chunk-list']);
-const earlier = (await readFile(chunkList, 'utf8').catch(() => '')).split('\n').filter(Boolean);
+const fileList = path.resolve(options['file-list']);
+const earlier = (await readFile(fileList, 'utf8').catch(() => '')).split('\n').filter((name) => name && !name.includes('?'));
 for (const chunk of earlier.filter((name) => !chunks.includes(name))) await rm(path.join(site, chunk), { force: true });
 for (const chunk of chunks) {
     const file = path.join(site, chunk);
@@ -173,12 +212,14 @@ for (const chunk of chunks) {
     await writeFile(file, text(file));
 }
 await writeFile(path.join(site, 'index.html'), page);
-await writeFile(chunkList, chunks.map((chunk) => `${chunk}\n`).join(''));
+const tagged = [...tags].map(([name, tag]) => `${name}?v=${tag}`);
+await writeFile(fileList, [...chunks, ...tagged].map((name) => `${name}\n`).join(''));
 
 if (options.depfile) {
     const inputs = Object.keys(result.metafile.inputs).map((input) => path.resolve(root, input));
     /** @param {string} file */
     const escape = (file) => path.resolve(file).replace(/[ #]/g, '\\$&').replaceAll('$', '$$$$');
-    const sources = [options.html, options.style, options['form-html'], options['form-css'], ...inputs].map(escape);
+    const sources = [options.html, options.style, options['form-html'], options['form-css'], options['card-style'],
+        ...options.tagged.map((name) => path.join(site, name)), ...inputs].map(escape);
     await writeFile(options.depfile, `${escape(path.join(site, 'index.html'))}: ${sources.join(' \\\n  ')}\n`);
 }

@@ -15,21 +15,25 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--listed", action="append", default=[],
                         help="a file naming more of the site's files, one a line (the page's chunks, "
-                             "whose names the bundler chooses)")
+                             "whose names the bundler chooses), or a file's tagged address")
     parser.add_argument("files", nargs="+", help="the site's files, relative to --site")
     arguments = parser.parse_args()
 
-    files = set(arguments.files)
+    # A listed file may carry its tag ("kuku_core.js?v=..."): the worker keeps it at that address.
+    addresses = {name: name for name in arguments.files}
     for listed in arguments.listed:
         with open(listed, encoding="utf-8") as names:
-            files.update(line.strip() for line in names if line.strip())
-    files = sorted(files)
+            for line in names:
+                if line.strip():
+                    address = line.strip()
+                    addresses[address.split("?", 1)[0]] = address
+    files = sorted(addresses.values())
     digest = hashlib.sha256()
     with open(arguments.template, "rb") as template:
         digest.update(template.read())
-    for name in files:
-        digest.update(name.encode() + b"\0")
-        with open(os.path.join(arguments.site, name), "rb") as file:
+    for address in files:
+        digest.update(address.encode() + b"\0")
+        with open(os.path.join(arguments.site, address.split("?", 1)[0]), "rb") as file:
             digest.update(hashlib.sha256(file.read()).digest())
 
     with open(arguments.template, encoding="utf-8") as template:

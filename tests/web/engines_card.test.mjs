@@ -220,13 +220,16 @@ for (const engine of enginesToTest()) {
             const browser = session.browser;
             // The drill's page fetches none of the card; the card's first opening fetches its code,
             // its core and its style sheet, all of which the service worker keeps.
+            // Each is named by its version: a chunk by a hash in its name, the rest by a tag.
             const fetched = () => browser.evaluate(() => performance.getEntriesByType('resource')
-                .map((entry) => new URL(entry.name).pathname.slice(1)).filter((name) => /card/.test(name)));
+                .map((entry) => new URL(entry.name)).map((url) => url.pathname.slice(1) + url.search)
+                .filter((name) => /card/.test(name)));
             await openWindow(browser, session.server.url);
             assert.deepEqual(await fetched(), []);
             await openCard(browser, session.server.url);
             const cardFiles = (await fetched()).sort();
-            assert.deepEqual(cardFiles.map((name) => name.replace(/-[A-Z0-9]+\.js$/, '.js')), ['card.css', 'card_page.js', 'kuku_card.js']);
+            assert.deepEqual(cardFiles.map((name) => name.replace(/-[A-Z0-9]{8}\.js$/, '.js').replace(/\?v=[0-9a-f]{16}$/, '')),
+                ['card.css', 'card_page.js', 'kuku_card.js']);
             const worker = await (await fetch(`${session.server.url}sw.js`)).text();
             for (const name of cardFiles) assert.ok(worker.includes(`'${name}'`) || worker.includes(`"${name}"`), `the service worker keeps ${name}`);
             assert.equal(await browser.evaluate(() => location.hash), '#card');

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { cp, mkdtemp, readFile, writeFile, rm } from 'node:fs/promises';
+import { cp, mkdtemp, readdir, readFile, writeFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { startServer, siteDir, WindowWidth, WindowHeight } from './support.mjs';
@@ -39,7 +39,7 @@ test('offline: load, let the service worker take over, go offline, reload, run a
 });
 
 // Which version each part of the page came from: a second version of the site carries a mark in
-// its HTML, in the style sheet and the page's modules inside it, and in the core.
+// its HTML, in the style sheet and the page's modules inside it, in the core and in the card's core.
 function versions(browser) {
     return browser.evaluate(() => ({
         html: document.querySelector('meta[name=kuku-version]')?.content ?? 'first',
@@ -48,10 +48,7 @@ function versions(browser) {
         core: document.documentElement.dataset.kukuCoreVersion ?? 'first',
     }));
 }
-
-async function editFile(file, edit) {
-    await writeFile(file, edit(await readFile(file, 'utf8')));
-}
+const cardVersion = (browser) => browser.evaluate(() => document.documentElement.dataset.kukuCardVersion ?? 'first');
 
 // The page's policy allows its inline script and style sheet by their hashes: after an edit the
 // policy names the new ones, as the build writes it.
@@ -64,16 +61,40 @@ function rehash(html) {
         .replace(/(style-src 'self' )'sha256-[^']*'/, `$1${hash(style)}`);
 }
 
-// Deploys the next version on the server: every part that carries a mark gets the new one, and the
-// worker changes with the site, as the build makes it.
+// A file's tag, as the site names its files: the first 16 hex digits of the SHA-256 of its content.
+const tagOf = (text) => createHash('sha256').update(text, 'utf8').digest('hex').slice(0, 16);
+
+// Deploys the next version on the server as the build makes one: every part that carries a mark
+// gets the new one; a changed file is named by its new tag wherever it is named, and the chunk that
+// names the card's core by a new name; the worker changes with the site, its cache's name too.
 async function deploy(dir, version) {
-    await editFile(path.join(dir, 'index.html'), (t) => rehash(t
+    const renames = [];
+    const edit = async (name, change) => {
+        const file = path.join(dir, name);
+        const before = await readFile(file, 'utf8');
+        const after = change(before);
+        await writeFile(file, after);
+        renames.push([`${name}?v=${tagOf(before)}`, `${name}?v=${tagOf(after)}`]);
+    };
+    const rename = (text) => renames.reduce((t, [from, to]) => t.replaceAll(from, to), text);
+    const mark = (name) => `\ndocument.documentElement.dataset.${name} = '${version}';\n`;
+    await edit('kuku_core.js', (t) => `${t}${mark('kukuCoreVersion')}`);
+    await edit('kuku_card.js', (t) => `${t}${mark('kukuCardVersion')}`);
+    const chunk = (await readdir(dir)).find((name) => /^card_page-\w+\.js$/.test(name));
+    const newChunk = `card_page-${version.toUpperCase()}.js`;
+    await writeFile(path.join(dir, newChunk), rename(await readFile(path.join(dir, chunk), 'utf8')));
+    await rm(path.join(dir, chunk));
+    renames.push([chunk, newChunk]);
+    await editFile(path.join(dir, 'index.html'), (t) => rehash(rename(t)
         .replace(/<head>(<meta name="kuku-version"[^>]*>)?/, `<head><meta name="kuku-version" content="${version}">`)
         .replace('</style>', `:root { --kuku-version: ${version}; }\n</style>`)
         .replace('</script>', `document.documentElement.dataset.kukuVersion = '${version}';\n</script>`)));
-    await editFile(path.join(dir, 'kuku_core.js'), (t) => `${t}\ndocument.documentElement.dataset.kukuCoreVersion = '${version}';\n`);
-    await editFile(path.join(dir, 'sw.js'), (t) => `${t}\n// ${version} version\n`);
+    await editFile(path.join(dir, 'sw.js'), (t) => rename(t).replace(/"kuku-[0-9a-z]+"/, `"kuku-${version}"`));
     return { html: version, css: version, js: version, core: version };
+}
+
+async function editFile(file, edit) {
+    await writeFile(file, edit(await readFile(file, 'utf8')));
 }
 
 // Asks the worker to look for a new version, as a tab does when the child comes back to it, and
@@ -186,5 +207,27 @@ test('loads during an update show one version whole', async () => {
         for (let i = 1; i < seen.length; ++i)
             assert.ok(!(seen[i - 1] === 'second' && seen[i] === 'first'), `load ${i + 1} went back to the first version`);
         await other.close();
+    });
+});
+
+test('an old page opens the card after a new version took over: the card is the old version too', async () => {
+    await withCopiedSite(async ({ dir, browser }) => {
+        await browser.waitFor(() => document.readyState === 'complete');
+        await deploy(dir, 'second');
+        await updateAndSwitch(browser);
+        // The old page, under the new version's worker, fetches the card's code, its core, its
+        // style sheet and its font only now.
+        await clickControl(browser, 'card');
+        await browser.waitFor(() => {
+            const add = document.getElementById('child-add');
+            return location.hash === '#card' && !!add && !add.disabled && add.getClientRects().length > 0;
+        }, { timeout: 15000 });
+        assert.equal(await cardVersion(browser), 'first', "the old page got the new version's card");
+        assert.deepEqual(await versions(browser), { html: 'first', css: 'first', js: 'first', core: 'first' });
+        // The next load, at #card, is the new version whole, its card too.
+        await browser.reload();
+        await browser.waitFor(() => document.getElementById('child-add')?.disabled === false, { timeout: 15000 });
+        assert.deepEqual(await versions(browser), { html: 'second', css: 'second', js: 'second', core: 'second' });
+        assert.equal(await cardVersion(browser), 'second');
     });
 });
