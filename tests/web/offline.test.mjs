@@ -231,3 +231,31 @@ test('an old page opens the card after a new version took over: the card is the 
         assert.equal(await cardVersion(browser), 'second');
     });
 });
+
+test('a version whose files do not match its list never installs, and the old one goes on', async () => {
+    await withCopiedSite(async ({ dir, browser }) => {
+        await browser.waitFor(() => document.readyState === 'complete');
+        await deploy(dir, 'second');
+        // A host half-way through a deployment: the new worker's list, but a core that is neither
+        // version's.
+        await editFile(path.join(dir, 'kuku_core.js'), (t) => `${t}\n// a third build\n`);
+        const installed = await browser.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            const found = new Promise((resolve) => registration.addEventListener('updatefound', () => resolve(registration.installing), { once: true }));
+            await registration.update();
+            const worker = await found;
+            return new Promise((resolve) => {
+                const settled = () => {
+                    if (worker.state === 'redundant' || worker.state === 'installed' || worker.state === 'activated') resolve(worker.state);
+                };
+                worker.addEventListener('statechange', settled);
+                settled();
+            });
+        });
+        assert.equal(installed, 'redundant');
+        await browser.reload();
+        await waitReady(browser);
+        assert.deepEqual(await versions(browser), { html: 'first', css: 'first', js: 'first', core: 'first' });
+        await drillTwo(browser);
+    });
+});
