@@ -37,8 +37,7 @@ public:
         : mailbox_(std::move(mailbox)) {}
 
     void Open() {
-        const QString engine = qEnvironmentVariable(SpeechEngineVariable);
-        speech_ = engine.isEmpty() ? new QTextToSpeech(this) : new QTextToSpeech(engine, this);
+        speech_ = new QTextToSpeech(this);
         // An engine that failed to start has no voice at all; a configuration error alone (an
         // audio setting, say) leaves it speaking.
         bool japanese = false;

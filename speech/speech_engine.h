@@ -41,10 +41,6 @@ public:
 
 inline constexpr char SpeechModuleFile[] = "libkuku_speech.so";
 
-// Names a text-to-speech engine other than Qt's default, e.g. one that does not exist, to try
-// the window without any.
-inline constexpr char SpeechEngineVariable[] = "KUKU_SPEECH_ENGINE";
-
 } // namespace kuku
 
 #define KUKU_SPEECH_ENGINE_FACTORY_IID "io.github.kuku.SpeechEngineFactory/1.0"

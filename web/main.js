@@ -81,8 +81,6 @@ function openWindow(runtime, form) {
     });
     core = new runtime.WindowCore(controls, wakeUps, voice, performance, rememberedVoice());
     core.VoiceAvailable(speech.available);
-    // For measuring how soon the window answers a click (the Performance API shows it).
-    performance.mark('kuku-window-open');
 }
 
 speech.onAvailabilityChange = () => core?.VoiceAvailable(speech.available);
@@ -171,11 +169,7 @@ function start(runtime) {
     openWindow(runtime, byId('main-window'));
     fitWindow();
     showRoute();
-    requestAnimationFrame(() => setTimeout(() => {
-        speech.listen();
-        // For tests and measurements: from here on the toggle shows the browser's voices.
-        performance.mark('kuku-voice-listening');
-    }));
+    requestAnimationFrame(() => setTimeout(() => speech.listen()));
 }
 
 // The core compiles synchronously, so it is running before the first event reaches the page.

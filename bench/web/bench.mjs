@@ -25,7 +25,7 @@ import { gzipSync } from 'node:zlib';
 import { parseArgs } from 'node:util';
 import { siteDir, startServer, WindowWidth, WindowHeight } from '../../tests/web/support.mjs';
 import { launchChromiumProcess, chromiumWindow } from '../../tests/web/engines.mjs';
-import { clickControl, windowRect, toPage } from '../../tests/web/engine_window.mjs';
+import { clickControl, windowRect, toPage, waitReady } from '../../tests/web/engine_window.mjs';
 
 const { values: options } = parseArgs({
     options: {
@@ -51,10 +51,6 @@ async function throttle(page, rate) {
     if (!throttleSessions.has(page)) throttleSessions.set(page, await page.context().newCDPSession(page));
     await throttleSessions.get(page).send('Emulation.setCPUThrottlingRate', { rate });
 }
-
-// The window is open once the core has marked it so; builds compared with --compare may predate
-// the page's other marks.
-const windowOpen = (page) => page.waitForFunction(() => performance.getEntriesByName('kuku-window-open').length > 0);
 
 const median = (xs) => quantile(xs, 0.5);
 function quantile(xs, q) {
@@ -121,9 +117,12 @@ async function loadOnce(page, url, where, rate) {
             ready: nav.domContentLoadedEventEnd,
             load: nav.loadEventEnd || nav.loadEventStart,
             operable: window.__bench?.operableAt ?? NaN,
-            // The core is running and the window has been painted: from then a click acts.
-            open: Math.max(performance.getEntriesByName('kuku-window-open')[0]?.startTime ?? NaN,
-                fcp ? fcp.startTime : NaN),
+            // The core is running and the window has been painted: from then a click acts. The
+            // core starts inside the page's module, synchronously, and the browser fires
+            // DOMContentLoaded once its modules have run: its start is the first moment a click
+            // can be handled by a running core (the module's last steps, the window's fit to the
+            // screen among them, hold a click up as much as the core's start does).
+            open: Math.max(nav.domContentLoadedEventStart, fcp ? fcp.startTime : NaN),
         };
     });
 }
@@ -152,7 +151,7 @@ async function loadTimes(arms, loads, rate) {
             if (worker) await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
             let where = null;
             if (clicked) {
-                await windowOpen(page);
+                await waitReady(adapter);
                 const r = await windowRect(adapter, 'row-3');
                 where = await toPage(adapter, r.x + r.w / 2, r.y + r.h / 2);
             }
@@ -181,7 +180,7 @@ async function rhythm(url, questions, rate) {
     const adapter = await chromiumWindow(browser, { width: WindowWidth, height: WindowHeight });
     const { page } = adapter.chromium;
     await page.goto(url);
-    await windowOpen(page);
+    await waitReady(adapter);
     for (const id of choices) await clickControl(adapter, id);
     if (rate > 1) await throttle(page, rate);
     await page.evaluate(() => {
@@ -222,7 +221,8 @@ async function rhythm(url, questions, rate) {
 }
 
 // One throttled warm load traced: the renderer's main thread from navigation start to the window
-// being operable (the later of the core's open mark and the first contentful paint), each kind of
+// being operable (the later of DOMContentLoaded's start and the first contentful paint, as in
+// loadOnce), each kind of
 // work with the time it took there (its own time, its nested work apart), and what the main thread
 // was not doing (waiting for a file, a frame, the GPU process).
 async function traceLoad(url, rate, file, worker) {
@@ -243,7 +243,9 @@ async function traceLoad(url, rate, file, worker) {
     await page.waitForLoadState('load');
     await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
     const marks = await page.evaluate(() => ({
-        open: performance.getEntriesByName('kuku-window-open')[0]?.startTime ?? NaN,
+        // The empty page has no core: its modules' end means nothing there.
+        open: document.getElementById('main-window')
+            ? performance.getEntriesByType('navigation')[0].domContentLoadedEventStart : NaN,
         fcp: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN,
     }));
     const trace = JSON.parse((await browser.stopTracing()).toString('utf8'));
@@ -285,7 +287,7 @@ async function traceLoad(url, rate, file, worker) {
     };
     console.log(`\ntrace of a warm load of ${url} at ${rate}× CPU (${file}): ` +
         (Number.isNaN(marks.open) ? `first contentful paint ${ms(marks.fcp)}` :
-            `operable at ${ms(Math.max(marks.open, marks.fcp))} (core's window open ${ms(marks.open)}, first contentful paint ${ms(marks.fcp)})`));
+            `operable at ${ms(Math.max(marks.open, marks.fcp))} (modules run, DOMContentLoaded ${ms(marks.open)}, first contentful paint ${ms(marks.fcp)})`));
     console.log(`  commit ${at('CommitLoad')}, HTML parsed ${at('ParseHTML')}, modules run ${at('v8.evaluateModule')}, ` +
         `first layout ${at('Layout')}, first paint ${at('Paint')}`);
     console.log(`  renderer main thread busy ${ms(busy / 1000)}, idle or waiting ${ms((end - start - busy) / 1000)}; its own time by kind of work:`);
@@ -351,7 +353,7 @@ try {
         const floorPaint = median(empty.map((r) => r.fcp));
         const open = median(quiet.map((r) => r.open));
         const clicked = median(kuku.map((r) => r.operable));
-        console.log(`  kuku operable, left alone (core running and first paint): median ${ms(open)}, ` +
+        console.log(`  kuku operable, left alone (DOMContentLoaded, the core running, and first paint): median ${ms(open)}, ` +
             `slowest ${ms(Math.max(...quiet.map((r) => r.open)))}, ${(open / floorPaint).toFixed(2)} × the empty page's first paint`);
         console.log(`  kuku operable (a click on ３のだん every 10 ms took effect): median ${ms(clicked)}, ` +
             `slowest ${ms(Math.max(...kuku.map((r) => r.operable)))}, ${(clicked / floorPaint).toFixed(2)} × the empty page's first paint`);

@@ -19,7 +19,7 @@ import { randomBytes } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
-import { startServer } from '../../tests/web/support.mjs';
+import { startServer, windowOpen } from '../../tests/web/support.mjs';
 import { launchChromiumProcess, chromiumWindow } from '../../tests/web/engines.mjs';
 
 const { values: options } = parseArgs({
@@ -130,8 +130,8 @@ const TransactionTimes = `
 const transactions = async (page, mode) => (await page.evaluate(() => window.__transactions.splice(0)))
     .filter((t) => t.mode === mode).map((t) => t.ms);
 
-const ready = (page) => page.waitForFunction(() => performance.getEntriesByName('kuku-window-open').length > 0
-    && !!document.getElementById('card')?.getClientRects().length);
+const ready = (page) => page.waitForFunction(windowOpen).then(
+    () => page.waitForFunction(() => !!document.getElementById('card')?.getClientRects().length));
 
 // Clicks `selector` once it is shown and waits for what `until` (a function run in the page)
 // returns, as the time from the click.

@@ -3,11 +3,35 @@
 # and the package holds the program, entry, icons, metainfo and the speech module, with
 # dependencies computed from the binaries plus the Japanese font, and the voice's engine
 # recommended. The program itself never links the text-to-speech library, which only the module
-# loads.  Usage: package_test.sh SOURCE_DIR BUILD_DIR
+# loads.
+#
+# The package is built as a packager or a newcomer builds kuku: a fresh tree of the source,
+# configured with CMake's default generator (Unix Makefiles, which Debian's packaging tools use;
+# the presets use Ninja, which would hide a step that only Ninja does for us), Release, without
+# the tests and benchmarks, and packaged with cpack from there. The tree the test was started
+# from (whatever its preset) only tells where the source is.  Usage: package_test.sh SOURCE_DIR
 set -u
 source_dir=$1
-build_dir=$2
 source "$(dirname "$0")/checks.sh"
+
+build_dir=$work/build
+# A generator chosen in the caller's environment would not be the default one.
+unset CMAKE_GENERATOR
+started=$SECONDS
+if ! cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DKUKU_BUILD_TESTS=OFF \
+    -DKUKU_BUILD_BENCHMARKS=OFF >"$work/configure.log" 2>&1; then
+    cat "$work/configure.log"
+    fail "configuring with the default generator"
+    finish ""
+fi
+grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$' "$build_dir/CMakeCache.txt" ||
+    fail "the default generator is not Unix Makefiles: $(grep '^CMAKE_GENERATOR:' "$build_dir/CMakeCache.txt")"
+if ! cmake --build "$build_dir" --parallel "$(nproc)" >"$work/build.log" 2>&1; then
+    tail -n 60 "$work/build.log"
+    fail "building with the default generator"
+    finish ""
+fi
+echo "configured and built with Unix Makefiles in $((SECONDS - started)) s"
 
 desktop-file-validate "$source_dir/data/io.github.kuku.Kuku.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$build_dir/data/io.github.kuku.Kuku.metainfo.xml" || fail "metainfo"

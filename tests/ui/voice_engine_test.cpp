@@ -2,7 +2,9 @@
 // speech-dispatcher of the test's own (speechd_sandbox.sh): the engine is loaded only when the
 // voice is turned on, the window never waits for it, and without a Japanese voice the toggle is
 // disabled with its tooltip. KUKU_EXPECT_VOICE says which the machine set up for the test has:
-// "yes" (espeak-ng's Japanese), "no" (no daemon, or no engine at all).
+// "yes" (espeak-ng's Japanese), "no" (speech-dispatcher without a synthesizer, no daemon, or no
+// text-to-speech engine at all). How long the engine took to answer is printed: every case
+// reaches its answer itself, none by the window giving up on it.
 
 #include "tests/ui/ui_test_support.h"
 
@@ -48,6 +50,8 @@ private slots:
         QCOMPARE(speaker->CurrentAvailability(), Speaker::Availability::Unknown);
 
         QToolButton* voice = VoiceButtonOf(*form);
+        QElapsedTimer sinceClick;
+        sinceClick.start();
         elapsed.start();
         Click(voice);
         // The click loaded the module and handed the engine's start to its thread; it took
@@ -75,6 +79,7 @@ private slots:
             QCOMPARE(voice->toolTip(),
                      StatedControlNamed(QStringLiteral("voice")).unavailableTooltip);
         }
+        qInfo("the engine answered %lld ms after the click", sinceClick.elapsed());
 
         // A whole step drill, each press cutting off the utterance before it, answered at once (a
         // press that waited for the engine would take seconds).

@@ -210,7 +210,7 @@ test('おわる during a timed drill stops it at once and returns the page to it
     await browser.chromium.page.clock.runFor(2000);
     assert.notDeepEqual((await labels(browser)).answer, '', 'the drill runs');
     await clickControl(browser, 'quit');
-    await waitReady(browser, { clock: true });
+    await waitReady(browser);
     const after = await state(browser);
     assert.deepEqual(after, start, 'the start state after おわる');
     for (let i = 0; i < 6; ++i) {

@@ -11,24 +11,10 @@ import {
     IntervalTexts,
 } from './support.mjs';
 
-// In the page: #main-window and its last control shown, and しきは なに hidden (the core has run).
-function windowShown() {
-    const shown = (id) => {
-        const element = document.getElementById(id);
-        return !!element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
-    };
-    return shown('main-window') && shown('step') && !shown('reverse-quiz');
-}
-
-// The window is up once the core has run (it marks the moment), the last control is shown and the
-// page has asked the browser for its voices (marked too). On Chromium's virtual clock (`clock`),
-// which replaces the page's performance object and its marks with it, once the window shows as
-// the core leaves it.
-export async function waitReady(browser, { clock = false } = {}) {
-    if (clock) {
-        await browser.waitFor(windowShown);
-        return;
-    }
+// The window is up once the page has started (pageStarted: the window placed on the screen by the
+// page once its core runs, the voice toggle showing the browser's voices) and its last control
+// is shown.
+export async function waitReady(browser) {
     await browser.waitFor(pageStarted);
     await browser.waitFor(() => !!document.getElementById('step')?.getClientRects().length);
 }
@@ -144,7 +130,7 @@ export async function startChromiumSession() {
             // The page asks for the browser's voices a frame after its window is drawn: on the
             // paused clock, that frame has to be let through.
             if (clock) await page.clock.runFor(100);
-            await waitReady(browser, { clock });
+            await waitReady(browser);
             return browser;
         },
         async close() {

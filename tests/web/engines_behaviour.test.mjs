@@ -11,7 +11,7 @@ import {
     engineSession, openWindow, state, labels, clickControl, clickWindowAt, focusedControl,
 } from './engine_window.mjs';
 import { fact, Finished, Ideographic } from './facts.mjs';
-import { BoxIds, Rows, TabOrder, StartLabels, ticked } from './support.mjs';
+import { BoxIds, Rows, TabOrder, StartLabels, ticked, windowOpen } from './support.mjs';
 import { WindowModel } from './window_model.mjs';
 
 const Multipliers = (first, last) => Array.from({ length: last - first + 1 }, (_, i) => first + i);
@@ -207,7 +207,7 @@ for (const engine of enginesToTest()) {
             await clickControl(browser, 'interval-list-3');
             assert.deepEqual(ticked(await state(browser)), ['row-5', 'reverse-quiz']);
             await browser.reload();
-            await browser.waitFor(() => performance.getEntriesByName('kuku-window-open').length > 0);
+            await browser.waitFor(windowOpen);
             const fresh = await state(browser);
             assert.deepEqual(ticked(fresh), ['all-rows'], 'only ぜんぶのだん ticked');
             assert.equal(fresh.reverseShown, false, 'しきは なに hidden');

@@ -62,12 +62,13 @@ async function load(browser, how) {
 }
 
 // Everything the policy governs at load came in and ran: the style sheet (the window placed), the
-// fonts, the modules and the core's WebAssembly (the window opened by the core).
+// fonts, the modules and the core's WebAssembly (the window open: the page fits it to the screen
+// once its core runs, as windowOpen in support.mjs has it).
 async function assertLoadedWhole(browser, where) {
     const loaded = await browser.evaluate(() => document.fonts.ready.then(() => ({
         placed: getComputedStyle(document.getElementById('main-window')).position,
         fonts: [...document.fonts].map((font) => `${font.family} ${font.weight} ${font.status}`),
-        opened: performance.getEntriesByName('kuku-window-open').length > 0,
+        opened: !!document.getElementById('main-window')?.style.transform,
     })));
     assert.equal(loaded.placed, 'absolute', `${where}: the style sheet applies`);
     assert.ok(loaded.fonts.length >= 2 && loaded.fonts.every((font) => font.endsWith('loaded')), `${where}: fonts ${loaded.fonts}`);

@@ -1,5 +1,6 @@
 // A recording stand-in for the browser's speech synthesis, and the page-side hooks the voice
-// tests read. The browsers here have no Japanese voice, so the tests put this in place of
+// tests read (and pageStarted in support.mjs: whether the page has asked for the voices and
+// listens for a later list). The browsers here have no Japanese voice, so the tests put this in place of
 // window.speechSynthesis and SpeechSynthesisUtterance before the page's scripts run, with the
 // voices a test asks for. Everything reaches the page through a script run before the page's own
 // and evaluate() with no arguments, which Playwright's pages and the engine adapter both offer.
@@ -16,6 +17,7 @@ function standIn({ voices, voicesLate, utteranceMs }) {
     const log = [];
     let listed = voicesLate ? [] : voices;
     let current = null;
+    const asked = { voices: false, listening: false };
 
     class StandInUtterance extends EventTarget {
         constructor(text = '') {
@@ -28,7 +30,14 @@ function standIn({ voices, voicesLate, utteranceMs }) {
         get speaking() { return current !== null; }
         get pending() { return false; }
         get paused() { return false; }
-        getVoices() { return listed.slice(); }
+        getVoices() {
+            asked.voices = true;
+            return listed.slice();
+        }
+        addEventListener(type, ...rest) {
+            if (type === 'voiceschanged') asked.listening = true;
+            super.addEventListener(type, ...rest);
+        }
         speak(utterance) {
             log.push({
                 kind: 'speak', text: utterance.text, lang: utterance.lang, voice: utterance.voice?.name ?? null,
@@ -57,6 +66,9 @@ function standIn({ voices, voicesLate, utteranceMs }) {
     Object.defineProperty(window, '__speechStandIn', {
         value: {
             log,
+            // Whether the page has asked for the voices, and listens for a later list.
+            get asked() { return asked.voices; },
+            get listening() { return asked.listening; },
             listVoices() {
                 listed = voices;
                 synthesis.dispatchEvent(new Event('voiceschanged'));

@@ -107,9 +107,25 @@ export async function startServer(dir = siteDir) {
     };
 }
 
-// Run in the page: whether it has marked the core running and the browser's voices asked for.
-export const pageStarted = () => performance.getEntriesByName('kuku-window-open').length > 0
-    && performance.getEntriesByName('kuku-voice-listening').length > 0;
+// Run in the page: whether its window is open. The page places the window on the screen (a
+// transform that fits it) once the core runs on the window's controls; until then it sits
+// unscaled at the top left, as the markup has it, and a click would reach no core.
+export const windowOpen = () => !!document.getElementById('main-window')?.style.transform;
+
+// Run in the page (any engine's, passed whole, so it repeats windowOpen): whether the page has
+// started as a child meets it: its window open, and its voice toggle showing the browser's voices.
+// With the tests' stand-in for speech synthesis in place (speech_stand_in.mjs), that is once the
+// page has asked the stand-in for its voices and listens for a later list; with the browser's
+// own, once the toggle is offered exactly when the browser lists a Japanese voice (the browsers
+// here list none, which the toggle shows from the start).
+export function pageStarted() {
+    const voice = document.getElementById('voice');
+    if (!document.getElementById('main-window')?.style.transform || !voice) return false;
+    const standIn = Object.hasOwn(window, '__speechStandIn') ? window.__speechStandIn : null;
+    if (standIn) return standIn.asked && standIn.listening;
+    const voices = window.speechSynthesis?.getVoices() ?? [];
+    return voice.disabled !== voices.some((v) => v.lang.toLowerCase().startsWith('ja'));
+}
 
 // Everything the child can see change, read from the page in one go: `checked` by box id, the
 // ticked orders' ids, the selected items' ids and the labels' texts by label id. Runs in the page
