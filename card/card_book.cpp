@@ -79,16 +79,17 @@ bool IsPermutationOf(const std::vector<AskedFact>& asked, const std::vector<Fact
                        [&](FactId f) { return seen[f.row - 1][f.times - 1]; });
 }
 
-// Adds `record` to the child's checks, or refuses when a different check has its id.
+// Adds `record` at the end of the child's checks, to be sorted with the others once all are in,
+// or refuses when a different check has its id.
 std::optional<Refusal> AddRecord(std::map<CheckId, const CheckRecord*>& known, Child& child,
                                  const CheckRecord& record) {
     auto [at, added] = known.emplace(record.id, &record);
     if (!added)
         return *at->second == record ? std::nullopt : std::optional(Refusal::ConflictingChecks);
-    if (int(child.checks.size()) >= MaxChecksPerChild)
+    if (int(child.checks.size()) >= MaxChecksPerChild ||
+        known.size() > std::size_t(MaxChecksPerBook))
         return Refusal::TooManyChecks;
-    child.checks.insert(
-        std::upper_bound(child.checks.begin(), child.checks.end(), record, RecordBefore), record);
+    child.checks.push_back(record);
     return std::nullopt;
 }
 
@@ -336,12 +337,17 @@ Result<CardBook> Merge(const CardBook& book, const std::vector<Child>& incoming)
             at = next.children.end() - 1;
         }
         Child& target = next.children[at - next.children.begin()];
+        const std::size_t before = target.checks.size();
         for (const CheckRecord& record : child.checks) {
             if (!IsValidRecord(record))
                 return Refusal::BadCheckInFile;
             if (std::optional<Refusal> refused = AddRecord(known, target, record))
                 return *refused;
         }
+        // Sorted once, not inserted one by one: a file listing its checks newest first costs no
+        // more than one listing them oldest first.
+        if (target.checks.size() != before)
+            std::sort(target.checks.begin(), target.checks.end(), RecordBefore);
     }
     SortChildren(next.children);
     return next;

@@ -10,8 +10,8 @@
 // by ViewCard and Misses, so the stores keep checks only, never a derived figure.
 //
 // A check runs in a CheckSession (card/check_session.h), which produces a CheckRecord to Record.
-// Export and import (card/card_file.h) turn books into the versioned JSON file and back, through
-// the strict reader in card/json.h; an imported file is merged with Merge.
+// Export and import (card/card_file.h) turn books into the versioned JSON file and back; an
+// imported file is merged with Merge.
 //
 // Rules kept here:
 // - Names are 1 to 20 code points after spaces at either end are dropped (a kanji, a kana or an
@@ -47,6 +47,9 @@ constexpr int MaxChildren = 40;
 constexpr int MaxNameLength = 20; // code points
 // More checks than a child does in years of daily practice; bounds what a file can make us hold.
 constexpr int MaxChecksPerChild = 20000;
+// A class of 40 with 1,500 checks each: what one device keeps, and so what one file may carry
+// (card_file.h), so that every book exports whole and its file imports again.
+constexpr int MaxChecksPerBook = 60000;
 
 // The card's row for 1の段 to 9の段 in one go.
 constexpr int AllRows = 0;

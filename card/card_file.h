@@ -25,33 +25,41 @@
 //          "asked": "7x9 7x8 … 7x1",  every fact in the order asked, row x times, 1 to 81 of them
 //          "missed": "7x3"}]}]}       the facts of "asked" that were missed, "" for none
 //
-// Every key is required where it applies and no other key is allowed. A check must be one that
-// could have been done: a row's nine facts (recited in order for あがり and さがり), ぜんぶ's 81,
-// or for practice any facts, each at most once. Readers of version 1 refuse any other file, so
-// a later version may change anything, and says so with a larger number.
+// Every key is required where it applies and no other key is allowed, nor any key twice. A check
+// must be one that could have been done: a row's nine facts (recited in order for あがり and
+// さがり), ぜんぶ's 81, or for practice any facts, each at most once. Readers of version 1 refuse
+// any other file, so a later version may change anything, and says so with a larger number.
+//
+// The file is read by nlohmann-json's SAX parser straight into the card's records: every key is
+// looked up in the few its object may have and every value is checked as it arrives, so nothing
+// that could not be a record is ever held, and reading takes time in proportion to the file's
+// length whatever its shape. A file is at most MaxFileBytes, which holds any book a device may
+// keep (card_book.h), so every export imports again.
 
 #include "card/card_book.h"
-#include "card/json.h"
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kuku::card {
 
-// One check as the file has it: an object of the fields above. The page's store keeps each check
-// as this object, so that its whole book loads as a file.
-json::Value CheckFileValue(const CheckRecord& record);
+// A book at every limit (MaxChildren, MaxChecksPerBook), each check ぜんぶ with every field at
+// its longest, some 900 bytes, comes to some 55 MB.
+constexpr std::size_t MaxFileBytes = std::size_t(64) * 1024 * 1024;
+
+// One check as the file has it: the JSON text of an object of the fields above. The page's store
+// keeps each check as this object, so that its whole book loads as a file.
+std::string CheckFileText(const CheckRecord& record);
 
 // The file of one child, or of every child when `name` is empty. Refused when the child is
-// unknown, or when the file would be larger than Import reads.
+// unknown.
 Result<std::string> Export(const CardBook& book, std::u16string_view name = {});
 
-// The children and checks of a file, checked and ready to merge. A file from outside is read
-// within the default limits; a store that keeps its whole book as such a file reads it within
-// BookLimits(), as large as a book may grow.
-Result<std::vector<Child>> ReadCardFile(std::string_view bytes, const json::Limits& limits = {});
-json::Limits BookLimits();
+// The children and checks of a file, checked and ready to merge. The page's store keeps its whole
+// book as such a file.
+Result<std::vector<Child>> ReadCardFile(std::string_view bytes);
 
 // ReadCardFile then Merge: each check kept once however often it comes in, children matched by
 // name, the same result whichever file is imported first.

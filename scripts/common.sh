@@ -4,11 +4,12 @@
 KUKU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building, running and testing kuku needs on Debian.
+# nlohmann-json (header-only) reads the card's files, in the desktop's core and the page's alike.
 # The voice: Qt's text-to-speech library (its headers include Qt Qml's, hence qt6-declarative-dev,
 # needed to build only), its speech-dispatcher engine, and the daemon with espeak-ng, whose voices
 # include Japanese (the tests run the daemon with no sound card).
 KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-    libgtest-dev libsqlite3-dev fonts-noto-cjk qt6-speech-dev qt6-declarative-dev
+    libgtest-dev libsqlite3-dev nlohmann-json3-dev fonts-noto-cjk qt6-speech-dev qt6-declarative-dev
     qt6-speech-speechd-plugin speech-dispatcher
     speech-dispatcher-espeak-ng)
 KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)
@@ -17,7 +18,7 @@ KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind poppler
 # The web edition: Emscripten for the core, fontTools (with brotli for WOFF2) and the Noto fonts for
 # the font subsets, rsvg-convert for the icons, and the three engines the page is tested in:
 # Chromium, Firefox ESR (Gecko) and WebKitGTK's WebDriver with MiniBrowser, which draws on Xvfb.
-KUKU_WEB_PACKAGES=(emscripten chromium python3-fonttools python3-brotli fonts-noto-cjk python3
+KUKU_WEB_PACKAGES=(emscripten nlohmann-json3-dev chromium python3-fonttools python3-brotli fonts-noto-cjk python3
     librsvg2-bin firefox-esr webkit2gtk-driver xvfb xauth)
 
 # The Node.js the page's build (esbuild), the web tests, the type check and the linter run on: the

@@ -1,7 +1,6 @@
 #include "ui/card_window.h"
 
 #include "card/card_file.h"
-#include "card/json.h"
 #include "ui/appearance.h"
 #include "ui/card_paint.h"
 #include "ui/check_window.h"
@@ -583,7 +582,7 @@ void CardWindow::Import() {
             return;
         }
         // One byte past what the reader takes is enough to know the file is too large.
-        const QByteArray bytes = in.read(qint64(card::json::Limits{}.maxBytes) + 1);
+        const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
         if (in.error() != QFileDevice::NoError) {
             Say(NotRead);
             return;

@@ -9,7 +9,6 @@
 #include "card/card_book.h"
 #include "card/card_file.h"
 #include "card/check_session.h"
-#include "card/json.h"
 #include "card/record_text.h"
 
 #include <emscripten/bind.h>
@@ -96,8 +95,8 @@ Targets TargetsOf(const val& object) {
 }
 
 // A JSON text the core wrote, as the object it describes.
-val Parsed(const json::Value& value) {
-    return val::global("JSON").call<val>("parse", json::Write(value));
+val Parsed(const std::string& text) {
+    return val::global("JSON").call<val>("parse", text);
 }
 
 val ChangeObject(const CardBook& after, const BookChange& change) {
@@ -116,15 +115,16 @@ val ChangeObject(const CardBook& after, const BookChange& change) {
     object.set("removedChildren", removed);
     val children = val::array();
     for (const BookChange::ChildChecks& child : change.children) {
-        std::vector<json::Value> added;
+        std::string added = "[";
         for (const CheckRecord& record : child.added)
-            added.push_back(CheckFileValue(record));
+            added += (added.size() > 1 ? "," : "") + CheckFileText(record);
+        added += ']';
         val dropped = val::array();
         for (const CheckId id : child.dropped)
             dropped.call<void>("push", IdText(id));
         val entry = val::object();
         entry.set("name", child.name);
-        entry.set("added", Parsed(json::Array(std::move(added))));
+        entry.set("added", Parsed(added));
         entry.set("dropped", dropped);
         children.call<void>("push", entry);
     }
@@ -222,7 +222,7 @@ private:
 class PageCard {
 public:
     std::u16string Load(const std::string& file, const val& settings) {
-        const Result<std::vector<Child>> children = ReadCardFile(file, BookLimits());
+        const Result<std::vector<Child>> children = ReadCardFile(file);
         if (!children.Ok())
             return std::u16string(RefusalText(Refusal::RecordsBroken));
         Result<CardBook> merged = Merge(CardBook{}, children.Value());
@@ -337,6 +337,7 @@ public:
         return outcome;
     }
     val Import(const std::string& file) { return Outcome(card::Import(book_, file)); }
+    double MaxFileBytes() const { return double(card::MaxFileBytes); }
 
     void Commit() {
         if (next_)
@@ -439,6 +440,7 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("SetTargets", &PageCard::SetTargets)
         .function("Record", &PageCard::Record)
         .function("Import", &PageCard::Import)
+        .function("MaxFileBytes", &PageCard::MaxFileBytes)
         .function("Commit", &PageCard::Commit)
         .function("Discard", &PageCard::Discard)
         .function("Export", &PageCard::Export)

@@ -18,10 +18,6 @@ import { button, checkbox, element, expression, fullWidth, stamp } from './card_
  * @property {() => void} practise にがてを れんしゅう
  */
 
-// The reader takes no more than this (card/json.h): one byte more tells a file too large, so a
-// huge file is never read whole.
-const MaxFileBytes = 8 * 1024 * 1024;
-
 const Orders = /** @type {const} */ (['ascending', 'descending', 'shuffled']);
 const OrderTexts = ['あがり', 'さがり', 'バラ'];
 const TargetFields = /** @type {const} */ ([
@@ -354,7 +350,7 @@ export class CardView {
         /** @type {Uint8Array} */
         let bytes;
         try {
-            bytes = new Uint8Array(await file.slice(0, MaxFileBytes + 1).arrayBuffer());
+            bytes = new Uint8Array(await file.slice(0, this.card.MaxFileBytes() + 1).arrayBuffer());
         } catch {
             this.say('ファイルを　よめませんでした');
             return;

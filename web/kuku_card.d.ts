@@ -133,6 +133,8 @@ export interface Card {
     Record(session: CheckSession, recordedAtMs: number, year: number, month: number, day: number): Outcome;
     // A card file's bytes, merged into the book.
     Import(file: Uint8Array): Outcome;
+    // The longest file Import takes: one byte more tells a file too large without reading it all.
+    MaxFileBytes(): number;
     Commit(): void;
     Discard(): void;
 

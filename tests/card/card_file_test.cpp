@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace kuku::card {
@@ -135,10 +136,6 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
         manyChildren +=
             std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + R"(","checks":[]})";
     manyChildren += "]}";
-    std::string manyValues = R"({"format":"kuku-card","version":1,"children":[],"x":[0)";
-    for (int i = 0; i < 400'000; ++i)
-        manyValues += ",0";
-    manyValues += "]}";
     const std::string deep = R"({"format":"kuku-card","version":1,"children":)" +
                              std::string(100, '[') + std::string(100, ']') + "}";
     // The same check again and again: the count is refused before any check is read.
@@ -172,8 +169,7 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
         {"cut in half", good.substr(0, good.size() / 2), Refusal::FileBroken},
         {"cut before the last brace", good.substr(0, good.size() - 2), Refusal::FileBroken},
         {"broken UTF-8", Replaced(good, "たろう", "\xE3\x81"), Refusal::FileBroken},
-        {"huge", good + std::string(8 * 1024 * 1024, ' '), Refusal::FileTooLarge},
-        {"too many values", manyValues, Refusal::FileTooLarge},
+        {"huge", good + std::string(MaxFileBytes, ' '), Refusal::FileTooLarge},
         {"41 children", manyChildren, Refusal::TooManyChildren},
         {"20,001 checks of a child", manyChecks, Refusal::TooManyChecks},
         {"markup in a name", Replaced(good, "たろう", "<script>x</script>"),
@@ -238,40 +234,186 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
     EXPECT_TRUE(Import(book, two).Ok());
 }
 
-TEST(CardFile, ExportWritesOnlyWhatImportReads) {
-    // ぜんぶ's checks are the longest, some 560 bytes each: two children's 10,000 pass 8 MiB, one
-    // child's do not.
-    std::vector<Child> children = {{u"たろう", {}}, {u"はなこ", {}}};
-    std::uint64_t id = 0;
-    for (Child& child : children)
-        for (int i = 0; i < 10'000; ++i)
-            child.checks.push_back(Check(Whole, 80'000, {}, ++id));
-    const CardBook book = Merge(CardBook{}, children).Value();
-    EXPECT_EQ(Export(book).Why(), Refusal::FileTooLarge);
-    const Result<std::string> one = Export(book, u"はなこ");
-    ASSERT_TRUE(one.Ok());
-    const Result<CardBook> back = Import(CardBook{}, one.Value());
-    ASSERT_TRUE(back.Ok());
-    EXPECT_EQ(back.Value().children, std::vector<Child>{children[1]});
-
-    // The page's store keeps the whole book as such a file, which may be larger than any file
-    // handed on: read within the book's limits it comes back whole.
-    std::vector<json::Value> kept;
-    for (const Child& child : book.children) {
-        std::vector<json::Value> checks;
-        for (const CheckRecord& record : child.checks)
-            checks.push_back(CheckFileValue(record));
-        kept.push_back(json::Object(
-            {{u"name", json::String(child.name)}, {u"checks", json::Array(std::move(checks))}}));
+// Strict JSON only, wherever in the file the fault stands: what another reader might let pass is
+// refused, and what JSON allows is taken.
+TEST(CardFile, ReadAsStrictJson) {
+    const std::string good = Exported(FirstDevice);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<Refusal> refusal; // none: read
+    };
+    const Case cases[] = {
+        {"a byte order mark first", "\xEF\xBB\xBF" + good, std::nullopt},
+        {"space around", " \t\r\n" + good + " \n", std::nullopt},
+        {"space inside", Replaced(good, R"("version":1,)", " \"version\" :\n1 ,\t"), std::nullopt},
+        {"escapes in a name", Replaced(good, "たろう", R"(た\u308dう)"), std::nullopt},
+        {"an escaped emoji in a name", Replaced(good, "たろう", R"(\ud83d\udc31)"), std::nullopt},
+        {"a trailing comma", Replaced(good, "]}]}", ",]}]}"), Refusal::FileBroken},
+        {"single quotes", Replaced(good, R"("format")", "'format'"), Refusal::FileBroken},
+        {"a comment", good + "// note", Refusal::FileBroken},
+        {"two values", good + good, Refusal::FileBroken},
+        {"a leading zero", Replaced(good, R"("row":7)", R"("row":07)"), Refusal::FileBroken},
+        {"a plus sign", Replaced(good, R"("row":7)", R"("row":+7)"), Refusal::FileBroken},
+        {"NaN", Replaced(good, R"("row":7)", R"("row":NaN)"), Refusal::FileBroken},
+        {"an unknown escape", Replaced(good, "たろう", R"(\x41)"), Refusal::FileBroken},
+        {"a raw control character", Replaced(good, "たろう", "た\x01"), Refusal::FileBroken},
+        {"invalid UTF-8", Replaced(good, "たろう", "\xFF"), Refusal::FileBroken},
+        {"overlong UTF-8", Replaced(good, "たろう", "\xC0\xAF"), Refusal::FileBroken},
+        {"a surrogate in UTF-8", Replaced(good, "たろう", "\xED\xA0\x80"), Refusal::FileBroken},
+        {"a lone high surrogate", Replaced(good, "たろう", R"(\ud83d)"), Refusal::FileBroken},
+        {"a lone low surrogate", Replaced(good, "たろう", R"(\ude00)"), Refusal::FileBroken},
+        {"a key twice at the top", Replaced(good, R"("version":1,)", R"("version":1,"version":1,)"),
+         Refusal::FileBroken},
+        {"a key twice in a check", Replaced(good, R"("row":7,)", R"("row":7,"row":7,)"),
+         Refusal::FileBroken},
+        {"a number past 2^53",
+         Replaced(good, R"("recordedAt":1800000060000)", R"("recordedAt":9007199254740992)"),
+         Refusal::BadCheckInFile},
+        {"a number past 64 bits",
+         Replaced(good, R"("durationMs":8000)", R"("durationMs":99999999999999999999999)"),
+         Refusal::BadCheckInFile},
+        {"an exponent", Replaced(good, R"("durationMs":8000)", R"("durationMs":8e3)"),
+         Refusal::BadCheckInFile},
+        {"a version as text", Replaced(good, R"("version":1)", R"("version":"1")"),
+         Refusal::NotCardFile},
+        {"a version 1.0", Replaced(good, R"("version":1)", R"("version":1.0)"),
+         Refusal::NotCardFile},
+        {"a check that is a number", Replaced(good, R"("checks":[)", R"("checks":[0,)"),
+         Refusal::BadCheckInFile},
+        {"a check that is a list", Replaced(good, R"("checks":[)", R"("checks":[[],)"),
+         Refusal::BadCheckInFile},
+        {"a field that is an object", Replaced(good, R"("row":7)", R"("row":{})"),
+         Refusal::BadCheckInFile},
+        {"children that are an object", Replaced(good, R"("children":[)", R"("children":{"a":[)"),
+         Refusal::NotCardFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<std::vector<Child>> read = ReadCardFile(c.bytes);
+        if (!c.refusal) {
+            ASSERT_TRUE(read.Ok());
+            EXPECT_EQ(read.Value()[0].checks, FirstDevice.children[0].checks);
+        } else {
+            ASSERT_FALSE(read.Ok());
+            EXPECT_EQ(read.Why(), *c.refusal);
+        }
     }
-    const std::string whole =
-        json::Write(json::Object({{u"format", json::String(u"kuku-card")},
-                                  {u"version", json::Number(1)},
-                                  {u"children", json::Array(std::move(kept))}}));
-    EXPECT_EQ(ReadCardFile(whole).Why(), Refusal::FileTooLarge);
-    const Result<std::vector<Child>> all = ReadCardFile(whole, BookLimits());
-    ASSERT_TRUE(all.Ok());
-    EXPECT_EQ(all.Value(), children);
+    EXPECT_EQ(ReadCardFile(Replaced(good, "たろう", R"(た\u308dう)")).Value()[0].name, u"たろう");
+    EXPECT_EQ(ReadCardFile(Replaced(good, "たろう", R"(\ud83d\udc31)")).Value()[0].name, u"🐱");
+}
+
+// Shapes that once made the reader slow or greedy, each made as large as a file may be. A reader
+// that took time or memory out of proportion to the file would not get through them (the
+// benchmark card_import prints how long each takes).
+TEST(CardFile, HostileShapesRefusedWhateverTheirSize) {
+    const std::string head = R"({"format":"kuku-card","version":1,)";
+    const auto repeated = [](std::string_view open, std::string_view item, std::string_view close,
+                             std::size_t bytes) {
+        std::string text(open);
+        text.reserve(bytes);
+        for (std::size_t i = 0; text.size() + item.size() + 16 + close.size() < bytes; ++i) {
+            text += i ? "," : "";
+            text += item;
+        }
+        return text.append(close);
+    };
+    // Keys all different: k0, k1, k2, ...
+    const auto keys = [](std::string_view open, std::string_view close, std::size_t bytes,
+                         std::size_t keyLength) {
+        std::string text(open);
+        text.reserve(bytes);
+        const std::string prefix(keyLength > 10 ? keyLength - 10 : 1, 'k');
+        for (std::size_t i = 0; text.size() + keyLength + 16 + close.size() < bytes; ++i) {
+            text += i ? ",\"" : "\"";
+            text += prefix;
+            text += std::to_string(i);
+            text += "\":0";
+        }
+        return text.append(close);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Refusal refusal;
+    };
+    for (const std::size_t size : {std::size_t(430'000), std::size_t(8) << 20}) {
+        SCOPED_TRACE(size);
+        const Case cases[] = {
+            {"extra keys after the version", keys(head + R"("children":[],)", "}", size, 6),
+             Refusal::NotCardFile},
+            {"extra keys before the version", keys("{", R"(,"version":1})", size, 6),
+             Refusal::NotCardFile},
+            {"extra keys before a newer version",
+             keys(R"({"format":"kuku-card",)", R"(,"version":9})", size, 6), Refusal::NewerVersion},
+            {"long keys sharing their start", keys("{", "}", size, 1000), Refusal::NotCardFile},
+            {"an object of many keys in a check",
+             keys(head + R"("children":[{"name":"a","checks":[{)", "}]}]}", size, 6),
+             Refusal::BadCheckInFile},
+            {"empty objects", repeated("[", "{}", "]", size), Refusal::NotCardFile},
+            {"empty objects as children", repeated(head + R"("children":[)", "{}", "]}", size),
+             Refusal::NotCardFile},
+            {"empty objects as checks",
+             repeated(head + R"("children":[{"name":"a","checks":[)", "{}", "]}]}", size),
+             Refusal::BadCheckInFile},
+            {"zeros", repeated("[", "0", "]", size), Refusal::NotCardFile},
+            {"zeros as checks",
+             repeated(head + R"("children":[{"name":"a","checks":[)", "0", "]}]}", size),
+             Refusal::BadCheckInFile},
+            {"nested lists", std::string(size / 2, '[') + std::string(size / 2, ']'),
+             Refusal::NotCardFile},
+            {"nested lists before the version",
+             "{\"x\":" + std::string(size / 2 - 8, '[') + std::string(size / 2 - 8, ']') + "}",
+             Refusal::NotCardFile},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_LE(c.bytes.size(), MaxFileBytes);
+            const Result<std::vector<Child>> read = ReadCardFile(c.bytes);
+            ASSERT_FALSE(read.Ok());
+            EXPECT_EQ(read.Why(), c.refusal);
+        }
+    }
+    // The shapes read to their end, at the largest a file may be; the others stop at their first
+    // item whatever follows.
+    EXPECT_EQ(ReadCardFile(keys("{", R"(,"version":1})", MaxFileBytes, 6)).Why(),
+              Refusal::NotCardFile);
+    EXPECT_EQ(ReadCardFile(keys("{", "}", MaxFileBytes, 1000)).Why(), Refusal::NotCardFile);
+}
+
+// The longest check there is: ぜんぶ, every fact missed, every number at its largest.
+CheckRecord Longest(std::uint64_t id) {
+    CheckRecord record = Check(Whole, 86'400'000, {}, id, {9999, 12, 31});
+    record.id = {~std::uint64_t(0), id};
+    record.recordedAtMs = 253402300799999 - std::int64_t(id);
+    record.targetTenths = MaxTargetTenths;
+    for (AskedFact& asked : record.asked)
+        asked.right = false;
+    return record;
+}
+
+TEST(CardFile, EveryBookAtItsLimitsExportsAndImports) {
+    // Names as long as they come in the file: '&' is written as six bytes.
+    std::vector<Child> children;
+    std::uint64_t id = 0;
+    for (int i = 0; i < MaxChildren; ++i) {
+        Child child{std::u16string(MaxNameLength - 2, u'&') + char16_t(u'ア' + i / 10) +
+                        char16_t(u'０' + i % 10),
+                    {}};
+        for (int c = 0; c < MaxChecksPerBook / MaxChildren; ++c)
+            child.checks.push_back(Longest(++id));
+        children.push_back(std::move(child));
+    }
+    const CardBook book = Merge(CardBook{}, children).Value();
+    const Result<std::string> file = Export(book);
+    ASSERT_TRUE(file.Ok());
+    EXPECT_LE(file.Value().size(), MaxFileBytes);
+    const Result<std::vector<Child>> back = ReadCardFile(file.Value());
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.Value(), book.children);
+    // One check more is one the book does not take.
+    std::vector<Child> more = {{children[0].name, {Longest(++id)}}};
+    EXPECT_EQ(Merge(book, more).Why(), Refusal::TooManyChecks);
 }
 
 TEST(CardFile, RefusalTexts) {

@@ -2,6 +2,7 @@
 // file dialog, bad files refused with the card unchanged, the card printed to one A4 page of PDF
 // with ink where the card puts it.
 
+#include "card/card_file.h"
 #include "tests/ui/card_test_support.h"
 
 #include <QFile>
@@ -100,7 +101,7 @@ private slots:
                           "script>\",\"checks\":[]}]}")
             << card::Refusal::BadNameInFile;
         QTest::newRow("deeply nested") << QByteArray(100000, '[') << card::Refusal::NotCardFile;
-        QTest::newRow("huge") << QByteArray(9 * 1024 * 1024, ' ') + "{}"
+        QTest::newRow("huge") << QByteArray(qsizetype(card::MaxFileBytes) + 1, ' ') + "{}"
                               << card::Refusal::FileTooLarge;
     }
     void badFilesAreRefusedAndChangeNothing() {

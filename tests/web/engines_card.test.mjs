@@ -583,7 +583,7 @@ for (const engine of enginesToTest()) {
                 ['not JSON', 'これは　カードでは　ない', Said.notCardFile],
                 ['a newer version', JSON.stringify({ ...good, version: 2 }), Said.newerVersion],
                 ['cut short', goodText.slice(0, Math.floor(goodText.length / 2)), Said.fileBroken],
-                ['huge', `{"format": "kuku-card", "version": 1, "children": [], "x": "${'a'.repeat(9 * 1024 * 1024)}"}`, Said.fileTooLarge],
+                ['huge', `{"format": "kuku-card", "version": 1, "children": [], "x": "${'a'.repeat(65 * 1024 * 1024)}"}`, Said.fileTooLarge],
                 ['deeply nested', `{"format": "kuku-card", "version": 1, "children": ${nested}}`, Said.notCardFile],
                 ['markup in a name', named('<script>alert(1)</script>'), Said.badName],
             ];
