@@ -1,6 +1,9 @@
 #include "card/card_book.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
@@ -13,14 +16,61 @@ constexpr std::int64_t MaxRecordedAtMs = 253402300799999;
 // A check that ran longer than a day was left running, not done.
 constexpr std::int64_t MaxDurationMs = 24LL * 60 * 60 * 1000;
 
-bool IsSpace(char32_t c) {
-    return c == U' ' || c == U'\u3000' || c == U'\t';
+const utf8proc_property_t& Property(char32_t c) {
+    return *utf8proc_get_property(utf8proc_int32_t(c));
 }
 
-bool IsForbidden(char32_t c) {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == U'<' || c == U'>' || c == 0x2028 ||
-           c == 0x2029 || (c >= 0x200e && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
-           (c >= 0x2066 && c <= 0x2069) || c == 0xfeff || (c & 0xfffe) == 0xfffe;
+// White space of every kind: separators (U+0020, U+00A0, U+3000, ...) and the controls that are
+// spaces (tab, line feed, ...), which a pasted name may carry at its ends.
+bool IsSpace(char32_t c) {
+    return Property(c).category == UTF8PROC_CATEGORY_ZS || (c >= 0x09 && c <= 0x0d) || c == 0x85;
+}
+
+bool IsPictographic(char32_t c) {
+    switch (Property(c).boundclass) {
+    case UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC:
+    case UTF8PROC_BOUNDCLASS_E_BASE:
+    case UTF8PROC_BOUNDCLASS_E_BASE_GAZ:
+    case UTF8PROC_BOUNDCLASS_GLUE_AFTER_ZWJ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The zero width joiner of an emoji joined from several (👨‍👩‍👧, 🏳️‍🌈), which draws one
+// picture; anywhere else it is invisible, and refused like every other format character.
+bool JoinsEmoji(const std::u32string& points, std::size_t at) {
+    if (at == 0 || at + 1 >= points.size() || !IsPictographic(points[at + 1]))
+        return false;
+    const char32_t before = points[at - 1];
+    const int kind = Property(before).boundclass;
+    if (IsPictographic(before))
+        return true;
+    // A skin tone or U+FE0F between the emoji and the joiner.
+    return (kind == UTF8PROC_BOUNDCLASS_EXTEND || kind == UTF8PROC_BOUNDCLASS_E_MODIFIER) &&
+           at >= 2 && IsPictographic(points[at - 2]);
+}
+
+// What no name may hold: controls, format characters (zero width spaces, direction marks and
+// overrides, the byte order mark), line and paragraph separators, code points Unicode has not
+// assigned (in the tables both front ends share), and '<' and '>', so that no name is markup.
+bool IsForbidden(const std::u32string& points, std::size_t at) {
+    const char32_t c = points[at];
+    if (c == U'<' || c == U'>')
+        return true;
+    switch (Property(c).category) {
+    case UTF8PROC_CATEGORY_CF:
+        return !(c == 0x200d && JoinsEmoji(points, at));
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+    case UTF8PROC_CATEGORY_CN:
+    case UTF8PROC_CATEGORY_CS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Decodes UTF-16; an unpaired surrogate becomes U+FFFF, which IsForbidden refuses.
@@ -39,6 +89,31 @@ std::u32string CodePoints(std::u16string_view text) {
         }
     }
     return points;
+}
+
+// The text in Unicode's composed form (NFC), so that a name typed as か and U+3099 is the same
+// name as one typed as が.
+std::u32string Composed(const std::u32string& points) {
+    std::string utf8;
+    for (const char32_t c : points) {
+        utf8proc_uint8_t bytes[4];
+        utf8.append(reinterpret_cast<const char*>(bytes),
+                    std::size_t(utf8proc_encode_char(utf8proc_int32_t(c), bytes)));
+    }
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t length = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), utf8proc_ssize_t(utf8.size()),
+        &composed, utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    std::u32string result;
+    if (length < 0)
+        return points; // only code points, no text: refused by IsForbidden in any case
+    for (utf8proc_ssize_t at = 0; at < length;) {
+        utf8proc_int32_t c = 0;
+        at += utf8proc_iterate(composed + at, length - at, &c);
+        result.push_back(char32_t(c));
+    }
+    std::free(composed);
+    return result;
 }
 
 std::u16string FullWidth(long long number) {
@@ -205,23 +280,30 @@ int TargetFor(const Targets& targets, CardCell cell) {
 }
 
 Result<std::u16string> CheckName(std::u16string_view name) {
-    std::u32string points = CodePoints(name);
-    auto first = std::find_if_not(points.begin(), points.end(), IsSpace);
-    auto last =
-        std::find_if_not(points.rbegin(), std::make_reverse_iterator(first), IsSpace).base();
+    // Far longer than a name: refused before any work is spent on it.
+    if (name.size() > std::size_t(MaxNameLength) * 64)
+        return Refusal::NameTooLong;
+    const std::u32string points = Composed(CodePoints(name));
+    std::size_t first = 0, last = points.size();
+    while (first < last && IsSpace(points[first]))
+        ++first;
+    while (last > first && IsSpace(points[last - 1]))
+        --last;
     if (first == last)
         return Refusal::NameEmpty;
-    if (std::any_of(first, last, IsForbidden))
-        return Refusal::NameHasForbiddenCharacters;
-    if (last - first > MaxNameLength)
+    for (std::size_t at = first; at < last; ++at)
+        if (IsForbidden(points, at))
+            return Refusal::NameHasForbiddenCharacters;
+    if (last - first > std::size_t(MaxNameLength))
         return Refusal::NameTooLong;
     std::u16string kept;
-    for (auto p = first; p != last; ++p) {
-        if (*p >= 0x10000) {
-            kept.push_back(char16_t(0xd800 + ((*p - 0x10000) >> 10)));
-            kept.push_back(char16_t(0xdc00 + ((*p - 0x10000) & 0x3ff)));
+    for (std::size_t at = first; at < last; ++at) {
+        const char32_t p = points[at];
+        if (p >= 0x10000) {
+            kept.push_back(char16_t(0xd800 + ((p - 0x10000) >> 10)));
+            kept.push_back(char16_t(0xdc00 + ((p - 0x10000) & 0x3ff)));
         } else {
-            kept.push_back(char16_t(*p));
+            kept.push_back(char16_t(p));
         }
     }
     return kept;

@@ -14,9 +14,15 @@
 // imported file is merged with Merge.
 //
 // Rules kept here:
-// - Names are 1 to 20 code points after spaces at either end are dropped (a kanji, a kana or an
-//   emoji code point counts one; an emoji joined from several code points counts each). Control
-//   characters, direction overrides, '<' and '>' are refused. Names are compared exactly.
+// - A name is first put in Unicode's composed form (NFC: か and U+3099 become が), then white
+//   space of every kind at either end (U+0020, U+00A0, U+3000, a tab) is dropped, and what is left
+//   must be 1 to 20 code points (a kanji, a kana or an emoji code point counts one; an emoji
+//   joined from several code points counts each). Controls and format characters (Unicode's Cc
+//   and Cf: zero width spaces, direction marks and overrides, U+FEFF; the joiner inside an emoji
+//   excepted), line and paragraph separators, unassigned code points, '<' and '>' are refused.
+//   Names from files and records go through the same rule, and are then compared exactly, so two
+//   names that look the same are one name or refused. The tables are utf8proc's, the same in both
+//   front ends.
 // - At most 40 children (a class). Children are kept in the order of their names' code points,
 //   which puts hiragana names in あいうえお order (katakana after them, kanji by code, not by
 //   reading) and makes a merged book the same whichever file came first.

@@ -269,12 +269,14 @@ public:
         } else if (frame.object == Object::Child) {
             if (frame.seen != (Bit(Name) | Bit(Checks)))
                 return Refuse(Refusal::NotCardFile);
+            // Through the rule a typed name goes through: a name written decomposed or with a
+            // space at its end is the name it looks like.
             const std::optional<std::u16string> name = Utf16Of(name_);
             const Result<std::u16string> kept =
                 name ? CheckName(*name) : Result<std::u16string>(Refusal::BadNameInFile);
-            if (!kept.Ok() || kept.Value() != *name)
+            if (!kept.Ok())
                 return Refuse(Refusal::BadNameInFile);
-            children_.back().name = *name;
+            children_.back().name = kept.Value();
             inList_ = Object::Child;
         }
         return true;

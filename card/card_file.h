@@ -9,8 +9,9 @@
 //   {"format": "kuku-card",          always this; anything else is not a card file
 //    "version": 1,                    a larger number is a newer kuku's file and is refused
 //    "children": [                    at most 40
-//      {"name": "たろう",              1 to 20 code points, no spaces at the ends, no control
-//                                      characters, direction overrides, '<' or '>'
+//      {"name": "たろう",              read as a typed name is (card_book.h): composed, spaces at
+//                                      the ends dropped, then 1 to 20 code points, no control
+//                                      or format characters, '<' or '>'
 //       "checks": [                   at most 20,000, oldest first
 //         {"id": "0f3a…",             32 lowercase hex digits, a random 128-bit number drawn when
 //                                      the check was saved; a check's identity in every merge

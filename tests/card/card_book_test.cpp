@@ -67,6 +67,35 @@ TEST(ChildNames, KeptOrRefused) {
         {"direction override", u"\u202eたろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
         {"unpaired surrogate", std::u16string(1, char16_t(0xd83d)) + u"た", std::nullopt,
          Refusal::NameHasForbiddenCharacters},
+        {"composed", u"か\u3099ん", u"がん"},
+        {"latin decomposed", u"E\u0301mile", u"Émile"},
+        {"20 after composing, 40 before", Repeat(u"か\u3099", 20), Repeat(u"が", 20)},
+        {"no-break space at the end", u"たろう\u00a0", u"たろう"},
+        {"ideographic and thin spaces at the ends", u"\u3000\u2009たろう\u202f", u"たろう"},
+        {"a tab at the end of a pasted name", u"たろう\t", u"たろう"},
+        {"no-break space inside kept", u"はな\u00a0こ", u"はな\u00a0こ"},
+        {"zero width space", u"はな\u200bこ", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"zero width space at the end", u"はなこ\u200b", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+        {"Arabic letter mark", u"\u061cたろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"byte order mark", u"\ufeffたろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"left-to-right mark", u"たろう\u200e", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"isolate", u"\u2066たろう\u2069", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"a joiner between kana", u"はな\u200dこ", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+        {"a joiner inside an emoji", u"👨\u200d👩\u200d👧", u"👨\u200d👩\u200d👧"},
+        {"a joiner after a skin tone", u"👩🏽\u200d🚀", u"👩🏽\u200d🚀"},
+        {"a joiner after U+FE0F", u"🏳\ufe0f\u200d🌈", u"🏳\ufe0f\u200d🌈"},
+        {"a joiner at the end of an emoji", u"🐱\u200d", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+        {"a control inside", u"た\u0007ろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"a C1 control", u"た\u0085ろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"line separator", u"た\u2028ろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"an unassigned code point", u"た\u0378", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+        {"a noncharacter", u"た\uffff", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"only a zero width space", u"\u200b", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"only no-break spaces", u"\u00a0\u3000", std::nullopt, Refusal::NameEmpty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,9 +127,13 @@ TEST(ChildNames, RefusalTexts) {
 }
 
 TEST(Children, DuplicatesAndTheFortyFirstRefused) {
-    const CardBook book = WithChildren({u"たろう", u"はなこ"});
-    EXPECT_EQ(AddChild(book, u"たろう").Why(), Refusal::NameTaken);
-    EXPECT_EQ(AddChild(book, u"　たろう").Why(), Refusal::NameTaken);
+    const CardBook book = WithChildren({u"たろう", u"はなこ", u"がく"});
+    // Each the name of a child already there, however it was typed.
+    for (const std::u16string_view same :
+         {u"たろう", u"　たろう", u"たろう\u00a0", u"\u3000たろう\u2003", u"か\u3099く"})
+        EXPECT_EQ(AddChild(book, same).Why(), Refusal::NameTaken);
+    EXPECT_EQ(RenameChild(book, u"はなこ", u"た\u308dう\u00a0").Why(), Refusal::NameTaken);
+    EXPECT_EQ(AddChild(book, u"はな\u200bこ").Why(), Refusal::NameHasForbiddenCharacters);
 
     CardBook full;
     for (int i = 0; i < MaxChildren; ++i) {

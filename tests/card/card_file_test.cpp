@@ -182,8 +182,9 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
          Replaced(good, "たろう", "たろうたろうたろうたろうたろうたろうたろう"),
          Refusal::BadNameInFile},
         {"an empty name", Replaced(good, "たろう", ""), Refusal::BadNameInFile},
-        {"a name with a space at its end", Replaced(good, "たろう", "たろう "),
+        {"a zero width space in a name", Replaced(good, "たろう", R"(たろ\u200bう)"),
          Refusal::BadNameInFile},
+        {"a bidi mark in a name", Replaced(good, "たろう", "\u061cたろう"), Refusal::BadNameInFile},
         {"a bad name after a good child", Replaced(two, "はなこ🌸", R"(\u202eはなこ)"),
          Refusal::BadNameInFile},
         {"one id, two contents",
@@ -300,6 +301,19 @@ TEST(CardFile, ReadAsStrictJson) {
         }
     }
     EXPECT_EQ(ReadCardFile(Replaced(good, "たろう", R"(た\u308dう)")).Value()[0].name, u"たろう");
+    // Through the rule a typed name goes through: the name it looks like, and so one child.
+    for (const std::string_view same :
+         {"たろう\u00a0", R"(たろう\u00a0)", "　たろう ", "た\u308dう", "たろ\u3046"}) {
+        SCOPED_TRACE(same);
+        const Result<std::vector<Child>> read = ReadCardFile(Replaced(good, "たろう", same));
+        ASSERT_TRUE(read.Ok());
+        EXPECT_EQ(read.Value()[0].name, u"たろう");
+        const Result<CardBook> merged = Import(FirstDevice, Replaced(good, "たろう", same));
+        ASSERT_TRUE(merged.Ok());
+        EXPECT_EQ(merged.Value(), FirstDevice);
+    }
+    const std::string decomposed = Replaced(good, "たろう", "か\u3099く");
+    EXPECT_EQ(ReadCardFile(decomposed).Value()[0].name, u"がく");
     EXPECT_EQ(ReadCardFile(Replaced(good, "たろう", R"(\ud83d\udc31)")).Value()[0].name, u"🐱");
 }
 
