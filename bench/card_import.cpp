@@ -93,7 +93,7 @@ template <class Work> Measured Measure(Work work, int runs = 5) {
 // 20,000), each child's checks a mix of rows, ぜんぶ and practice, oldest first or newest first.
 std::string ClassFile(int checks, bool newestFirst) {
     const int children = std::max(1, std::min(card::MaxChildren, checks / 1000));
-    std::string text = R"({"format":"kuku-card","version":1,"children":[)";
+    std::string text = card::FileHead() + R"("removedChildren":[],"children":[)";
     std::uint64_t id = 0;
     for (int c = 0; c < children; ++c) {
         std::vector<std::string> listed;
@@ -115,9 +115,10 @@ std::string ClassFile(int checks, bool newestFirst) {
             std::reverse(listed.begin(), listed.end());
         if (c > 0)
             text += ',';
-        text += R"({"name":"こ)";
-        text += std::to_string(c);
-        text += R"(","checks":[)";
+        const card::Child child{
+            {1, std::uint64_t(c)}, u"こ" + std::u16string(1, char16_t(u'あ' + c)), 0, {}, {}};
+        text += card::ChildFileHead(child);
+        text += '[';
         for (std::size_t i = 0; i < listed.size(); ++i)
             text += (i ? "," : "") + listed[i];
         text += "]}";
@@ -147,7 +148,8 @@ void Row(const char* what, const std::string& bytes, bool merge) {
     bool ok = false;
     const Measured read = Measure([&] { ok = card::ReadCardFile(bytes).Ok(); });
     const Measured import =
-        merge ? Measure([&] { (void)card::Import(card::CardBook{}, bytes); }) : read;
+        merge ? Measure([&] { (void)card::Import(card::CardBook{}, bytes, 1'800'000'000'000); })
+              : read;
     const double megabytes = double(bytes.size()) / 1e6;
     std::printf("%-34s %8.2f MB %8.1f %8.1f %8.1f %9.1f %7.2f  %5.1f %s\n", what, megabytes,
                 floor.milliseconds, read.milliseconds, import.milliseconds, import.peakMegabytes,
@@ -168,8 +170,8 @@ int main() {
         }
     }
     const std::size_t size = std::size_t(8) << 20;
-    const std::string head = R"({"format":"kuku-card","version":1,)";
-    Row("keys before the version", Keys("{", R"(,"version":1})", size, 6), false);
+    const std::string head = R"({"format":"kuku-card","version":2,"removedChildren":[],)";
+    Row("keys before the version", Keys("{", R"(,"version":2})", size, 6), false);
     Row("keys after the version", Keys(head + R"("children":[],)", "}", size, 6), false);
     Row("keys of 1,000 bytes, one start", Keys("{", "}", size, 1000), false);
     Row("keys in a check", Keys(head + R"("children":[{"name":"a","checks":[{)", "}]}]}", size, 6),

@@ -13,7 +13,12 @@ namespace kuku::card {
 namespace {
 
 constexpr std::string_view FormatName = "kuku-card";
-constexpr std::int64_t FormatVersion = 1;
+// Version 1 knew children by name and checks by their wall-clock time; version 2 gives children
+// ids, stamps names and checks by the book's clock, and carries removals.
+constexpr std::int64_t FormatVersion = 2;
+// A file may carry a moment this far ahead of the device's clock: time zones and clocks a little
+// off, never a check from a clock set years ahead.
+constexpr std::int64_t MaxAheadMs = 24LL * 60 * 60 * 1000;
 
 // Integers a browser's JSON keeps exactly.
 constexpr std::int64_t MaxExactInteger = (std::int64_t(1) << 53) - 1;
@@ -23,7 +28,7 @@ constexpr std::size_t MaxTextBytes = 1024;
 constexpr int MaxDepth = 8;
 
 // What a key of an object holds.
-enum class Holds { Text, Integer, TextOrInteger, List };
+enum class Holds { Text, Integer, TextOrInteger, List, Ids };
 
 struct Field {
     std::string_view key;
@@ -33,26 +38,45 @@ struct Field {
 // The objects of the file, and in them the keys each may have, by the bit of a mask of seen keys.
 enum class Object { Top, Child, Check };
 
-enum TopKey { Format, Version, Children };
-constexpr std::array<Field, 3> TopFields = {{
+// Each key with the first version that has it; a key of a later version than the file's is one
+// the file may not have.
+enum TopKey { Format, Version, Children, RemovedChildren };
+constexpr std::array<Field, 4> TopFields = {{
     {"format", Holds::Text},
     {"version", Holds::Integer},
     {"children", Holds::List},
+    {"removedChildren", Holds::Ids},
 }};
 
-enum ChildKey { Name, Checks };
-constexpr std::array<Field, 2> ChildFields = {{
+enum ChildKey { ChildIdKey, Name, Named, Checks, RemovedChecks };
+constexpr std::array<Field, 5> ChildFields = {{
+    {"id", Holds::Text},
     {"name", Holds::Text},
+    {"named", Holds::Integer},
     {"checks", Holds::List},
+    {"removedChecks", Holds::Ids},
 }};
 
-enum CheckKey { Id, Mode, Row, Order, RecordedAt, Date, DurationMs, TargetTenths, Asked, Missed };
-constexpr std::array<Field, 10> CheckFields = {{
+enum CheckKey {
+    Id,
+    Mode,
+    Row,
+    Order,
+    RecordedAt,
+    Stamp,
+    Date,
+    DurationMs,
+    TargetTenths,
+    Asked,
+    Missed
+};
+constexpr std::array<Field, 11> CheckFields = {{
     {"id", Holds::Text},
     {"mode", Holds::Text},
     {"row", Holds::TextOrInteger},
     {"order", Holds::Text},
     {"recordedAt", Holds::Integer},
+    {"stamp", Holds::Integer},
     {"date", Holds::Text},
     {"durationMs", Holds::Integer},
     {"targetTenths", Holds::Integer},
@@ -62,9 +86,21 @@ constexpr std::array<Field, 10> CheckFields = {{
 constexpr std::uint32_t Bit(int key) {
     return std::uint32_t(1) << key;
 }
-constexpr std::uint32_t PracticeKeys =
-    Bit(Id) | Bit(Mode) | Bit(RecordedAt) | Bit(Date) | Bit(DurationMs) | Bit(Asked) | Bit(Missed);
-constexpr std::uint32_t CellKeys = PracticeKeys | Bit(Row) | Bit(Order) | Bit(TargetTenths);
+// The keys each object must have, by version.
+constexpr std::uint32_t TopKeys(std::int64_t version) {
+    return Bit(Format) | Bit(Version) | Bit(Children) | (version >= 2 ? Bit(RemovedChildren) : 0);
+}
+constexpr std::uint32_t ChildKeys(std::int64_t version) {
+    return Bit(Name) | Bit(Checks) |
+           (version >= 2 ? Bit(ChildIdKey) | Bit(Named) | Bit(RemovedChecks) : 0);
+}
+constexpr std::uint32_t PracticeKeys(std::int64_t version) {
+    return Bit(Id) | Bit(Mode) | Bit(RecordedAt) | Bit(Date) | Bit(DurationMs) | Bit(Asked) |
+           Bit(Missed) | (version >= 2 ? Bit(Stamp) : 0);
+}
+constexpr std::uint32_t CellKeys(std::int64_t version) {
+    return PracticeKeys(version) | Bit(Row) | Bit(Order) | Bit(TargetTenths);
+}
 
 template <std::size_t N> int KeyIn(const std::array<Field, N>& fields, std::string_view key) {
     for (std::size_t i = 0; i < N; ++i)
@@ -80,7 +116,8 @@ struct CheckValues {
     std::uint32_t texted = 0; // which of the seen keys held text rather than a number
 };
 
-std::optional<CheckRecord> RecordOf(const CheckValues& values, std::uint32_t seen) {
+std::optional<CheckRecord> RecordOf(const CheckValues& values, std::uint32_t seen,
+                                    std::int64_t version) {
     CheckRecord record;
     const std::optional<CheckMode> mode =
         values.texted & Bit(Mode) ? ModeNamed(values.texts[Mode]) : std::nullopt;
@@ -88,7 +125,7 @@ std::optional<CheckRecord> RecordOf(const CheckValues& values, std::uint32_t see
         return std::nullopt;
     record.mode = *mode;
     const bool practice = record.mode == CheckMode::Practice;
-    if (seen != (practice ? PracticeKeys : CellKeys))
+    if (seen != (practice ? PracticeKeys(version) : CellKeys(version)))
         return std::nullopt;
     const auto text = [&](int key) -> const std::string* {
         return values.texted & Bit(key) ? &values.texts[std::size_t(key)] : nullptr;
@@ -110,6 +147,11 @@ std::optional<CheckRecord> RecordOf(const CheckValues& values, std::uint32_t see
     record.date = *date;
     record.recordedAtMs = *recordedAt;
     record.durationMs = *duration;
+    // A version 1 check is ordered by when its device's wall clock said it was recorded.
+    const auto stamp = version >= 2 ? number(Stamp, 0, 253402300799999) : recordedAt;
+    if (!stamp)
+        return std::nullopt;
+    record.stamp = *stamp;
     if (!practice) {
         if (text(Row) && *text(Row) == "all")
             record.cell.row = AllRows;
@@ -138,13 +180,14 @@ std::optional<CheckRecord> RecordOf(const CheckValues& values, std::uint32_t see
 
 // The file's records as nlohmann-json's SAX parser hands over its tokens. Each value is taken
 // where it stands or the reading stops at once: it never holds more than the records read so far
-// and one check's texts. A refusal met before the version is known is kept while the rest is
-// looked through for the version, since a newer kuku's file is said to be one, not broken.
+// and one check's texts. A file says its version before its records; a refusal met before the
+// version is known keeps the file read for its version, since a newer kuku's file is said to be
+// one, not broken.
 class FileReader {
 public:
     using Json = nlohmann::json;
 
-    Result<std::vector<Child>> Run(std::string_view bytes) {
+    Result<CardBook> Run(std::string_view bytes) {
         if (bytes.size() > MaxFileBytes)
             return Refusal::FileTooLarge;
         const bool whole = Json::sax_parse(bytes.data(), bytes.data() + bytes.size(), this);
@@ -158,9 +201,13 @@ public:
             return Refusal::FileBroken;
         if (deferred_)
             return *deferred_;
-        if (topSeen_ != (Bit(Format) | Bit(Version) | Bit(Children)))
+        if (!version_ || topSeen_ != TopKeys(*version_))
             return Refusal::NotCardFile;
-        return std::move(children_);
+        std::sort(book_.removedChildren.begin(), book_.removedChildren.end());
+        book_.removedChildren.erase(
+            std::unique(book_.removedChildren.begin(), book_.removedChildren.end()),
+            book_.removedChildren.end());
+        return std::move(book_);
     }
 
     // The SAX interface.
@@ -178,6 +225,8 @@ public:
             return depth_ == 1 ? TopValue(&text, std::nullopt) : true;
         if (!started_)
             return Stop(Refusal::NotCardFile);
+        if (ids_)
+            return IdItem(text);
         if (frames_.size() == 1)
             return TopValue(&text, std::nullopt);
         const Holds holds = Expected();
@@ -187,7 +236,14 @@ public:
             return Refuse(Top().object == Object::Child ? Refusal::BadNameInFile
                                                         : Refusal::BadCheckInFile);
         if (Top().object == Object::Child) {
-            name_ = std::move(text);
+            if (Top().key == Name) {
+                name_ = std::move(text);
+            } else {
+                const std::optional<CheckId> id = ParseId(text);
+                if (!id)
+                    return Refuse(Refusal::NotCardFile);
+                childId_ = ChildId{id->high, id->low};
+            }
         } else {
             check_.texts[std::size_t(Top().key)] = std::move(text);
             check_.texted |= Bit(Top().key);
@@ -205,17 +261,18 @@ public:
             return true;
         }
         if (inList_ == Object::Child) {
-            if (children_.size() >= std::size_t(MaxChildren))
+            if (book_.children.size() >= std::size_t(MaxChildren))
                 return Refuse(Refusal::TooManyChildren);
             frames_.push_back({Object::Child});
             name_.clear();
-            children_.push_back({});
+            childId_.reset();
+            named_ = 0;
+            book_.children.push_back({});
             inList_.reset();
             return true;
         }
         if (inList_ == Object::Check) {
-            if (children_.back().checks.size() >= std::size_t(MaxChecksPerChild) ||
-                checks_ >= std::size_t(MaxChecksPerBook))
+            if (!Counted())
                 return Refuse(Refusal::TooManyChecks);
             frames_.push_back({Object::Check});
             check_.texted = 0;
@@ -242,7 +299,13 @@ public:
             frame.key = KeyIn(CheckFields, key);
             break;
         }
-        if (frame.key < 0)
+        // What the file's version has; and a file's records come after its version.
+        const bool records = frame.object == Object::Top && frame.key >= Children;
+        const std::uint32_t allowed = !version_ ? (records ? 0 : Bit(Format) | Bit(Version))
+                                      : frame.object == Object::Top   ? TopKeys(*version_)
+                                      : frame.object == Object::Child ? ChildKeys(*version_)
+                                                                      : CellKeys(*version_);
+        if (frame.key < 0 || !(allowed & Bit(frame.key)))
             return Refuse(frame.object == Object::Check ? Refusal::BadCheckInFile
                                                         : Refusal::NotCardFile);
         if (frame.seen & Bit(frame.key))
@@ -260,14 +323,13 @@ public:
         const Frame frame = Top();
         frames_.pop_back();
         if (frame.object == Object::Check) {
-            std::optional<CheckRecord> record = RecordOf(check_, frame.seen);
+            std::optional<CheckRecord> record = RecordOf(check_, frame.seen, *version_);
             if (!record)
                 return Refuse(Refusal::BadCheckInFile);
-            children_.back().checks.push_back(std::move(*record));
-            ++checks_;
+            book_.children.back().checks.push_back(std::move(*record));
             inList_ = Object::Check;
         } else if (frame.object == Object::Child) {
-            if (frame.seen != (Bit(Name) | Bit(Checks)))
+            if (frame.seen != ChildKeys(*version_))
                 return Refuse(Refusal::NotCardFile);
             // Through the rule a typed name goes through: a name written decomposed or with a
             // space at its end is the name it looks like.
@@ -276,7 +338,15 @@ public:
                 name ? CheckName(*name) : Result<std::u16string>(Refusal::BadNameInFile);
             if (!kept.Ok())
                 return Refuse(Refusal::BadNameInFile);
-            children_.back().name = kept.Value();
+            Child& child = book_.children.back();
+            child.name = kept.Value();
+            // A version 1 child is known by its name.
+            child.id = childId_ ? *childId_ : LegacyChildId(child.name);
+            child.named = named_;
+            std::sort(child.removedChecks.begin(), child.removedChecks.end());
+            child.removedChecks.erase(
+                std::unique(child.removedChecks.begin(), child.removedChecks.end()),
+                child.removedChecks.end());
             inList_ = Object::Child;
         }
         return true;
@@ -288,7 +358,14 @@ public:
             return depth_ <= MaxDepth || Stop(Refusal::NotCardFile);
         if (!started_)
             return Stop(Refusal::NotCardFile);
-        if (inList_ || Expected() != Holds::List)
+        if (inList_ || ids_)
+            return Refuse(Misplaced());
+        const Holds holds = Expected();
+        if (holds == Holds::Ids) {
+            ids_ = Top().object;
+            return true;
+        }
+        if (holds != Holds::List)
             return Refuse(Misplaced());
         inList_ = Top().object == Object::Top ? Object::Child : Object::Check;
         return true;
@@ -296,8 +373,10 @@ public:
 
     bool end_array() {
         --depth_;
-        if (!skipping_)
+        if (!skipping_) {
             inList_.reset();
+            ids_.reset();
+        }
         return true;
     }
 
@@ -337,10 +416,34 @@ private:
         return inCheck ? Refusal::BadCheckInFile : Refusal::NotCardFile;
     }
 
+    // One more check or removed check: within a child's and the book's limits.
+    bool Counted() {
+        const Child& child = book_.children.back();
+        return child.checks.size() + child.removedChecks.size() < std::size_t(MaxChecksPerChild) &&
+               ++checks_ <= std::size_t(MaxChecksPerBook);
+    }
+
+    // An id in a list of removals.
+    bool IdItem(const std::string& text) {
+        const std::optional<CheckId> id = ParseId(text);
+        if (!id)
+            return Refuse(Refusal::NotCardFile);
+        if (*ids_ == Object::Top) {
+            if (book_.removedChildren.size() >= std::size_t(MaxRemovedChildren))
+                return Refuse(Refusal::TooManyChildren);
+            book_.removedChildren.push_back({id->high, id->low});
+            return true;
+        }
+        if (!Counted())
+            return Refuse(Refusal::TooManyChecks);
+        book_.children.back().removedChecks.push_back(*id);
+        return true;
+    }
+
     bool Scalar() {
         if (skipping_ || !started_)
             return skipping_ || Stop(Refusal::NotCardFile);
-        if (frames_.size() == 1)
+        if (frames_.size() == 1 && !ids_)
             return TopValue(nullptr, std::nullopt);
         return Refuse(Misplaced());
     }
@@ -350,14 +453,23 @@ private:
             return depth_ == 1 ? TopValue(nullptr, value) : true;
         if (!started_)
             return Stop(Refusal::NotCardFile);
+        if (ids_)
+            return Refuse(Refusal::NotCardFile);
         if (frames_.size() == 1)
             return TopValue(nullptr, value);
         const Holds holds = Expected();
         if (holds != Holds::Integer && holds != Holds::TextOrInteger)
             return Refuse(Misplaced());
         if (value > MaxExactInteger || value < -MaxExactInteger)
-            return Refuse(Refusal::BadCheckInFile);
-        check_.numbers[std::size_t(Top().key)] = value;
+            return Refuse(Top().object == Object::Check ? Refusal::BadCheckInFile
+                                                        : Refusal::NotCardFile);
+        if (Top().object == Object::Child) {
+            if (value < 0 || value > 253402300799999)
+                return Refuse(Refusal::NotCardFile);
+            named_ = value;
+        } else {
+            check_.numbers[std::size_t(Top().key)] = value;
+        }
         return true;
     }
 
@@ -369,13 +481,14 @@ private:
                 return Stop(Refusal::NotCardFile);
             formatSeen_ = true;
         } else if (key == Version) {
-            if (!number || *number < FormatVersion)
+            if (!number || *number < 1)
                 return Stop(Refusal::NotCardFile);
             if (*number > FormatVersion) {
                 newer_ = true;
                 return formatSeen_ ? Stop(Refusal::NewerVersion) : true;
             }
-            versionKnown_ = true;
+            if (!skipping_)
+                version_ = *number;
         } else if (!skipping_) {
             return Refuse(Refusal::NotCardFile);
         }
@@ -391,27 +504,30 @@ private:
     // Refused as a file of this version; a file whose version is still to come may be a newer
     // kuku's, which is looked through for it.
     bool Refuse(Refusal refusal) {
-        if (versionKnown_)
+        if (version_)
             return Stop(refusal);
         if (!deferred_)
             deferred_ = refusal;
         skipping_ = true;
         frames_.clear();
-        children_.clear();
+        book_ = {};
         return true;
     }
 
     std::vector<Frame> frames_;
     std::optional<Object> inList_; // inside the list of children or of checks, between its items
-    std::vector<Child> children_;
+    std::optional<Object> ids_;    // inside a list of removals: the book's or a child's
+    CardBook book_;
     std::size_t checks_ = 0;
     std::string name_;
+    std::optional<ChildId> childId_;
+    std::int64_t named_ = 0;
     CheckValues check_;
     std::uint32_t topSeen_ = 0;
     int depth_ = 0;
     bool started_ = false;
     bool formatSeen_ = false;
-    bool versionKnown_ = false;
+    std::optional<std::int64_t> version_;
     bool newer_ = false;
     bool skipping_ = false;
     int topKey_ = -1;
@@ -441,6 +557,36 @@ void AppendString(std::string_view utf8, std::string& out) {
     }
 }
 
+std::string ChildIdText(ChildId id) {
+    return IdText(CheckId{id.high, id.low});
+}
+
+void AppendIds(const auto& ids, std::string& out) {
+    out += '[';
+    bool first = true;
+    for (const auto id : ids) {
+        out += first ? "\"" : ",\"";
+        first = false;
+        out += IdText(CheckId{id.high, id.low});
+        out += '"';
+    }
+    out += ']';
+}
+
+// Any moment of the file later than a day past the device's clock.
+bool Ahead(const CardBook& book, std::int64_t nowMs) {
+    const std::int64_t latest =
+        nowMs > 253402300799999 - MaxAheadMs ? 253402300799999 : nowMs + MaxAheadMs;
+    for (const Child& child : book.children) {
+        if (child.named > latest)
+            return true;
+        for (const CheckRecord& record : child.checks)
+            if (record.recordedAtMs > latest || record.stamp > latest)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Every field but the name is written by this program in ASCII words that need no escaping.
@@ -453,6 +599,7 @@ std::string CheckFileText(const CheckRecord& record) {
         text += R"(,"order":")" + std::string(OrderName(record.cell.order)) + '"';
     }
     text += R"(,"recordedAt":)" + std::to_string(record.recordedAtMs);
+    text += R"(,"stamp":)" + std::to_string(record.stamp);
     text += R"(,"date":")" + DateText(record.date) + '"';
     text += R"(,"durationMs":)" + std::to_string(record.durationMs);
     if (record.mode != CheckMode::Practice)
@@ -462,20 +609,33 @@ std::string CheckFileText(const CheckRecord& record) {
     return text;
 }
 
-Result<std::string> Export(const CardBook& book, std::u16string_view name) {
-    if (!name.empty() && !FindChild(book, name))
+std::string ChildFileHead(const Child& child) {
+    std::string text = R"({"id":")" + ChildIdText(child.id) + R"(","name":)";
+    AppendString(Utf8Of(child.name), text);
+    text += R"(,"named":)" + std::to_string(child.named) + R"(,"removedChecks":)";
+    AppendIds(child.removedChecks, text);
+    return text + R"(,"checks":)";
+}
+
+std::string FileHead() {
+    return R"({"format":")" + std::string(FormatName) + R"(","version":)" +
+           std::to_string(FormatVersion) + ',';
+}
+
+Result<std::string> Export(const CardBook& book, std::optional<ChildId> only) {
+    if (only && !FindChild(book, *only))
         return Refusal::NoSuchChild;
-    std::string text = R"({"format":")" + std::string(FormatName) + R"(","version":)" +
-                       std::to_string(FormatVersion) + R"(,"children":[)";
+    std::string text = FileHead() + R"("removedChildren":)";
+    AppendIds(book.removedChildren, text);
+    text += R"(,"children":[)";
     bool first = true;
     for (const Child& child : book.children) {
-        if (!name.empty() && child.name != name)
+        if (only && child.id != *only)
             continue;
         text += first ? "" : ",";
         first = false;
-        text += R"({"name":)";
-        AppendString(Utf8Of(child.name), text);
-        text += R"(,"checks":[)";
+        text += ChildFileHead(child);
+        text += '[';
         for (std::size_t i = 0; i < child.checks.size(); ++i) {
             if (i > 0)
                 text += ',';
@@ -489,15 +649,17 @@ Result<std::string> Export(const CardBook& book, std::u16string_view name) {
     return text;
 }
 
-Result<std::vector<Child>> ReadCardFile(std::string_view bytes) {
+Result<CardBook> ReadCardFile(std::string_view bytes) {
     return FileReader().Run(bytes);
 }
 
-Result<CardBook> Import(const CardBook& book, std::string_view bytes) {
-    const Result<std::vector<Child>> children = ReadCardFile(bytes);
-    if (!children.Ok())
-        return children.Why();
-    return Merge(book, children.Value());
+Result<CardBook> Import(const CardBook& book, std::string_view bytes, std::int64_t nowMs) {
+    const Result<CardBook> read = ReadCardFile(bytes);
+    if (!read.Ok())
+        return read.Why();
+    if (Ahead(read.Value(), nowMs))
+        return Refusal::RecordFromTheFuture;
+    return Merge(book, read.Value());
 }
 
 } // namespace kuku::card

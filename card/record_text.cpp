@@ -141,6 +141,17 @@ std::optional<CheckId> ParseId(std::string_view text) {
     return id;
 }
 
+std::string IdText(ChildId id) {
+    return IdText(CheckId{id.high, id.low});
+}
+
+std::optional<ChildId> ParseChildId(std::string_view text) {
+    const std::optional<CheckId> id = ParseId(text);
+    if (!id)
+        return std::nullopt;
+    return ChildId{id->high, id->low};
+}
+
 std::string Utf8Of(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

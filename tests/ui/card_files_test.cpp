@@ -91,7 +91,7 @@ private slots:
             << QByteArray("{\"format\":\"other\",\"version\":1,\"children\":[]}")
             << card::Refusal::NotCardFile;
         QTest::newRow("a newer kuku's")
-            << QByteArray("{\"format\":\"kuku-card\",\"version\":2,\"children\":[]}")
+            << QByteArray("{\"format\":\"kuku-card\",\"version\":3,\"children\":[]}")
             << card::Refusal::NewerVersion;
         QTest::newRow("cut short")
             << QByteArray("{\"format\":\"kuku-card\",\"version\":1,\"children\":[{\"name\":\"け")
