@@ -39,8 +39,8 @@ bool IsPictographic(char32_t c) {
     }
 }
 
-// The zero width joiner of an emoji joined from several (👨‍👩‍👧, 🏳️‍🌈), which draws
-// one picture; anywhere else it is invisible, and refused like every other format character.
+// The zero width joiner of an emoji joined from several (👨‍👩‍👧, 🏳️‍🌈), which
+// draws one picture; anywhere else it is invisible, and refused like every other format character.
 bool JoinsEmoji(const std::u32string& points, std::size_t at) {
     if (at == 0 || at + 1 >= points.size() || !IsPictographic(points[at + 1]))
         return false;

@@ -43,14 +43,16 @@
 // The order of things, and merging. Every book keeps a logical clock, a hybrid of the device's
 // wall clock and a counter: each event that is ordered (a child added or renamed, a check
 // recorded) is stamped with the later of the wall clock's reading and one past the latest stamp
-// the book holds, so that what a device records is always later than everything it has seen,
-// whatever its wall clock says. "Recent" follows these stamps: にがて (the last three checks asking
-// a fact), the first pass, and the list of a cell's checks; a check of a version 1 file is
-// stamped with its recordedAt. A file carrying a moment more than a day ahead of the device's
-// clock is refused (card_file.h), so no file can make its checks the newest for good.
+// the book holds (a stamp of the clock, in milliseconds; not the card's はなまる), so that what a
+// device records is always later than everything it has seen, whatever its wall clock says.
+// "Recent" follows these stamps: にがて (the last three checks asking a fact), the first pass, and
+// the list of a cell's checks; a check of a version 1 file is stamped with its recordedAt. A file
+// carrying a moment more than a day ahead of the device's clock is refused (card_file.h), so no
+// file can make its checks the newest for good.
 //
 // A merge (Merge, and so every import) unites the books' records: a child's name is a register
-// whose newest stamp wins (on a tie the larger name, by code points); checks are united by id; a
+// whose newest stamp wins (on a tie the larger name, by code points); checks are united by id
+// (of two copies of one check, the earlier stamp stands, as the first device recorded it); a
 // removed check or child is kept as its id (a removal), carried in files, and stays removed
 // through every merge, whichever comes first. So merging is commutative, associative and
 // idempotent: any set of files merged in any order and any grouping gives the same records, and
