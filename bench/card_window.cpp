@@ -83,10 +83,11 @@ private:
 // A class of 40, each child with 300 checks over the year, some with a miss.
 card::CardBook FullClass() {
     Sequence random(88172645463325252ULL);
-    std::vector<card::Child> children;
+    card::CardBook children;
     const card::Targets targets;
     for (int n = 1; n <= card::MaxChildren; ++n) {
         card::Child child;
+        child.id = card::NewChildId(random);
         child.name = u"こども" + std::u16string(1, char16_t(u'０' + n / 10)) +
                      std::u16string(1, char16_t(u'０' + n % 10));
         for (int i = 0; i < 300; ++i) {
@@ -97,6 +98,7 @@ card::CardBook FullClass() {
             check.cell = cell == 27 ? card::CardCell{card::AllRows, card::CheckOrder::Ascending}
                                     : card::CardCell{cell / 3 + 1, card::CheckOrder(cell % 3)};
             check.recordedAtMs = 1'740'000'000'000 + std::int64_t(i) * 86'400'000 + n;
+            check.stamp = check.recordedAtMs;
             check.date = {2025, 1 + i / 28 % 12, 1 + i % 28};
             check.durationMs = 5000 + std::int64_t(random.Next() % 10000) * (cell == 27 ? 8 : 1);
             check.targetTenths = card::TargetFor(targets, check.cell);
@@ -106,12 +108,12 @@ card::CardBook FullClass() {
                 check.asked.push_back({fact, !(miss && k++ == 3)});
             child.checks.push_back(check);
         }
-        children.push_back(child);
+        children.children.push_back(child);
     }
     card::Result<card::CardBook> merged = card::Merge(card::CardBook{}, children);
     if (!merged.Ok())
         qFatal("the class was refused: %d", int(merged.Why()));
-    return card::Choose(merged.Value(), merged.Value().children[17].name).Value();
+    return card::Choose(merged.Value(), merged.Value().children[17].id).Value();
 }
 
 template <class Widget> Widget* Find(const QWidget& window, const char* name) {
@@ -261,7 +263,7 @@ int main(int argc, char* argv[]) {
         store::CardStore reader;
         reader.Open(store::DefaultCardStorePath());
         const card::CardBook kept = reader.Load().Value();
-        const card::Child* child = card::FindChild(kept, kept.chosen);
+        const card::Child* child = card::FindChild(kept, *kept.chosen);
         std::int64_t latest = 0, duration = 0;
         for (const card::CheckRecord& record : child->checks)
             if (record.recordedAtMs >= latest) {

@@ -1,6 +1,10 @@
 #include "card/card_book.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
@@ -13,14 +17,63 @@ constexpr std::int64_t MaxRecordedAtMs = 253402300799999;
 // A check that ran longer than a day was left running, not done.
 constexpr std::int64_t MaxDurationMs = 24LL * 60 * 60 * 1000;
 
-bool IsSpace(char32_t c) {
-    return c == U' ' || c == U'\u3000' || c == U'\t';
+const utf8proc_property_t& Property(char32_t c) {
+    return *utf8proc_get_property(utf8proc_int32_t(c));
 }
 
-bool IsForbidden(char32_t c) {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == U'<' || c == U'>' || c == 0x2028 ||
-           c == 0x2029 || (c >= 0x200e && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
-           (c >= 0x2066 && c <= 0x2069) || c == 0xfeff || (c & 0xfffe) == 0xfffe;
+// White space of every kind: separators (U+0020, U+00A0, U+3000, ...) and the controls that are
+// spaces (tab, line feed, ...), which a pasted name may carry at its ends.
+bool IsSpace(char32_t c) {
+    return Property(c).category == UTF8PROC_CATEGORY_ZS || (c >= 0x09 && c <= 0x0d) || c == 0x85;
+}
+
+bool IsPictographic(char32_t c) {
+    switch (Property(c).boundclass) {
+    case UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC:
+    case UTF8PROC_BOUNDCLASS_E_BASE:
+    case UTF8PROC_BOUNDCLASS_E_BASE_GAZ:
+    case UTF8PROC_BOUNDCLASS_GLUE_AFTER_ZWJ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The zero width joiner of an emoji joined from several (👨‍👩‍👧, 🏳️‍🌈), which
+// draws one picture; anywhere else it is invisible, and refused like every other format character.
+bool JoinsEmoji(const std::u32string& points, std::size_t at) {
+    if (at == 0 || at + 1 >= points.size() || !IsPictographic(points[at + 1]))
+        return false;
+    const char32_t before = points[at - 1];
+    const int kind = Property(before).boundclass;
+    if (IsPictographic(before))
+        return true;
+    // A skin tone or U+FE0F between the emoji and the joiner.
+    return (kind == UTF8PROC_BOUNDCLASS_EXTEND || kind == UTF8PROC_BOUNDCLASS_E_MODIFIER) &&
+           at >= 2 && IsPictographic(points[at - 2]);
+}
+
+// What no name may hold: controls, format characters (zero width spaces, direction marks and
+// overrides, the byte order mark), line and paragraph separators, code points Unicode has not
+// assigned (in the tables both front ends share), the replacement character, and '<' and '>',
+// so that no name is markup.
+bool IsForbidden(const std::u32string& points, std::size_t at) {
+    const char32_t c = points[at];
+    // U+FFFD stands for text that could not be read.
+    if (c == U'<' || c == U'>' || c == 0xfffd)
+        return true;
+    switch (Property(c).category) {
+    case UTF8PROC_CATEGORY_CF:
+        return !(c == 0x200d && JoinsEmoji(points, at));
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+    case UTF8PROC_CATEGORY_CN:
+    case UTF8PROC_CATEGORY_CS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Decodes UTF-16; an unpaired surrogate becomes U+FFFF, which IsForbidden refuses.
@@ -41,6 +94,31 @@ std::u32string CodePoints(std::u16string_view text) {
     return points;
 }
 
+// The text in Unicode's composed form (NFC), so that a name typed as か and U+3099 is the same
+// name as one typed as が.
+std::u32string Composed(const std::u32string& points) {
+    std::string utf8;
+    for (const char32_t c : points) {
+        utf8proc_uint8_t bytes[4];
+        utf8.append(reinterpret_cast<const char*>(bytes),
+                    std::size_t(utf8proc_encode_char(utf8proc_int32_t(c), bytes)));
+    }
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t length = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), utf8proc_ssize_t(utf8.size()),
+        &composed, utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    std::u32string result;
+    if (length < 0)
+        return points; // only code points, no text: refused by IsForbidden in any case
+    for (utf8proc_ssize_t at = 0; at < length;) {
+        utf8proc_int32_t c = 0;
+        at += utf8proc_iterate(composed + at, length - at, &c);
+        result.push_back(char32_t(c));
+    }
+    std::free(composed);
+    return result;
+}
+
 std::u16string FullWidth(long long number) {
     std::u16string digits;
     do {
@@ -51,18 +129,68 @@ std::u16string FullWidth(long long number) {
 }
 
 bool RecordBefore(const CheckRecord& a, const CheckRecord& b) {
-    return std::pair(a.recordedAtMs, a.id) < std::pair(b.recordedAtMs, b.id);
+    return std::pair(a.stamp, a.id) < std::pair(b.stamp, b.id);
 }
 
-std::vector<Child>::const_iterator Find(const std::vector<Child>& children,
-                                        std::u16string_view name) {
-    return std::find_if(children.begin(), children.end(),
-                        [&](const Child& child) { return child.name == name; });
+bool ChildBefore(const Child& a, const Child& b) {
+    return std::pair(std::u16string_view(a.name), a.id) <
+           std::pair(std::u16string_view(b.name), b.id);
 }
 
-void SortChildren(std::vector<Child>& children) {
-    std::sort(children.begin(), children.end(),
-              [](const Child& a, const Child& b) { return a.name < b.name; });
+// The same check as two devices may hold it: everything but the stamp, which a merge settles.
+bool SameCheck(CheckRecord a, CheckRecord b) {
+    a.stamp = b.stamp = 0;
+    return a == b;
+}
+
+Child* FindIn(CardBook& book, ChildId id) {
+    for (Child& child : book.children)
+        if (child.id == id)
+            return &child;
+    return nullptr;
+}
+
+// The next stamp of the book's clock: the wall clock's reading, or one past the latest stamp when
+// the wall clock is behind it.
+std::int64_t NextStamp(const CardBook& book, std::int64_t nowMs) {
+    return std::max(nowMs, LatestStamp(book) + 1);
+}
+
+template <class Id> void AddOnce(std::vector<Id>& sorted, Id id) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), id);
+    if (at == sorted.end() || *at != id)
+        sorted.insert(at, id);
+}
+
+template <class Id> bool Holds(const std::vector<Id>& sorted, Id id) {
+    return std::binary_search(sorted.begin(), sorted.end(), id);
+}
+
+template <class Id> std::vector<Id> United(const std::vector<Id>& a, const std::vector<Id>& b) {
+    std::vector<Id> both;
+    both.reserve(a.size() + b.size());
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    return both;
+}
+
+void ChooseFirstIfGone(CardBook& book) {
+    if (!book.chosen || !FindChild(book, *book.chosen))
+        book.chosen = book.children.empty() ? std::nullopt : std::optional(book.children[0].id);
+}
+
+// 64-bit FNV-1a over the name's UTF-16 units, then mixed (SplitMix64's finaliser), twice with two
+// bases: a number the same on every device, spread like a random one.
+std::uint64_t NameHash(std::u16string_view name, std::uint64_t basis) {
+    std::uint64_t hash = basis;
+    for (const char16_t unit : name) {
+        for (const int shift : {0, 8}) {
+            hash ^= std::uint64_t((unit >> shift) & 0xff);
+            hash *= 0x100000001b3;
+        }
+    }
+    hash = (hash ^ (hash >> 30)) * 0xbf58476d1ce4e5b9;
+    hash = (hash ^ (hash >> 27)) * 0x94d049bb133111eb;
+    return hash ^ (hash >> 31);
 }
 
 bool IsPermutationOf(const std::vector<AskedFact>& asked, const std::vector<FactId>& facts) {
@@ -77,19 +205,6 @@ bool IsPermutationOf(const std::vector<AskedFact>& asked, const std::vector<Fact
     }
     return std::all_of(facts.begin(), facts.end(),
                        [&](FactId f) { return seen[f.row - 1][f.times - 1]; });
-}
-
-// Adds `record` to the child's checks, or refuses when a different check has its id.
-std::optional<Refusal> AddRecord(std::map<CheckId, const CheckRecord*>& known, Child& child,
-                                 const CheckRecord& record) {
-    auto [at, added] = known.emplace(record.id, &record);
-    if (!added)
-        return *at->second == record ? std::nullopt : std::optional(Refusal::ConflictingChecks);
-    if (int(child.checks.size()) >= MaxChecksPerChild)
-        return Refusal::TooManyChecks;
-    child.checks.insert(
-        std::upper_bound(child.checks.begin(), child.checks.end(), record, RecordBefore), record);
-    return std::nullopt;
 }
 
 } // namespace
@@ -143,8 +258,34 @@ CheckId NewCheckId(RandomSource& random) {
     return id;
 }
 
+ChildId NewChildId(RandomSource& random) {
+    ChildId id;
+    id.high = random.Next();
+    id.low = random.Next();
+    return id;
+}
+
+ChildId LegacyChildId(std::u16string_view name) {
+    return {NameHash(name, 0xcbf29ce484222325), NameHash(name, 0x6b756b752d636172)};
+}
+
+std::int64_t Version1Stamp(std::int64_t recordedAtMs, std::int64_t nowMs) {
+    return std::max<std::int64_t>(0, std::min(recordedAtMs, nowMs));
+}
+
+std::int64_t LatestStamp(const CardBook& book) {
+    std::int64_t latest = 0;
+    for (const Child& child : book.children) {
+        latest = std::max(latest, child.named);
+        if (!child.checks.empty())
+            latest = std::max(latest, child.checks.back().stamp);
+    }
+    return latest;
+}
+
 bool IsValidRecord(const CheckRecord& record) {
-    if (record.recordedAtMs < 0 || record.recordedAtMs > MaxRecordedAtMs || record.durationMs < 0 ||
+    if (record.recordedAtMs < 0 || record.recordedAtMs > MaxRecordedAtMs || record.stamp < 0 ||
+        record.stamp > MaxRecordedAtMs || record.durationMs < 0 ||
         record.durationMs > MaxDurationMs || !IsValidDate(record.date))
         return false;
     for (const AskedFact& a : record.asked)
@@ -204,65 +345,87 @@ int TargetFor(const Targets& targets, CardCell cell) {
 }
 
 Result<std::u16string> CheckName(std::u16string_view name) {
-    std::u32string points = CodePoints(name);
-    auto first = std::find_if_not(points.begin(), points.end(), IsSpace);
-    auto last =
-        std::find_if_not(points.rbegin(), std::make_reverse_iterator(first), IsSpace).base();
+    // Far longer than a name: refused before any work is spent on it.
+    if (name.size() > std::size_t(MaxNameLength) * 64)
+        return Refusal::NameTooLong;
+    const std::u32string points = Composed(CodePoints(name));
+    std::size_t first = 0, last = points.size();
+    while (first < last && IsSpace(points[first]))
+        ++first;
+    while (last > first && IsSpace(points[last - 1]))
+        --last;
     if (first == last)
         return Refusal::NameEmpty;
-    if (std::any_of(first, last, IsForbidden))
-        return Refusal::NameHasForbiddenCharacters;
-    if (last - first > MaxNameLength)
+    for (std::size_t at = first; at < last; ++at)
+        if (IsForbidden(points, at))
+            return Refusal::NameHasForbiddenCharacters;
+    if (last - first > std::size_t(MaxNameLength))
         return Refusal::NameTooLong;
     std::u16string kept;
-    for (auto p = first; p != last; ++p) {
-        if (*p >= 0x10000) {
-            kept.push_back(char16_t(0xd800 + ((*p - 0x10000) >> 10)));
-            kept.push_back(char16_t(0xdc00 + ((*p - 0x10000) & 0x3ff)));
+    for (std::size_t at = first; at < last; ++at) {
+        const char32_t p = points[at];
+        if (p >= 0x10000) {
+            kept.push_back(char16_t(0xd800 + ((p - 0x10000) >> 10)));
+            kept.push_back(char16_t(0xdc00 + ((p - 0x10000) & 0x3ff)));
         } else {
-            kept.push_back(char16_t(*p));
+            kept.push_back(char16_t(p));
         }
     }
     return kept;
 }
 
-const Child* FindChild(const CardBook& book, std::u16string_view name) {
-    auto at = Find(book.children, name);
-    return at == book.children.end() ? nullptr : &*at;
+const Child* FindChild(const CardBook& book, ChildId id) {
+    for (const Child& child : book.children)
+        if (child.id == id)
+            return &child;
+    return nullptr;
 }
 
-Result<CardBook> AddChild(const CardBook& book, std::u16string_view name) {
+namespace {
+
+bool NameTaken(const CardBook& book, std::u16string_view name, std::optional<ChildId> except) {
+    return std::any_of(book.children.begin(), book.children.end(), [&](const Child& child) {
+        return child.name == name && child.id != except;
+    });
+}
+
+} // namespace
+
+Result<CardBook> AddChild(const CardBook& book, std::u16string_view name, RandomSource& random,
+                          std::int64_t nowMs) {
     Result<std::u16string> kept = CheckName(name);
     if (!kept.Ok())
         return kept.Why();
-    if (FindChild(book, kept.Value()))
+    if (NameTaken(book, kept.Value(), std::nullopt))
         return Refusal::NameTaken;
     if (int(book.children.size()) >= MaxChildren)
         return Refusal::TooManyChildren;
+    Child child{NewChildId(random), kept.Value(), NextStamp(book, nowMs), {}, {}};
+    // An id drawn twice would be two children in one; with 128 random bits it is never drawn.
+    if (FindChild(book, child.id) || Holds(book.removedChildren, child.id))
+        return Refusal::NameTaken;
     CardBook next = book;
-    next.children.push_back({kept.Value(), {}});
-    SortChildren(next.children);
-    if (next.chosen.empty())
-        next.chosen = kept.Value();
+    next.children.insert(
+        std::upper_bound(next.children.begin(), next.children.end(), child, ChildBefore), child);
+    if (!next.chosen)
+        next.chosen = child.id;
     return next;
 }
 
-Result<CardBook> RenameChild(const CardBook& book, std::u16string_view name,
-                             std::u16string_view newName) {
-    if (!FindChild(book, name))
+Result<CardBook> RenameChild(const CardBook& book, ChildId id, std::u16string_view newName,
+                             std::int64_t nowMs) {
+    if (!FindChild(book, id))
         return Refusal::NoSuchChild;
     Result<std::u16string> kept = CheckName(newName);
     if (!kept.Ok())
         return kept.Why();
-    if (kept.Value() != name && FindChild(book, kept.Value()))
+    if (NameTaken(book, kept.Value(), id))
         return Refusal::NameTaken;
     CardBook next = book;
-    for (Child& child : next.children)
-        if (child.name == name)
-            child.name = kept.Value();
-    SortChildren(next.children);
-    if (next.chosen == name)
-        next.chosen = kept.Value();
+    Child* child = FindIn(next, id);
+    child->name = kept.Value();
+    child->named = NextStamp(book, nowMs);
+    std::sort(next.children.begin(), next.children.end(), ChildBefore);
     return next;
 }
 
@@ -281,31 +444,64 @@ std::u16string RemovalWarning(const Child& child) {
     return who + u"の　きろく（" + lost + u"）が　ぜんぶ　きえます。けしますか？";
 }
 
-Result<CardBook> RemoveChild(const CardBook& book, std::u16string_view name) {
-    auto at = Find(book.children, name);
-    if (at == book.children.end())
+Result<CardBook> RemoveChild(const CardBook& book, ChildId id) {
+    if (!FindChild(book, id))
         return Refusal::NoSuchChild;
+    if (book.removedChildren.size() >= std::size_t(MaxRemovedChildren))
+        return Refusal::TooManyChildren;
     CardBook next = book;
-    next.children.erase(next.children.begin() + (at - book.children.begin()));
-    if (next.chosen == name)
-        next.chosen = next.children.empty() ? u"" : next.children.front().name;
+    std::erase_if(next.children, [&](const Child& child) { return child.id == id; });
+    AddOnce(next.removedChildren, id);
+    ChooseFirstIfGone(next);
     return next;
 }
 
-Result<CardBook> Choose(const CardBook& book, std::u16string_view name) {
-    if (!FindChild(book, name))
+Result<CardBook> Choose(const CardBook& book, ChildId id) {
+    if (!FindChild(book, id))
         return Refusal::NoSuchChild;
     CardBook next = book;
-    next.chosen = name;
+    next.chosen = id;
     return next;
 }
 
 Result<CardBook> Record(const CardBook& book, const CheckRecord& record) {
-    if (book.chosen.empty())
+    if (!book.chosen || !FindChild(book, *book.chosen))
         return Refusal::NoChildChosen;
     if (!IsValidRecord(record))
         return Refusal::CheckNotValid;
-    return Merge(book, {Child{book.chosen, {record}}});
+    const Child& chosen = *FindChild(book, *book.chosen);
+    for (const CheckRecord& kept : chosen.checks)
+        if (kept.id == record.id)
+            return SameCheck(kept, record) ? Result<CardBook>(book)
+                                           : Result<CardBook>(Refusal::ConflictingChecks);
+    CardBook stamped;
+    stamped.children.push_back({chosen.id, chosen.name, chosen.named, {record}, {}});
+    stamped.children[0].checks[0].stamp = NextStamp(book, record.recordedAtMs);
+    return Merge(book, stamped);
+}
+
+Result<CardBook> RemoveCheck(const CardBook& book, ChildId id, CheckId check) {
+    const Child* child = FindChild(book, id);
+    if (!child)
+        return Refusal::NoSuchChild;
+    if (std::none_of(child->checks.begin(), child->checks.end(),
+                     [&](const CheckRecord& record) { return record.id == check; }))
+        return Refusal::CheckNotValid;
+    CardBook next = book;
+    Child* changed = FindIn(next, id);
+    std::erase_if(changed->checks, [&](const CheckRecord& record) { return record.id == check; });
+    AddOnce(changed->removedChecks, check);
+    return next;
+}
+
+std::vector<CheckRecord> History(const Child& child, std::optional<CardCell> cell) {
+    std::vector<CheckRecord> checks;
+    for (auto record = child.checks.rbegin(); record != child.checks.rend(); ++record) {
+        const bool practice = record->mode == CheckMode::Practice;
+        if (cell ? !practice && record->cell == *cell : practice)
+            checks.push_back(*record);
+    }
+    return checks;
 }
 
 Result<CardBook> SetTargets(const CardBook& book, const Targets& targets) {
@@ -318,32 +514,97 @@ Result<CardBook> SetTargets(const CardBook& book, const Targets& targets) {
     return next;
 }
 
-Result<CardBook> Merge(const CardBook& book, const std::vector<Child>& incoming) {
+Result<CardBook> Merge(const CardBook& book, const CardBook& incoming) {
     CardBook next = book;
-    std::map<CheckId, const CheckRecord*> known;
-    for (const Child& child : book.children)
+    next.removedChildren = United(book.removedChildren, incoming.removedChildren);
+    if (next.removedChildren.size() > std::size_t(MaxRemovedChildren))
+        return Refusal::TooManyChildren;
+    std::erase_if(next.children,
+                  [&](const Child& child) { return Holds(next.removedChildren, child.id); });
+
+    // Where each check of the book is, so that one id under two children is found.
+    std::map<CheckId, ChildId> owner;
+    for (const Child& child : next.children)
         for (const CheckRecord& record : child.checks)
-            known.emplace(record.id, &record);
-    for (const Child& child : incoming) {
-        Result<std::u16string> name = CheckName(child.name);
-        if (!name.Ok() || name.Value() != child.name)
+            owner.emplace(record.id, child.id);
+
+    std::set<ChildId> touched;
+    for (const Child& from : incoming.children) {
+        const Result<std::u16string> name = CheckName(from.name);
+        if (!name.Ok() || name.Value() != from.name)
             return Refusal::BadNameInFile;
-        auto at = Find(next.children, child.name);
-        if (at == next.children.end()) {
-            if (int(next.children.size()) >= MaxChildren)
-                return Refusal::TooManyChildren;
-            next.children.push_back({child.name, {}});
-            at = next.children.end() - 1;
+        if (Holds(next.removedChildren, from.id))
+            continue;
+        Child* into = FindIn(next, from.id);
+        if (!into) {
+            next.children.push_back({from.id, from.name, from.named, {}, {}});
+            into = &next.children.back();
+        } else if (std::pair(from.named, std::u16string_view(from.name)) >
+                   std::pair(into->named, std::u16string_view(into->name))) {
+            into->name = from.name;
+            into->named = from.named;
         }
-        Child& target = next.children[at - next.children.begin()];
-        for (const CheckRecord& record : child.checks) {
+        touched.insert(from.id);
+        into->removedChecks = United(into->removedChecks, from.removedChecks);
+        // Sorted by id, so that each incoming check finds its twin without a search.
+        std::vector<CheckRecord*> kept;
+        for (CheckRecord& record : into->checks)
+            kept.push_back(&record);
+        std::sort(kept.begin(), kept.end(),
+                  [](const CheckRecord* a, const CheckRecord* b) { return a->id < b->id; });
+        std::vector<CheckRecord> added;
+        std::map<CheckId, std::size_t> addedAt;
+        for (const CheckRecord& record : from.checks) {
             if (!IsValidRecord(record))
                 return Refusal::BadCheckInFile;
-            if (std::optional<Refusal> refused = AddRecord(known, target, record))
-                return *refused;
+            const auto [at, isNew] = owner.emplace(record.id, from.id);
+            if (at->second != from.id)
+                return Refusal::ConflictingChecks;
+            CheckRecord* twin = nullptr;
+            if (isNew) {
+                addedAt.emplace(record.id, added.size());
+                added.push_back(record);
+                continue;
+            }
+            if (const auto first = addedAt.find(record.id); first != addedAt.end()) {
+                twin = &added[first->second]; // twice in the same file
+            } else {
+                twin =
+                    *std::lower_bound(kept.begin(), kept.end(), record.id,
+                                      [](const CheckRecord* a, CheckId id) { return a->id < id; });
+            }
+            if (!SameCheck(*twin, record))
+                return Refusal::ConflictingChecks;
+            twin->stamp = std::min(twin->stamp, record.stamp);
         }
+        into->checks.insert(into->checks.end(), std::make_move_iterator(added.begin()),
+                            std::make_move_iterator(added.end()));
     }
-    SortChildren(next.children);
+
+    // Removals last, whichever side they came from; then the order and the limits.
+    std::size_t checks = 0;
+    for (Child& child : next.children) {
+        if (!touched.contains(child.id))
+            continue;
+        std::erase_if(child.checks, [&](const CheckRecord& record) {
+            return Holds(child.removedChecks, record.id);
+        });
+        // Sorted once, not inserted one by one: a file listing its checks newest first costs no
+        // more than one listing them oldest first.
+        std::sort(child.checks.begin(), child.checks.end(), RecordBefore);
+    }
+    for (const Child& child : next.children) {
+        const std::size_t ids = child.checks.size() + child.removedChecks.size();
+        if (ids > std::size_t(MaxChecksPerChild))
+            return Refusal::TooManyChecks;
+        checks += ids;
+    }
+    if (checks > std::size_t(MaxChecksPerBook))
+        return Refusal::TooManyChecks;
+    if (next.children.size() > std::size_t(MaxChildren))
+        return Refusal::TooManyChildren;
+    std::sort(next.children.begin(), next.children.end(), ChildBefore);
+    ChooseFirstIfGone(next);
     return next;
 }
 
@@ -409,27 +670,38 @@ std::vector<FactId> PracticeFacts(const Child& child) {
 BookChange ChangeBetween(const CardBook& before, const CardBook& after) {
     BookChange change;
     change.settings = after.chosen != before.chosen || after.targets != before.targets;
-    for (const Child& child : before.children)
-        if (FindChild(after, child.name) == nullptr)
-            change.removedChildren.push_back(child.name);
+    for (const ChildId id : after.removedChildren)
+        if (!Holds(before.removedChildren, id))
+            change.removedChildren.push_back(id);
     for (const Child& child : after.children) {
-        const Child* old = FindChild(before, child.name);
-        if (old != nullptr && old->checks == child.checks)
+        const Child* old = FindChild(before, child.id);
+        if (old != nullptr && *old == child)
             continue;
-        BookChange::ChildChecks checks{.name = child.name, .added = {}, .dropped = {}};
-        std::set<CheckId> idsBefore, idsAfter;
+        BookChange::ChildChange changed{
+            child.id,    child.name,
+            child.named, old == nullptr || old->name != child.name || old->named != child.named,
+            {},          {},
+            {}};
+        std::map<CheckId, const CheckRecord*> kept;
         if (old != nullptr)
             for (const CheckRecord& record : old->checks)
-                idsBefore.insert(record.id);
+                kept.emplace(record.id, &record);
+        std::set<CheckId> now;
         for (const CheckRecord& record : child.checks) {
-            idsAfter.insert(record.id);
-            if (!idsBefore.contains(record.id))
-                checks.added.push_back(record);
+            now.insert(record.id);
+            const auto at = kept.find(record.id);
+            if (at == kept.end() || !(*at->second == record))
+                changed.added.push_back(record);
+            if (at != kept.end() && !(*at->second == record))
+                changed.dropped.push_back(record.id);
         }
-        for (const CheckId id : idsBefore)
-            if (!idsAfter.contains(id))
-                checks.dropped.push_back(id);
-        change.children.push_back(std::move(checks));
+        for (const auto& [id, record] : kept)
+            if (!now.contains(id))
+                changed.dropped.push_back(id);
+        for (const CheckId id : child.removedChecks)
+            if (old == nullptr || !Holds(old->removedChecks, id))
+                changed.removed.push_back(id);
+        change.children.push_back(std::move(changed));
     }
     return change;
 }

@@ -38,6 +38,8 @@ std::u16string_view RefusalText(Refusal refusal) {
         return u"ファイルの　きろくに　おかしな　ところが　あります";
     case Refusal::ConflictingChecks:
         return u"おなじ　きろくが　ちがう　なかみで　はいっています";
+    case Refusal::RecordFromTheFuture:
+        return u"ファイルに　あしたより　さきの　きろくが　あります。とけいを　たしかめてください";
     case Refusal::RecordsNotOpened:
         return u"きろくの　ファイルを　ひらけません";
     case Refusal::RecordsBroken:

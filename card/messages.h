@@ -23,6 +23,7 @@ enum class Refusal {
     BadNameInFile,
     BadCheckInFile,
     ConflictingChecks,
+    RecordFromTheFuture,
     RecordsNotOpened,
     RecordsBroken,
     RecordsNotSaved,

@@ -141,4 +141,84 @@ std::optional<CheckId> ParseId(std::string_view text) {
     return id;
 }
 
+std::string IdText(ChildId id) {
+    return IdText(CheckId{id.high, id.low});
+}
+
+std::optional<ChildId> ParseChildId(std::string_view text) {
+    const std::optional<CheckId> id = ParseId(text);
+    if (!id)
+        return std::nullopt;
+    return ChildId{id->high, id->low};
+}
+
+std::string Utf8Of(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t point = text[i];
+        if (point >= 0xd800 && point <= 0xdbff && i + 1 < text.size() && text[i + 1] >= 0xdc00 &&
+            text[i + 1] <= 0xdfff) {
+            point = 0x10000 + ((point - 0xd800) << 10) + (text[i + 1] - 0xdc00);
+            ++i;
+        } else if (point >= 0xd800 && point <= 0xdfff) {
+            point = 0xfffd;
+        }
+        if (point < 0x80) {
+            out += char(point);
+        } else if (point < 0x800) {
+            out += char(0xc0 | (point >> 6));
+            out += char(0x80 | (point & 0x3f));
+        } else if (point < 0x10000) {
+            out += char(0xe0 | (point >> 12));
+            out += char(0x80 | ((point >> 6) & 0x3f));
+            out += char(0x80 | (point & 0x3f));
+        } else {
+            out += char(0xf0 | (point >> 18));
+            out += char(0x80 | ((point >> 12) & 0x3f));
+            out += char(0x80 | ((point >> 6) & 0x3f));
+            out += char(0x80 | (point & 0x3f));
+        }
+    }
+    return out;
+}
+
+std::optional<std::u16string> Utf16Of(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char lead = byte(at);
+        int extra = 0;
+        char32_t point = 0, min = 0;
+        if (lead < 0x80)
+            point = lead;
+        else if ((lead & 0xe0) == 0xc0)
+            point = lead & 0x1f, extra = 1, min = 0x80;
+        else if ((lead & 0xf0) == 0xe0)
+            point = lead & 0x0f, extra = 2, min = 0x800;
+        else if ((lead & 0xf8) == 0xf0)
+            point = lead & 0x07, extra = 3, min = 0x10000;
+        else
+            return std::nullopt;
+        if (at + std::size_t(extra) >= utf8.size() + (extra == 0 ? 1 : 0))
+            return std::nullopt;
+        for (int i = 1; i <= extra; ++i) {
+            if ((byte(at + std::size_t(i)) & 0xc0) != 0x80)
+                return std::nullopt;
+            point = (point << 6) | (byte(at + std::size_t(i)) & 0x3f);
+        }
+        if (point < min || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
+            return std::nullopt;
+        at += std::size_t(extra) + 1;
+        if (point >= 0x10000) {
+            out.push_back(char16_t(0xd800 + ((point - 0x10000) >> 10)));
+            out.push_back(char16_t(0xdc00 + ((point - 0x10000) & 0x3ff)));
+        } else {
+            out.push_back(char16_t(point));
+        }
+    }
+    return out;
+}
+
 } // namespace kuku::card

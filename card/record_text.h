@@ -34,5 +34,12 @@ std::optional<std::vector<AskedFact>> Marked(const std::vector<FactId>& asked,
 
 std::string IdText(CheckId id); // 32 lowercase hex digits
 std::optional<CheckId> ParseId(std::string_view text);
+std::string IdText(ChildId id);
+std::optional<ChildId> ParseChildId(std::string_view text);
+
+// A name between the card's UTF-16 and the file's UTF-8. An unpaired surrogate is written as
+// U+FFFD, which no name may hold; reading refuses anything but well-formed UTF-8.
+std::string Utf8Of(std::u16string_view text);
+std::optional<std::u16string> Utf16Of(std::string_view utf8);
 
 } // namespace kuku::card

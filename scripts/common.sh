@@ -4,11 +4,13 @@
 KUKU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building, running and testing kuku needs on Debian.
+# nlohmann-json (header-only) reads the card's files, in the desktop's core and the page's alike;
+# utf8proc holds the Unicode tables by which the card checks a name.
 # The voice: Qt's text-to-speech library (its headers include Qt Qml's, hence qt6-declarative-dev,
 # needed to build only), its speech-dispatcher engine, and the daemon with espeak-ng, whose voices
 # include Japanese (the tests run the daemon with no sound card).
 KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-    libgtest-dev libsqlite3-dev fonts-noto-cjk qt6-speech-dev qt6-declarative-dev
+    libgtest-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev fonts-noto-cjk qt6-speech-dev qt6-declarative-dev
     qt6-speech-speechd-plugin speech-dispatcher
     speech-dispatcher-espeak-ng)
 KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)
@@ -17,7 +19,9 @@ KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind poppler
 # The web edition: Emscripten for the core, fontTools (with brotli for WOFF2) and the Noto fonts for
 # the font subsets, rsvg-convert for the icons, and the three engines the page is tested in:
 # Chromium, Firefox ESR (Gecko) and WebKitGTK's WebDriver with MiniBrowser, which draws on Xvfb.
-KUKU_WEB_PACKAGES=(emscripten chromium python3-fonttools python3-brotli fonts-noto-cjk python3
+# utf8proc's package gives the version whose source the page's core is compiled from (see
+# kuku_web_debian_sources), so that both cores apply the same Unicode tables to names.
+KUKU_WEB_PACKAGES=(emscripten nlohmann-json3-dev libutf8proc-dev chromium python3-fonttools python3-brotli fonts-noto-cjk python3
     librsvg2-bin firefox-esr webkit2gtk-driver xvfb xauth)
 
 # The Node.js the page's build (esbuild), the web tests, the type check and the linter run on: the
@@ -94,6 +98,59 @@ kuku_web_node_modules() {
     (cd "$KUKU_ROOT" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund) || return 1
     echo "$lock_sum" >"$KUKU_ROOT/node_modules/.kuku-lock"
     echo "The page's tools run on Node.js $("$KUKU_NODE" --version) ($KUKU_NODE)"
+}
+
+# The source of Debian's utf8proc, at the version of the installed libutf8proc-dev, unpacked once in
+# build/debian-source/utf8proc: Debian ships the library built for this machine only, and the
+# page's core compiles its C file with Emscripten. Fetched with apt-get source from this machine's
+# own Debian mirrors (their entries read as source entries, in a list of apt's kept apart from the
+# system's, so the system's apt is not changed).
+kuku_web_debian_sources() {
+    local dest=$KUKU_ROOT/build/debian-source/utf8proc
+    local version
+    version=$(dpkg-query -W -f='${Version}' libutf8proc-dev 2>/dev/null) ||
+        { echo "libutf8proc-dev is not installed" >&2; return 1; }
+    [[ $(cat "$dest/.kuku-version" 2>/dev/null) == "$version" && -f $dest/utf8proc.c ]] && return 0
+
+    local codename work
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    work=$(mktemp -d "${TMPDIR:-/tmp}/kuku-source.XXXXXX")
+    mkdir -p "$work/parts" "$work/lists/partial" "$work/fetched"
+    # Debian's own entries only: those of this release's suites.
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $file ]] || continue
+        awk -v codename="$codename" '
+            BEGIN { RS = ""; ORS = "\n\n" }
+            $0 ~ "(^|\n)Suites:[^\n]*[ \t]" codename "([ \t]|-|\n|$)" {
+                sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); print
+            }' "$file" >"$work/parts/$(basename "$file")"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $file ]] || continue
+        awk -v codename="$codename" '$1 == "deb" && ($3 == codename || index($3, codename "-") == 1) \
+            { $1 = "deb-src"; print }' "$file" >>"$work/parts/debian.list"
+    done
+    local apt=(apt-get -q -o "Dir::Etc::SourceList=$work/parts/debian.list"
+        -o "Dir::Etc::SourceParts=$work/parts" -o "Dir::State::Lists=$work/lists")
+    touch "$work/parts/debian.list"
+    echo "Fetching Debian's source of utf8proc $version, for the page's core"
+    if ! "${apt[@]}" update >"$work/update.log" 2>&1 ||
+        ! (cd "$work/fetched" && "${apt[@]}" source --download-only "utf8proc=$version" \
+            >"$work/source.log" 2>&1); then
+        cat "$work/update.log" "$work/source.log" 2>/dev/null >&2
+        rm -rf "$work"
+        return 1
+    fi
+    rm -rf "$dest"
+    mkdir -p "$dest"
+    # The upstream tarball holds the C files as Debian builds them (its one patch touches only the
+    # generation of the tables, which are shipped generated).
+    tar -xf "$work"/fetched/utf8proc_*.orig.tar.* -C "$dest" --strip-components=1 &&
+        echo "$version" >"$dest/.kuku-version"
+    local status=$?
+    rm -rf "$work"
+    return $status
 }
 
 # Configures (once) and builds one preset: kuku_build PRESET [TARGET...] (all targets by default).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,43 +25,6 @@ using card::Refusal;
 
 // 'kuku' in the database header: tells our file from any other SQLite database.
 constexpr std::uint32_t ApplicationId = 0x6b756b75;
-
-// Step i carries a database from version i to version i + 1. A step is never edited once
-// released: a later change of the schema is a new step at the end.
-constexpr std::array<std::string_view, 1> Migrations = {
-    R"sql(
-    PRAGMA application_id = 1802857333;
-    CREATE TABLE settings (
-        id INTEGER PRIMARY KEY CHECK (id = 1),
-        chosen TEXT NOT NULL,
-        ascending_tenths INTEGER NOT NULL,
-        descending_tenths INTEGER NOT NULL,
-        shuffled_tenths INTEGER NOT NULL,
-        all_rows_tenths INTEGER NOT NULL
-    ) STRICT;
-    CREATE TABLE children (
-        id INTEGER PRIMARY KEY,
-        name TEXT NOT NULL UNIQUE
-    ) STRICT;
-    CREATE TABLE checks (
-        id BLOB PRIMARY KEY CHECK (length(id) = 16),
-        child INTEGER NOT NULL REFERENCES children (id) ON DELETE CASCADE,
-        mode TEXT NOT NULL,
-        row INTEGER NOT NULL,
-        "order" TEXT NOT NULL,
-        recorded_at INTEGER NOT NULL,
-        date TEXT NOT NULL,
-        duration_ms INTEGER NOT NULL,
-        target_tenths INTEGER NOT NULL,
-        asked TEXT NOT NULL,
-        missed TEXT NOT NULL
-    ) STRICT;
-    CREATE INDEX checks_by_child ON checks (child, recorded_at, id);
-    )sql",
-};
-constexpr int CurrentVersion = int(Migrations.size());
-// The first step's SQL spells the id in decimal.
-static_assert(ApplicationId == 1802857333);
 
 // Any SQLite error inside an operation; caught at the operation's edge, which rolls back and
 // answers with a refusal.
@@ -180,6 +144,134 @@ private:
     bool committed_ = false;
 };
 
+std::array<unsigned char, 16> IdBytes(std::uint64_t high, std::uint64_t low) {
+    std::array<unsigned char, 16> bytes{};
+    for (int i = 0; i < 8; ++i) {
+        bytes[std::size_t(i)] = static_cast<unsigned char>(high >> (56 - 8 * i));
+        bytes[std::size_t(8 + i)] = static_cast<unsigned char>(low >> (56 - 8 * i));
+    }
+    return bytes;
+}
+
+template <class Id> Id IdFromBytes(std::string_view bytes) {
+    Id id;
+    for (int i = 0; i < 8; ++i) {
+        id.high = id.high << 8 | static_cast<unsigned char>(bytes[std::size_t(i)]);
+        id.low = id.low << 8 | static_cast<unsigned char>(bytes[std::size_t(8 + i)]);
+    }
+    return id;
+}
+
+template <class Id> std::string IdKey(Id id) {
+    const auto bytes = IdBytes(id.high, id.low);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Version 1: children by name, checks by their wall-clock time.
+void ToVersion1(sqlite3* db) {
+    Execute(db, R"sql(
+    PRAGMA application_id = 1802857333;
+    CREATE TABLE settings (
+        id INTEGER PRIMARY KEY CHECK (id = 1),
+        chosen TEXT NOT NULL,
+        ascending_tenths INTEGER NOT NULL,
+        descending_tenths INTEGER NOT NULL,
+        shuffled_tenths INTEGER NOT NULL,
+        all_rows_tenths INTEGER NOT NULL
+    ) STRICT;
+    CREATE TABLE children (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL UNIQUE
+    ) STRICT;
+    CREATE TABLE checks (
+        id BLOB PRIMARY KEY CHECK (length(id) = 16),
+        child INTEGER NOT NULL REFERENCES children (id) ON DELETE CASCADE,
+        mode TEXT NOT NULL,
+        row INTEGER NOT NULL,
+        "order" TEXT NOT NULL,
+        recorded_at INTEGER NOT NULL,
+        date TEXT NOT NULL,
+        duration_ms INTEGER NOT NULL,
+        target_tenths INTEGER NOT NULL,
+        asked TEXT NOT NULL,
+        missed TEXT NOT NULL
+    ) STRICT;
+    CREATE INDEX checks_by_child ON checks (child, recorded_at, id);
+    )sql");
+}
+
+// Version 2: each child its id and the stamp of its name, each check its stamp, and the removals
+// kept. A child of version 1 takes the id its name gives (card::LegacyChildId), as a version 1
+// file's child does, and its checks their stamps from the core (card::Version1Stamp), so that
+// two devices' records of one child meet again in a merge.
+void ToVersion2(sqlite3* db) {
+    Execute(db, R"sql(
+    CREATE TABLE children_2 (
+        id INTEGER PRIMARY KEY,
+        uid BLOB NOT NULL UNIQUE CHECK (length(uid) = 16),
+        name TEXT NOT NULL,
+        named INTEGER NOT NULL
+    ) STRICT;
+    ALTER TABLE checks ADD COLUMN stamp INTEGER NOT NULL DEFAULT 0;
+    CREATE TABLE removed_children (
+        id BLOB PRIMARY KEY CHECK (length(id) = 16)
+    ) STRICT;
+    CREATE TABLE removed_checks (
+        id BLOB PRIMARY KEY CHECK (length(id) = 16),
+        child BLOB NOT NULL CHECK (length(child) = 16)
+    ) STRICT;
+    )sql");
+    {
+        Statement children(db, "SELECT id, name FROM children");
+        Statement add(db, "INSERT INTO children_2 (id, uid, name, named) VALUES (?1, ?2, ?3, 0)");
+        while (children.Step()) {
+            const std::string uid = IdKey(card::LegacyChildId(children.Text16(1)));
+            add.Bind(1, children.Integer(0))
+                .BindBlob(2, uid.data(), int(uid.size()))
+                .Bind(3, std::u16string_view(children.Text16(1)))
+                .Run();
+        }
+    }
+    {
+        // The choice, kept by name until now, by the chosen child's id from here on.
+        Statement settings(db, "SELECT chosen FROM settings WHERE id = 1");
+        if (settings.Step()) {
+            const std::u16string name = settings.Text16(0);
+            const card::ChildId id = card::LegacyChildId(name);
+            Statement chose(db, "UPDATE settings SET chosen = ?1 WHERE id = 1");
+            chose.Bind(1, std::string_view(name.empty() ? std::string() : card::IdText(id))).Run();
+        }
+    }
+    {
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+        Statement checks(db, "SELECT id, recorded_at FROM checks");
+        Statement stamp(db, "UPDATE checks SET stamp = ?2 WHERE id = ?1");
+        while (checks.Step()) {
+            const std::string id = checks.Blob(0);
+            stamp.BindBlob(1, id.data(), int(id.size()))
+                .Bind(2, card::Version1Stamp(checks.Integer(1), now))
+                .Run();
+        }
+    }
+    Execute(db, R"sql(
+    DROP TABLE children;
+    ALTER TABLE children_2 RENAME TO children;
+    DROP INDEX checks_by_child;
+    CREATE INDEX checks_by_child ON checks (child, stamp, id);
+    )sql");
+    if (ReadInteger(db, "SELECT count(*) FROM pragma_foreign_key_check") != 0)
+        throw SqlFailure{SQLITE_CONSTRAINT};
+}
+
+// Step i carries a database from version i to version i + 1. A step is never edited once
+// released: a later change of the schema is a new step at the end.
+constexpr std::array<void (*)(sqlite3*), 2> Migrations = {ToVersion1, ToVersion2};
+constexpr int CurrentVersion = int(Migrations.size());
+// The first step's SQL spells the id in decimal.
+static_assert(ApplicationId == 1802857333);
+
 std::uint32_t BigEndian32(const unsigned char* bytes) {
     return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
            std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
@@ -250,28 +342,10 @@ void Migrate(sqlite3* db) {
         const std::int64_t version = ReadInteger(db, "PRAGMA user_version");
         if (version >= CurrentVersion)
             return;
-        Execute(db, std::string(Migrations[std::size_t(version)]).c_str());
+        Migrations[std::size_t(version)](db);
         Execute(db, ("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
         transaction.Commit();
     }
-}
-
-std::array<unsigned char, 16> IdBytes(card::CheckId id) {
-    std::array<unsigned char, 16> bytes{};
-    for (int i = 0; i < 8; ++i) {
-        bytes[std::size_t(i)] = static_cast<unsigned char>(id.high >> (56 - 8 * i));
-        bytes[std::size_t(8 + i)] = static_cast<unsigned char>(id.low >> (56 - 8 * i));
-    }
-    return bytes;
-}
-
-card::CheckId IdFromBytes(std::string_view bytes) {
-    card::CheckId id;
-    for (int i = 0; i < 8; ++i) {
-        id.high = id.high << 8 | static_cast<unsigned char>(bytes[std::size_t(i)]);
-        id.low = id.low << 8 | static_cast<unsigned char>(bytes[std::size_t(8 + i)]);
-    }
-    return id;
 }
 
 bool IsInteger(const Statement& row, std::initializer_list<int> columns) {
@@ -287,7 +361,7 @@ bool IsText(const Statement& row, std::initializer_list<int> columns) {
 // One row of checks as a record, or nothing when no check could have been stored so.
 std::optional<card::CheckRecord> ReadCheck(const Statement& row) {
     if (row.Type(0) != SQLITE_BLOB || !IsText(row, {2, 4, 6, 9, 10}) ||
-        !IsInteger(row, {3, 5, 7, 8}))
+        !IsInteger(row, {3, 5, 7, 8, 11}))
         return std::nullopt;
     const std::string id = row.Blob(0);
     const auto mode = card::ModeNamed(row.Text(2));
@@ -302,13 +376,14 @@ std::optional<card::CheckRecord> ReadCheck(const Statement& row) {
         targetTenths < 0 || targetTenths > card::MaxTargetTenths)
         return std::nullopt;
     card::CheckRecord record;
-    record.id = IdFromBytes(id);
+    record.id = IdFromBytes<card::CheckId>(id);
     record.mode = *mode;
     record.cell = {int(cellRow), *order};
     record.recordedAtMs = row.Integer(5);
     record.date = *date;
     record.durationMs = row.Integer(7);
     record.targetTenths = int(targetTenths);
+    record.stamp = row.Integer(11);
     record.asked = std::move(*marked);
     if (!card::IsValidRecord(record))
         return std::nullopt;
@@ -317,7 +392,7 @@ std::optional<card::CheckRecord> ReadCheck(const Statement& row) {
 
 card::Result<card::CardBook> LoadBook(sqlite3* db) {
     card::CardBook book;
-    std::u16string chosen;
+    std::string chosen;
     Statement settings(db, "SELECT chosen, ascending_tenths, descending_tenths, shuffled_tenths, "
                            "all_rows_tenths FROM settings WHERE id = 1");
     const bool hasSettings = settings.Step();
@@ -328,61 +403,84 @@ card::Result<card::CardBook> LoadBook(sqlite3* db) {
             const std::int64_t value = settings.Integer(column);
             return value < 0 || value > card::MaxTargetTenths ? -1 : int(value);
         };
-        chosen = settings.Text16(0);
+        chosen = settings.Text(0);
         book.targets = {tenths(1), tenths(2), tenths(3), tenths(4)};
     }
 
-    // Bounds what a hostile file can make us hold before the core counts per child.
+    // Bounds what a hostile file can make us hold before the core counts.
     if (ReadInteger(db, "SELECT count(*) FROM children") > card::MaxChildren ||
-        ReadInteger(db, "SELECT count(*) FROM checks") >
-            std::int64_t(card::MaxChildren) * card::MaxChecksPerChild)
+        ReadInteger(db, "SELECT count(*) FROM checks") +
+                ReadInteger(db, "SELECT count(*) FROM removed_checks") >
+            card::MaxChecksPerBook ||
+        ReadInteger(db, "SELECT count(*) FROM removed_children") > card::MaxRemovedChildren)
         return Refusal::RecordsBroken;
 
-    std::vector<card::Child> children;
+    card::CardBook kept;
     std::map<std::int64_t, std::size_t> childAt;
-    Statement childRows(db, "SELECT id, name FROM children ORDER BY id");
+    std::map<std::string, std::size_t> childOfUid;
+    Statement childRows(db, "SELECT id, uid, name, named FROM children ORDER BY id");
     while (childRows.Step()) {
-        if (!IsText(childRows, {1}))
+        if (childRows.Type(1) != SQLITE_BLOB || !IsText(childRows, {2}) ||
+            !IsInteger(childRows, {3}) || childRows.Blob(1).size() != 16)
             return Refusal::RecordsBroken;
-        childAt.emplace(childRows.Integer(0), children.size());
-        children.push_back({childRows.Text16(1), {}});
+        childAt.emplace(childRows.Integer(0), kept.children.size());
+        childOfUid.emplace(childRows.Blob(1), kept.children.size());
+        kept.children.push_back({IdFromBytes<card::ChildId>(childRows.Blob(1)),
+                                 childRows.Text16(2),
+                                 childRows.Integer(3),
+                                 {},
+                                 {}});
     }
-    // In the order the card keeps them, so the core adds each at the end of its child's list.
     Statement checkRows(db, R"sql(SELECT id, child, mode, row, "order", recorded_at, date,
-        duration_ms, target_tenths, asked, missed FROM checks ORDER BY child, recorded_at, id)sql");
+        duration_ms, target_tenths, asked, missed, stamp FROM checks ORDER BY child, stamp, id)sql");
     while (checkRows.Step()) {
         const auto at = childAt.find(checkRows.Integer(1));
         std::optional<card::CheckRecord> record = ReadCheck(checkRows);
         if (at == childAt.end() || !record)
             return Refusal::RecordsBroken;
-        children[at->second].checks.push_back(std::move(*record));
+        kept.children[at->second].checks.push_back(std::move(*record));
+    }
+    Statement removedChecks(db, "SELECT id, child FROM removed_checks ORDER BY id");
+    while (removedChecks.Step()) {
+        if (removedChecks.Type(0) != SQLITE_BLOB || removedChecks.Type(1) != SQLITE_BLOB ||
+            removedChecks.Blob(0).size() != 16)
+            return Refusal::RecordsBroken;
+        // A removal of a child removed since goes with the child.
+        const auto at = childOfUid.find(removedChecks.Blob(1));
+        if (at != childOfUid.end())
+            kept.children[at->second].removedChecks.push_back(
+                IdFromBytes<card::CheckId>(removedChecks.Blob(0)));
+    }
+    Statement removedChildren(db, "SELECT id FROM removed_children ORDER BY id");
+    while (removedChildren.Step()) {
+        if (removedChildren.Type(0) != SQLITE_BLOB || removedChildren.Blob(0).size() != 16)
+            return Refusal::RecordsBroken;
+        kept.removedChildren.push_back(IdFromBytes<card::ChildId>(removedChildren.Blob(0)));
     }
 
     // Through the core's own operations, which refuse what they would never have made.
-    card::Result<card::CardBook> merged = card::Merge(book, children);
+    card::Result<card::CardBook> merged = card::Merge(book, kept);
     if (!merged.Ok())
         return Refusal::RecordsBroken;
-    book = merged.Value();
+    book = std::move(merged).Take();
     card::Result<card::CardBook> targeted = card::SetTargets(book, book.targets);
     if (!targeted.Ok())
         return Refusal::RecordsBroken;
-    book = targeted.Value();
+    book = std::move(targeted).Take();
     if (!chosen.empty()) {
-        card::Result<card::CardBook> chose = card::Choose(book, chosen);
-        if (!chose.Ok())
+        const std::optional<card::ChildId> id = card::ParseChildId(chosen);
+        if (!id)
             return Refusal::RecordsBroken;
-        book = chose.Value();
+        // A child removed by another window since is no longer there to choose.
+        if (card::FindChild(book, *id))
+            book = card::Choose(book, *id).Value();
     }
     return book;
 }
 
-std::string IdKey(card::CheckId id) {
-    const auto bytes = IdBytes(id);
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 // Writes what turned `before` into `after`, and only that: a second kuku on the same file has
-// its own book, and what it saved meanwhile stays.
+// its own book, and what it saved meanwhile stays. A removal is kept as one, so that nothing
+// written after it, by this window or another, brings back what it removed.
 void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook& after) {
     const card::BookChange change = card::ChangeBetween(before, after);
     if (change.settings) {
@@ -390,7 +488,8 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
             descending_tenths, shuffled_tenths, all_rows_tenths) VALUES (1, ?1, ?2, ?3, ?4, ?5)
             ON CONFLICT (id) DO UPDATE SET chosen = ?1, ascending_tenths = ?2,
             descending_tenths = ?3, shuffled_tenths = ?4, all_rows_tenths = ?5)sql");
-        settings.Bind(1, std::u16string_view(after.chosen))
+        const std::string chosen = after.chosen ? card::IdText(*after.chosen) : std::string();
+        settings.Bind(1, std::string_view(chosen))
             .Bind(2, after.targets.ascendingTenths)
             .Bind(3, after.targets.descendingTenths)
             .Bind(4, after.targets.shuffledTenths)
@@ -398,31 +497,68 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
             .Run();
     }
 
-    // Removals first: a renamed child is its old row removed, its checks with it, and a new
-    // row added with the same checks.
-    Statement removeChild(db, "DELETE FROM children WHERE name = ?1");
-    for (const std::u16string& name : change.removedChildren)
-        removeChild.Bind(1, std::u16string_view(name)).Run();
+    Statement keepRemoval(db,
+                          "INSERT INTO removed_children (id) VALUES (?1) ON CONFLICT DO NOTHING");
+    Statement removeChild(db, "DELETE FROM children WHERE uid = ?1");
+    Statement removeItsRemovals(db, "DELETE FROM removed_checks WHERE child = ?1");
+    for (const card::ChildId id : change.removedChildren) {
+        const std::string key = IdKey(id);
+        keepRemoval.BindBlob(1, key.data(), int(key.size())).Run();
+        removeChild.BindBlob(1, key.data(), int(key.size())).Run();
+        removeItsRemovals.BindBlob(1, key.data(), int(key.size())).Run();
+    }
 
-    // A child the other kuku added or removed meanwhile is taken as it is found.
-    Statement addChild(db, "INSERT INTO children (name) VALUES (?1) ON CONFLICT (name) DO NOTHING");
-    Statement childId(db, "SELECT id FROM children WHERE name = ?1");
-    Statement removeCheck(db, "DELETE FROM checks WHERE id = ?1");
-    // Check ids are random 128-bit numbers: the same id is the same check, as in a merge.
+    // A child another window removed meanwhile stays removed: nothing of it is written.
+    Statement removed(db, "SELECT 1 FROM removed_children WHERE id = ?1");
+    Statement addChild(db, R"sql(INSERT INTO children (uid, name, named) VALUES (?1, ?2, ?3)
+        ON CONFLICT (uid) DO NOTHING)sql");
+    Statement rename(db, "UPDATE children SET name = ?2, named = ?3 WHERE uid = ?1");
+    Statement childRow(db, "SELECT id FROM children WHERE uid = ?1");
+    Statement dropCheck(db, "DELETE FROM checks WHERE id = ?1");
+    Statement keepCheckRemoval(
+        db, "INSERT INTO removed_checks (id, child) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+    // Check ids are random 128-bit numbers: the same id is the same check, as in a merge. One
+    // removed (here or by another window) is not written again.
     Statement addCheck(db, R"sql(INSERT INTO checks (id, child, mode, row, "order", recorded_at,
-        date, duration_ms, target_tenths, asked, missed)
-        VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT (id) DO NOTHING)sql");
-    for (const card::BookChange::ChildChecks& child : change.children) {
-        addChild.Bind(1, std::u16string_view(child.name)).Run();
-        childId.Bind(1, std::u16string_view(child.name));
-        if (!childId.Step())
+        date, duration_ms, target_tenths, asked, missed, stamp)
+        SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12
+        WHERE NOT EXISTS (SELECT 1 FROM removed_checks WHERE id = ?1)
+        ON CONFLICT (id) DO NOTHING)sql");
+    for (const card::BookChange::ChildChange& child : change.children) {
+        const std::string key = IdKey(child.id);
+        removed.BindBlob(1, key.data(), int(key.size()));
+        const bool gone = removed.Step();
+        removed.Reset();
+        if (gone)
+            continue;
+        addChild.BindBlob(1, key.data(), int(key.size()))
+            .Bind(2, std::u16string_view(child.name))
+            .Bind(3, child.named)
+            .Run();
+        if (child.renamed)
+            rename.BindBlob(1, key.data(), int(key.size()))
+                .Bind(2, std::u16string_view(child.name))
+                .Bind(3, child.named)
+                .Run();
+        childRow.BindBlob(1, key.data(), int(key.size()));
+        if (!childRow.Step())
             throw SqlFailure{SQLITE_INTERNAL};
-        const std::int64_t id = childId.Integer(0);
-        childId.Reset();
+        const std::int64_t row = childRow.Integer(0);
+        childRow.Reset();
+        for (const card::CheckId dropped : child.dropped) {
+            const std::string check = IdKey(dropped);
+            dropCheck.BindBlob(1, check.data(), int(check.size())).Run();
+        }
+        for (const card::CheckId id : child.removed) {
+            const std::string check = IdKey(id);
+            keepCheckRemoval.BindBlob(1, check.data(), int(check.size()))
+                .BindBlob(2, key.data(), int(key.size()))
+                .Run();
+        }
         for (const card::CheckRecord& record : child.added) {
-            const std::string key = IdKey(record.id);
-            addCheck.BindBlob(1, key.data(), int(key.size()))
-                .Bind(2, id)
+            const std::string check = IdKey(record.id);
+            addCheck.BindBlob(1, check.data(), int(check.size()))
+                .Bind(2, row)
                 .Bind(3, card::ModeName(record.mode))
                 .Bind(4, record.cell.row)
                 .Bind(5, card::OrderName(record.cell.order))
@@ -432,11 +568,8 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
                 .Bind(9, record.targetTenths)
                 .Bind(10, std::string_view(card::FactsText(record.asked, false)))
                 .Bind(11, std::string_view(card::FactsText(record.asked, true)))
+                .Bind(12, record.stamp)
                 .Run();
-        }
-        for (const card::CheckId dropped : child.dropped) {
-            const std::string key = IdKey(dropped);
-            removeCheck.BindBlob(1, key.data(), int(key.size())).Run();
         }
     }
 }
@@ -507,8 +640,11 @@ std::optional<Refusal> CardStore::Open(const std::filesystem::path& path) {
                 throw SqlFailure{SQLITE_CANTOPEN};
         }
         Execute(db_, "PRAGMA synchronous = FULL");
-        Execute(db_, "PRAGMA foreign_keys = ON");
+        // Off while a step rebuilds a table that others refer to (SQLite's own way of changing a
+        // table), which each step checks before it commits.
+        Execute(db_, "PRAGMA foreign_keys = OFF");
         Migrate(db_);
+        Execute(db_, "PRAGMA foreign_keys = ON");
     } catch (const SqlFailure&) {
         Close();
         return Refusal::RecordsNotOpened;

@@ -11,16 +11,25 @@
 // check could have made (a bad name, an impossible check) is refused like a bad file rather than
 // shown. No rule of the card is kept here.
 //
-// The file: version 1, kept in SQLite's user_version, with application_id 'kuku' telling our
+// The file: version 2, kept in SQLite's user_version, with application_id 'kuku' telling our
 // database from any other SQLite file.
 //
-//   settings (one row)  chosen TEXT, the four targets in tenths of a second; until the first
-//                       choice the row is missing, which loads as nobody chosen and the
-//                       default targets
-//   children            id, name TEXT UNIQUE
+//   settings (one row)  chosen TEXT (the chosen child's id in hex, '' for none), the four targets
+//                       in tenths of a second; until the first choice the row is missing, which
+//                       loads as nobody chosen and the default targets
+//   children            id (the row's), uid BLOB(16) UNIQUE (the child's id), name TEXT, named
+//                       (the name's stamp)
 //   checks              id BLOB(16) PRIMARY KEY, child → children (deleted with the child),
 //                       mode, row (0 for ぜんぶ), order, recorded_at (UTC ms), date 'YYYY-MM-DD',
-//                       duration_ms, target_tenths, asked ("7x9 7x8 …"), missed ("7x3" or "")
+//                       duration_ms, target_tenths, asked ("7x9 7x8 …"), missed ("7x3" or ""),
+//                       stamp (the book's clock when recorded)
+//   removed_children    id BLOB(16): children removed, kept so that no save or merge brings them
+//                       back
+//   removed_checks      id BLOB(16), child BLOB(16) (its child's uid): checks taken back
+//
+// Version 1 had children by name only and checks without stamps; carried forward, each child
+// takes the id its name gives and each check the stamp its recorded time gives, by the core's
+// rules (card::LegacyChildId, card::Version1Stamp).
 //
 // A database written by an older kuku is carried forward one version at a time, each step in its
 // own transaction; a newer kuku's database, a file that is not ours and a damaged file are

@@ -48,15 +48,27 @@ int Show(const QWidget& card) {
     return 0;
 }
 
+// The demo's children's ids: the same on every run, so its screenshots are too.
+class DemoRandom final : public card::RandomSource {
+public:
+    std::uint64_t Next() override { return state_ = state_ * 6364136223846793005ULL + 1; }
+
+private:
+    std::uint64_t state_ = 0x6b756b75;
+};
+
 // A class as a teacher might have it a few weeks in.
 int Demo() {
     store::CardStore store;
     if (store.Open(store::DefaultCardStorePath()))
         return 1;
     card::CardBook book;
+    DemoRandom random;
     for (const char16_t* name : {u"はなこ", u"たろう", u"けんた"})
-        book = card::AddChild(book, name).Value();
-    book = card::Choose(book, u"はなこ").Value();
+        book = card::AddChild(book, name, random, 1'797'000'000'000).Value();
+    for (const card::Child& child : book.children)
+        if (child.name == u"はなこ")
+            book = card::Choose(book, child.id).Value();
     std::uint64_t id = 1;
     auto record = [&](card::CardCell cell, int durationMs, card::LocalDate date,
                       std::initializer_list<int> missed) {

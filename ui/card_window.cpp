@@ -1,7 +1,6 @@
 #include "ui/card_window.h"
 
 #include "card/card_file.h"
-#include "card/json.h"
 #include "ui/appearance.h"
 #include "ui/card_paint.h"
 #include "ui/check_window.h"
@@ -9,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGridLayout>
@@ -116,6 +116,11 @@ std::u16string ToU16(const QString& text) {
 }
 
 // The cells in the order of cells_: 段 1 to 9 by order, then ぜんぶ.
+// The wall clock, for the stamps of names and the check that no file comes from years ahead.
+std::int64_t WallClockMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 card::CardCell CellAt(std::size_t index) {
     if (index == 27)
         return {card::AllRows, card::CheckOrder::Ascending};
@@ -396,11 +401,12 @@ void CardWindow::Say(const QString& text) {
 }
 
 const card::Child* CardWindow::Chosen() const {
-    return card::FindChild(book_, book_.chosen);
+    return book_.chosen ? card::FindChild(book_, *book_.chosen) : nullptr;
 }
 
 QString CardWindow::ChosenName() const {
-    return FromU16(book_.chosen);
+    const card::Child* chosen = Chosen();
+    return chosen ? FromU16(chosen->name) : QString();
 }
 
 void CardWindow::Refresh() {
@@ -409,7 +415,7 @@ void CardWindow::Refresh() {
         children_->clear();
         for (const card::Child& child : book_.children) {
             children_->addItem(FromU16(child.name));
-            if (child.name == book_.chosen)
+            if (child.id == book_.chosen)
                 children_->setCurrentRow(children_->count() - 1);
         }
     }
@@ -442,12 +448,13 @@ void CardWindow::Refresh() {
 }
 
 void CardWindow::AddChild() {
-    if (Apply(card::AddChild(book_, ToU16(name_->text()))))
+    if (Apply(card::AddChild(book_, ToU16(name_->text()), *random_, WallClockMs())))
         name_->clear();
 }
 
 void CardWindow::RenameChild() {
-    if (Apply(card::RenameChild(book_, book_.chosen, ToU16(name_->text()))))
+    const card::Child* chosen = Chosen();
+    if (chosen && Apply(card::RenameChild(book_, chosen->id, ToU16(name_->text()), WallClockMs())))
         name_->clear();
 }
 
@@ -456,7 +463,7 @@ void CardWindow::AskRemoval() {
     const card::Child* chosen = Chosen();
     if (!chosen)
         return;
-    const std::u16string name = chosen->name;
+    const card::ChildId id = chosen->id;
     auto* question = new QMessageBox(QMessageBox::Warning, QStringLiteral("けしますか？"),
                                      FromU16(card::RemovalWarning(*chosen)),
                                      QMessageBox::Yes | QMessageBox::No, this);
@@ -465,9 +472,9 @@ void CardWindow::AskRemoval() {
     question->button(QMessageBox::Yes)->setText(QStringLiteral("けす"));
     question->button(QMessageBox::No)->setText(QStringLiteral("やめる"));
     question->setDefaultButton(QMessageBox::No);
-    connect(question, &QMessageBox::finished, this, [this, name](int answer) {
+    connect(question, &QMessageBox::finished, this, [this, id](int answer) {
         if (answer == QMessageBox::Yes)
-            Apply(card::RemoveChild(book_, name));
+            Apply(card::RemoveChild(book_, id));
     });
     question->open();
 }
@@ -475,7 +482,7 @@ void CardWindow::AskRemoval() {
 void CardWindow::ChildChosen(int row) {
     if (row < 0 || row >= int(book_.children.size()))
         return;
-    if (!Apply(card::Choose(book_, book_.children[std::size_t(row)].name)))
+    if (!Apply(card::Choose(book_, book_.children[std::size_t(row)].id)))
         Refresh();
 }
 
@@ -547,7 +554,7 @@ QFileDialog* CardWindow::FileDialog(QFileDialog::AcceptMode mode, const QString&
 void CardWindow::Export() {
     const bool everyone = exportAll_->isChecked() || !Chosen();
     const card::Result<std::string> file =
-        card::Export(book_, everyone ? std::u16string() : book_.chosen);
+        card::Export(book_, everyone ? std::nullopt : book_.chosen);
     if (!file.Ok()) {
         Say(FromU16(card::RefusalText(file.Why())));
         return;
@@ -583,12 +590,13 @@ void CardWindow::Import() {
             return;
         }
         // One byte past what the reader takes is enough to know the file is too large.
-        const QByteArray bytes = in.read(qint64(card::json::Limits{}.maxBytes) + 1);
+        const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
         if (in.error() != QFileDevice::NoError) {
             Say(NotRead);
             return;
         }
-        Apply(card::Import(book_, std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+        Apply(card::Import(book_, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                           WallClockMs()));
     });
     dialog->open();
 }

@@ -9,7 +9,6 @@
 #include "card/card_book.h"
 #include "card/card_file.h"
 #include "card/check_session.h"
-#include "card/json.h"
 #include "card/record_text.h"
 
 #include <emscripten/bind.h>
@@ -96,36 +95,49 @@ Targets TargetsOf(const val& object) {
 }
 
 // A JSON text the core wrote, as the object it describes.
-val Parsed(const json::Value& value) {
-    return val::global("JSON").call<val>("parse", json::Write(value));
+val Parsed(const std::string& text) {
+    return val::global("JSON").call<val>("parse", text);
 }
 
-val ChangeObject(const CardBook& after, const BookChange& change) {
+std::string ChosenText(const CardBook& book) {
+    return book.chosen ? IdText(*book.chosen) : std::string();
+}
+
+val ChangeObject(const CardBook& after, const BookChange& change, bool carried = false) {
     val object = val::object();
+    object.set("carried", carried);
     if (change.settings) {
         val settings = val::object();
-        settings.set("chosen", after.chosen);
+        settings.set("chosen", ChosenText(after));
         settings.set("targets", TargetsObject(after.targets));
         object.set("settings", settings);
     } else {
         object.set("settings", val::null());
     }
     val removed = val::array();
-    for (const std::u16string& name : change.removedChildren)
-        removed.call<void>("push", name);
+    for (const ChildId id : change.removedChildren)
+        removed.call<void>("push", IdText(id));
     object.set("removedChildren", removed);
     val children = val::array();
-    for (const BookChange::ChildChecks& child : change.children) {
-        std::vector<json::Value> added;
+    for (const BookChange::ChildChange& child : change.children) {
+        std::string added = "[";
         for (const CheckRecord& record : child.added)
-            added.push_back(CheckFileValue(record));
+            added += (added.size() > 1 ? "," : "") + CheckFileText(record);
+        added += ']';
         val dropped = val::array();
         for (const CheckId id : child.dropped)
             dropped.call<void>("push", IdText(id));
+        val removedChecks = val::array();
+        for (const CheckId id : child.removed)
+            removedChecks.call<void>("push", IdText(id));
         val entry = val::object();
+        entry.set("id", IdText(child.id));
         entry.set("name", child.name);
-        entry.set("added", Parsed(json::Array(std::move(added))));
+        entry.set("named", double(child.named));
+        entry.set("renamed", child.renamed);
+        entry.set("added", Parsed(added));
         entry.set("dropped", dropped);
+        entry.set("removed", removedChecks);
         children.call<void>("push", entry);
     }
     object.set("children", children);
@@ -219,50 +231,112 @@ private:
     bool practice_;
 };
 
+// The device's wall clock, for the stamps of names and the check that no file comes from years
+// ahead.
+std::int64_t WallClockMs() {
+    return std::llround(val::global("Date").call<double>("now"));
+}
+
+std::optional<ChildId> ChildNamed(const std::string& id) {
+    return ParseChildId(id);
+}
+
 class PageCard {
 public:
-    std::u16string Load(const std::string& file, const val& settings) {
-        const Result<std::vector<Child>> children = ReadCardFile(file, BookLimits());
-        if (!children.Ok())
+    // The book from the store: its records as a card file, those a page before ids kept as a
+    // version 1 file (or empty), and the settings.
+    std::u16string Load(const std::string& file, const std::string& version1, const val& settings) {
+        const Result<CardBook> kept = ReadCardFile(file);
+        if (!kept.Ok())
             return std::u16string(RefusalText(Refusal::RecordsBroken));
-        Result<CardBook> merged = Merge(CardBook{}, children.Value());
+        CardBook older;
+        if (!version1.empty()) {
+            Result<CardBook> read = ReadCardFile(version1);
+            if (!read.Ok())
+                return std::u16string(RefusalText(Refusal::RecordsBroken));
+            older = std::move(read).Take();
+            // Carried forward now: a check from a clock that was set ahead is not the newest for
+            // good.
+            const std::int64_t now = WallClockMs();
+            for (Child& child : older.children)
+                for (CheckRecord& record : child.checks)
+                    record.stamp = Version1Stamp(record.recordedAtMs, now);
+        }
+        Result<CardBook> merged = Merge(CardBook{}, kept.Value());
         if (!merged.Ok())
             return std::u16string(RefusalText(Refusal::RecordsBroken));
-        CardBook book = std::move(merged).Take();
+        CardBook current = std::move(merged).Take();
+        CardBook book = current;
+        if (!older.children.empty()) {
+            Result<CardBook> all = Merge(current, older);
+            if (!all.Ok())
+                return std::u16string(RefusalText(Refusal::RecordsBroken));
+            book = std::move(all).Take();
+        }
         // Settings the core would not have kept leave the defaults: the targets checked on an
-        // empty book, so that the class's book is not copied for them.
+        // empty book, so that the class's book is not copied for them. A page before ids kept
+        // the chosen child's name, which gives its id.
         if (!settings.isNull() && !settings.isUndefined()) {
             const Result<CardBook> targeted =
                 card::SetTargets(CardBook{}, TargetsOf(settings["targets"]));
             if (targeted.Ok())
                 book.targets = targeted.Value().targets;
             if (settings["chosen"].isString()) {
-                const std::u16string chosen = settings["chosen"].as<std::u16string>();
-                if (FindChild(book, chosen))
-                    book.chosen = chosen;
+                const std::string chosen = settings["chosen"].as<std::string>();
+                std::optional<ChildId> id = ChildNamed(chosen);
+                if (!id)
+                    id = LegacyChildId(settings["chosen"].as<std::u16string>());
+                if (id && FindChild(book, *id))
+                    book.chosen = id;
             }
         }
-        if (!FindChild(book, book.chosen) && !book.children.empty())
-            book.chosen = book.children.front().name;
+        if ((!book.chosen || !FindChild(book, *book.chosen)) && !book.children.empty())
+            book.chosen = book.children.front().id;
+        carried_.reset();
+        if (!older.children.empty()) {
+            // The settings are written with the records, the choice by the child's id.
+            current.chosen.reset();
+            carried_ = std::move(current);
+        }
         book_ = std::move(book);
-        next_.reset();
+        Discard();
         return {};
+    }
+
+    // Whether the store still keeps records of a page before ids, which CarryForward writes anew.
+    bool HasVersion1() const { return carried_.has_value(); }
+    val CarryForward() {
+        Discard();
+        if (!carried_)
+            return Outcome(Refusal::RecordsBroken);
+        val outcome = val::object();
+        outcome.set("refusal", std::u16string());
+        outcome.set("change", ChangeObject(book_, ChangeBetween(*carried_, book_), true));
+        next_ = book_;
+        carrying_ = true;
+        return outcome;
     }
 
     val View() const {
         val view = val::object();
-        val names = val::array();
-        for (const Child& child : book_.children)
-            names.call<void>("push", child.name);
-        view.set("children", names);
-        view.set("chosen", book_.chosen);
+        val children = val::array();
+        for (const Child& child : book_.children) {
+            val entry = val::object();
+            entry.set("id", IdText(child.id));
+            entry.set("name", child.name);
+            children.call<void>("push", entry);
+        }
+        view.set("children", children);
+        view.set("chosen", ChosenText(book_));
+        const Child* chosenChild = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
+        view.set("chosenName", chosenChild ? chosenChild->name : std::u16string());
         view.set("targets", TargetsObject(book_.targets));
         val cells = val::array();
         val weak = val::array();
         val timesMissed = val::array();
         int stamps = 0;
         int weakCount = 0;
-        if (const Child* child = FindChild(book_, book_.chosen)) {
+        if (const Child* child = chosenChild) {
             const CardView card = ViewCard(*child);
             for (const CardCell cell : AllCells()) {
                 const CellView& shown = card.At(cell);
@@ -301,22 +375,61 @@ public:
         return view;
     }
 
-    std::u16string RemovalWarning(const std::u16string& name) const {
-        const Child* child = FindChild(book_, name);
+    std::u16string RemovalWarning(const std::string& id) const {
+        const Child* child = Find(id);
         return child ? card::RemovalWarning(*child) : std::u16string();
     }
 
-    val AddChild(const std::u16string& name) { return Outcome(card::AddChild(book_, name)); }
-    val RenameChild(const std::u16string& name, const std::u16string& newName) {
-        return Outcome(card::RenameChild(book_, name, newName));
+    // A cell's checks newest first (by the cell's id; "practice" for practices), for taking one
+    // back.
+    val History(const std::string& cellId) const {
+        val list = val::array();
+        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
+        const std::optional<CardCell> cell = CellNamed(cellId);
+        if (!child || (!cell && cellId != "practice"))
+            return list;
+        for (const CheckRecord& record : card::History(*child, cell)) {
+            val entry = val::object();
+            entry.set("id", IdText(record.id));
+            entry.set("date", PassDateText(record.date));
+            entry.set("time", TenthsText(DurationTenths(record)));
+            entry.set("passed", Passed(record));
+            entry.set("asked", AskedObjects(record.asked));
+            list.call<void>("push", entry);
+        }
+        return list;
     }
-    val RemoveChild(const std::u16string& name) { return Outcome(card::RemoveChild(book_, name)); }
-    val Choose(const std::u16string& name) { return Outcome(card::Choose(book_, name)); }
+
+    val AddChild(const std::u16string& name) {
+        return Outcome(card::AddChild(book_, name, random_, WallClockMs()));
+    }
+    val RenameChild(const std::string& id, const std::u16string& newName) {
+        const std::optional<ChildId> child = ChildNamed(id);
+        return Outcome(child ? card::RenameChild(book_, *child, newName, WallClockMs())
+                             : Result<CardBook>(Refusal::NoSuchChild));
+    }
+    val RemoveChild(const std::string& id) {
+        const std::optional<ChildId> child = ChildNamed(id);
+        return Outcome(child ? card::RemoveChild(book_, *child)
+                             : Result<CardBook>(Refusal::NoSuchChild));
+    }
+    val RemoveCheck(const std::string& checkId) {
+        const std::optional<CheckId> check = ParseId(checkId);
+        if (!book_.chosen || !check)
+            return Outcome(Refusal::NoChildChosen);
+        return Outcome(card::RemoveCheck(book_, *book_.chosen, *check));
+    }
+    val Choose(const std::string& id) {
+        const std::optional<ChildId> child = ChildNamed(id);
+        return Outcome(child ? card::Choose(book_, *child)
+                             : Result<CardBook>(Refusal::NoSuchChild));
+    }
     val SetTargets(const val& targets) {
         return Outcome(card::SetTargets(book_, TargetsOf(targets)));
     }
     // A check changes the chosen child only, so it is recorded on a book of that child alone:
-    // the class's book is neither copied nor searched on every save.
+    // the class's book is neither copied nor searched on every save. The child's own stamps are
+    // all a check's stamp is ordered against.
     val Record(const PageCheck& check, double recordedAtMs, int year, int month, int day) {
         const LocalDate today{year, month, day};
         const std::optional<CheckRecord> record =
@@ -325,10 +438,10 @@ public:
                 : std::nullopt;
         if (!record)
             return Outcome(Refusal::CheckNotValid);
-        const Child* child = FindChild(book_, book_.chosen);
+        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
         if (!child)
             return Outcome(Refusal::NoChildChosen);
-        const CardBook alone{{*child}, book_.chosen, book_.targets};
+        const CardBook alone{{*child}, {}, book_.chosen, book_.targets};
         Result<CardBook> next = card::Record(alone, *record);
         if (!next.Ok())
             return Outcome(next.Why());
@@ -336,24 +449,33 @@ public:
         nextChild_ = std::move(std::move(next).Take().children.front());
         return outcome;
     }
-    val Import(const std::string& file) { return Outcome(card::Import(book_, file)); }
+    val Import(const std::string& file) {
+        return Outcome(card::Import(book_, file, WallClockMs()));
+    }
+    double MaxFileBytes() const { return double(card::MaxFileBytes); }
 
     void Commit() {
         if (next_)
             book_ = std::move(*next_);
         for (Child& child : book_.children) {
-            if (nextChild_ && child.name == nextChild_->name)
+            if (nextChild_ && child.id == nextChild_->id)
                 child = std::move(*nextChild_);
         }
+        if (carrying_)
+            carried_.reset();
         Discard();
     }
     void Discard() {
         next_.reset();
         nextChild_.reset();
+        carrying_ = false;
     }
 
-    val Export(const std::u16string& name) const {
-        const Result<std::string> file = card::Export(book_, name);
+    val Export(const std::string& id) const {
+        const std::optional<ChildId> child = id.empty() ? std::nullopt : ChildNamed(id);
+        const Result<std::string> file = !id.empty() && !child
+                                             ? Result<std::string>(Refusal::NoSuchChild)
+                                             : card::Export(book_, child);
         val object = val::object();
         object.set("refusal",
                    file.Ok() ? std::u16string() : std::u16string(RefusalText(file.Why())));
@@ -369,7 +491,7 @@ public:
             false);
     }
     PageCheck NewPractice(bool alone) {
-        const Child* child = FindChild(book_, book_.chosen);
+        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
         return PageCheck(
             CheckSession::Practice(child ? PracticeFacts(*child) : std::vector<FactId>{},
                                    alone ? Judge::Alone : Judge::Listener, random_),
@@ -381,6 +503,11 @@ public:
     }
 
 private:
+    const Child* Find(const std::string& id) const {
+        const std::optional<ChildId> child = ChildNamed(id);
+        return child ? FindChild(book_, *child) : nullptr;
+    }
+
     val Outcome(Result<CardBook> next) {
         Discard();
         if (!next.Ok()) {
@@ -405,6 +532,9 @@ private:
     // What Commit makes of the book: a whole new book, or for a check one child's new record.
     std::optional<CardBook> next_;
     std::optional<Child> nextChild_;
+    // The records as the store keeps them by id, while it still keeps some of a page before ids.
+    std::optional<CardBook> carried_;
+    bool carrying_ = false;
     PageRandom random_;
 };
 
@@ -430,8 +560,12 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
     emscripten::class_<PageCard>("Card")
         .constructor<>()
         .function("Load", &PageCard::Load)
+        .function("HasVersion1", &PageCard::HasVersion1)
+        .function("CarryForward", &PageCard::CarryForward)
         .function("View", &PageCard::View)
         .function("RemovalWarning", &PageCard::RemovalWarning)
+        .function("History", &PageCard::History)
+        .function("RemoveCheck", &PageCard::RemoveCheck)
         .function("AddChild", &PageCard::AddChild)
         .function("RenameChild", &PageCard::RenameChild)
         .function("RemoveChild", &PageCard::RemoveChild)
@@ -439,6 +573,7 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("SetTargets", &PageCard::SetTargets)
         .function("Record", &PageCard::Record)
         .function("Import", &PageCard::Import)
+        .function("MaxFileBytes", &PageCard::MaxFileBytes)
         .function("Commit", &PageCard::Commit)
         .function("Discard", &PageCard::Discard)
         .function("Export", &PageCard::Export)

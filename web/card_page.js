@@ -138,17 +138,22 @@ class CardScreens {
             this.cardView.disable(Broken);
             return;
         }
-        this.take(kept);
+        // Records a page before ids kept are written anew, by the core's rules, once.
+        if (this.take(kept) && this.card.HasVersion1()) void this.apply(() => this.card.CarryForward());
     }
 
-    /** @param {Kept} kept */
+    /**
+     * @param {Kept} kept
+     * @returns {boolean} whether the card took it
+     */
     take(kept) {
-        const refusal = this.card.Load(kept.file, kept.settings);
+        const refusal = this.card.Load(kept.file, kept.version1, kept.settings);
         if (refusal) {
             this.cardView.disable(refusal);
-            return;
+            return false;
         }
         this.cardView.render();
+        return true;
     }
 
     show() {

@@ -1,33 +1,41 @@
 // The card's records on this device: one IndexedDB database, 'kuku-card', that keeps what the
 // card's core hands over and gives it back; no rule about checks, children or targets lives here.
 //
-// Object stores (version 1):
-//   children  { name, checks }      key: name. `checks` is the child's checks exactly as the
-//                                   card's file has them (card/card_file.h): the UTF-8 text of a
-//                                   JSON array of the checks' objects, oldest first
-//   settings  { chosen, targets }   one record, key 'settings'
+// Object stores (version 2):
+//   children  { id, name, named }   key: id (the child's, 32 hex digits); the name and its stamp
+//   checks    { checks, removed }   key: the child's id. `checks` is the child's checks exactly as
+//                                   the card's file has them (card/card_file.h): the UTF-8 text
+//                                   of a JSON array of the checks' objects, oldest first;
+//                                   `removed` the ids of its checks taken back, likewise
+//   removed   true                  key: the id of a child removed, kept so that nothing brings
+//                                   it back
+//   settings  { chosen, targets }   one record, key 'settings'; `chosen` the chosen child's id
+//   version1  { name, checks }      key: name: what a page before ids kept (version 1's
+//                                   'children', renamed by the step to version 2), until the core
+//                                   has carried it forward and a write with `carried` drops it
 //
-// One record a child, and its checks as the file's own bytes, because the card opens with the
-// whole book: a class of 40 children with 300 checks each is 40 records to read and a file put
-// together by copying bytes, some 20 ms, where 12,000 records of one check each took 110 to 190 ms
-// to read in Chromium before any of it was shown. A save rewrites the one child's record, which
-// is some 70 KB at 300 checks.
+// A child's checks apart from its name, because the card opens with the whole book but shows
+// the chosen child first: the names are small records read at once, and a class of 40 children
+// with 300 checks each is 40 records of checks to read and a file put together by copying bytes,
+// some 20 ms, where 12,000 records of one check each took 110 to 190 ms to read in Chromium
+// before any of it was shown. A save rewrites the one child's checks, some 70 KB at 300 checks.
 //
-// load() reads every store in one transaction and hands the core the book as a card file with
-// the settings; the core checks it as strictly as any file, so records changed behind the page's
-// back are refused there and the card stays as it was. A child's record this store could not have
-// written (a name that is no text, checks that are no bytes) goes into that file as null, which
-// the core refuses in the same way.
+// load() reads every store in one transaction and hands the core the book as a card file, and
+// what a page before ids kept as a version 1 file, with the settings; the core checks both as
+// strictly as any file, so records changed behind the page's back are refused there and the card
+// stays as it was. A record this store could not have written (a name that is no text, checks
+// that are no bytes) goes into that file as null, which the core refuses in the same way.
 //
 // write() keeps one operation's BookChange in one transaction and resolves once the browser says
-// it is complete, so that the page only ever shows what is kept. Another tab of the page hears of
-// it on the BroadcastChannel 'kuku-card' and loads the card again.
+// it is complete, so that the page only ever shows what is kept. A child or check another tab
+// removed meanwhile is not written again. Another tab of the page hears of the write on the
+// BroadcastChannel 'kuku-card' and loads the card again.
 
 /** @typedef {import('./kuku_card.js').BookChange} BookChange */
 /** @typedef {import('./kuku_card.js').CheckFields} CheckFields */
 /** @typedef {import('./kuku_card.js').Targets} Targets */
 /** @typedef {{ chosen: string, targets: Targets }} Settings */
-/** @typedef {{ name: string, checks: Uint8Array }} ChildRecord */
+/** @typedef {{ checks: Uint8Array, removed: Uint8Array }} ChecksRecord */
 
 const DatabaseName = 'kuku-card';
 const ChannelName = 'kuku-card';
@@ -42,7 +50,14 @@ const Upgrades = [
         db.createObjectStore('children', { keyPath: 'name' });
         db.createObjectStore('settings');
     },
+    (db, upgrade) => {
+        upgrade.objectStore('children').name = 'version1';
+        db.createObjectStore('children', { keyPath: 'id' });
+        db.createObjectStore('checks');
+        db.createObjectStore('removed');
+    },
 ];
+const Stores = ['children', 'checks', 'removed', 'settings', 'version1'];
 const Version = Upgrades.length;
 
 const encoder = new TextEncoder();
@@ -92,20 +107,8 @@ function settingsFrom(kept) {
     };
 }
 
-/**
- * The book as a card file's bytes: each child's record, its checks copied as they are kept.
- * @param {unknown[]} children
- */
-function cardFile(children) {
-    /** @type {Uint8Array[]} */
-    const parts = [encoder.encode('{"format":"kuku-card","version":1,"children":[')];
-    children.forEach((record, i) => {
-        const { name, checks } = /** @type {{ name?: unknown, checks?: unknown }} */ (record ?? {});
-        const entry = typeof name === 'string' && checks instanceof Uint8Array;
-        parts.push(encoder.encode(`${i > 0 ? ',' : ''}${entry ? `{"name":${JSON.stringify(name)},"checks":` : 'null'}`));
-        if (entry) parts.push(checks, encoder.encode('}'));
-    });
-    parts.push(encoder.encode(']}'));
+/** @param {Uint8Array[]} parts */
+function joined(parts) {
     const file = new Uint8Array(parts.reduce((length, part) => length + part.length, 0));
     let at = 0;
     for (const part of parts) {
@@ -116,27 +119,83 @@ function cardFile(children) {
 }
 
 /**
- * A child's checks after a change: `added` kept once each (a check is known by its id), `dropped`
- * gone, oldest first as the card keeps them. Throws on a record this store did not write, so that
- * the change is not kept on top of it.
- * @param {ChildRecord | undefined} kept
- * @param {CheckFields[]} added
- * @param {string[]} dropped
- * @returns {Uint8Array}
+ * The book as a card file's bytes: each child's record, its checks copied as they are kept.
+ * @param {unknown[]} children
+ * @param {Map<unknown, unknown>} checks by the child's id
+ * @param {unknown[]} removed the removed children's ids
  */
-function changedChecks(kept, added, dropped) {
+function cardFile(children, checks, removed) {
+    /** @type {Uint8Array[]} */
+    const parts = [encoder.encode(`{"format":"kuku-card","version":2,"removedChildren":${JSON.stringify(removed)},"children":[`)];
+    children.forEach((record, i) => {
+        const { id, name, named } = /** @type {{ id?: unknown, name?: unknown, named?: unknown }} */ (record ?? {});
+        const kept = /** @type {{ checks?: unknown, removed?: unknown } | undefined} */ (checks.get(id));
+        const entry = typeof id === 'string' && typeof name === 'string' && Number.isInteger(named)
+            && kept?.checks instanceof Uint8Array && kept.removed instanceof Uint8Array;
+        parts.push(encoder.encode(`${i > 0 ? ',' : ''}${entry
+            ? `{"id":${JSON.stringify(id)},"name":${JSON.stringify(name)},"named":${named},"removedChecks":` : 'null'}`));
+        if (entry) {
+            parts.push(/** @type {Uint8Array} */ (kept?.removed), encoder.encode(',"checks":'),
+                /** @type {Uint8Array} */ (kept?.checks), encoder.encode('}'));
+        }
+    });
+    parts.push(encoder.encode(']}'));
+    return joined(parts);
+}
+
+/**
+ * What a page before ids kept, as a version 1 card file's bytes; empty when there is none.
+ * @param {unknown[]} records
+ */
+function version1File(records) {
+    if (records.length === 0) return new Uint8Array();
+    /** @type {Uint8Array[]} */
+    const parts = [encoder.encode('{"format":"kuku-card","version":1,"children":[')];
+    records.forEach((record, i) => {
+        const { name, checks } = /** @type {{ name?: unknown, checks?: unknown }} */ (record ?? {});
+        const entry = typeof name === 'string' && checks instanceof Uint8Array;
+        parts.push(encoder.encode(`${i > 0 ? ',' : ''}${entry ? `{"name":${JSON.stringify(name)},"checks":` : 'null'}`));
+        if (entry) parts.push(checks, encoder.encode('}'));
+    });
+    parts.push(encoder.encode(']}'));
+    return joined(parts);
+}
+
+/**
+ * A JSON array kept as UTF-8 bytes; throws on a record this store did not write, so that a change
+ * is not kept on top of it.
+ * @param {unknown} bytes
+ * @returns {unknown[]}
+ */
+function listOf(bytes) {
+    if (bytes === undefined) return [];
+    if (!(bytes instanceof Uint8Array)) throw new TypeError('a list that is no bytes');
     /** @type {unknown} */
-    const read = kept === undefined ? [] : JSON.parse(decoder.decode(kept.checks));
-    if (!Array.isArray(read)) throw new TypeError('the child\'s checks are not a list');
+    const read = JSON.parse(decoder.decode(bytes));
+    if (!Array.isArray(read)) throw new TypeError('a list that is not one');
+    return read;
+}
+
+/**
+ * A child's checks after a change: `added` kept once each (a check is known by its id) unless
+ * taken back, `dropped` gone, `removed` kept as taken back; oldest first as the card keeps them.
+ * @param {ChecksRecord | undefined} kept
+ * @param {{ added: CheckFields[], dropped: string[], removed: string[] }} change
+ * @returns {ChecksRecord}
+ */
+function changedChecks(kept, { added, dropped, removed }) {
+    const takenBack = new Set(/** @type {string[]} */ (listOf(kept?.removed)));
+    for (const id of removed) takenBack.add(id);
     /** @type {Map<string, CheckFields>} */
-    const byId = new Map(read.map((check) => [check?.id, check]));
+    const byId = new Map(listOf(kept?.checks).map((check) => [/** @type {CheckFields} */ (check)?.id, /** @type {CheckFields} */ (check)]));
     for (const id of dropped) byId.delete(id);
     for (const check of added) {
         if (typeof check?.id !== 'string') throw new TypeError('a check without its id');
         if (!byId.has(check.id)) byId.set(check.id, check);
     }
-    const checks = [...byId.values()].sort((a, b) => a.recordedAt - b.recordedAt || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
-    return encoder.encode(JSON.stringify(checks));
+    for (const id of takenBack) byId.delete(id);
+    const checks = [...byId.values()].sort((a, b) => a.stamp - b.stamp || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    return { checks: encoder.encode(JSON.stringify(checks)), removed: encoder.encode(JSON.stringify([...takenBack].sort())) };
 }
 
 // Asked once a page has saved something: a browser short of space then keeps the card's records
@@ -214,42 +273,51 @@ export class CardStore {
     }
 
     /**
-     * The whole book as the core loads it: a card file's bytes and the settings (null while none
-     * were kept), read in one transaction so that no other tab's save falls between two reads.
-     * @returns {Promise<{ file: Uint8Array, settings: Settings | null }>}
+     * The whole book as the core loads it: a card file's bytes, what a page before ids kept (as a
+     * version 1 file, empty when none) and the settings (null while none were kept), read in one
+     * transaction so that no other tab's save falls between two reads.
+     * @returns {Promise<{ file: Uint8Array, version1: Uint8Array, settings: Settings | null }>}
      */
     async load() {
-        const transaction = this.db.transaction(['children', 'settings'], 'readonly');
-        const [children, settings] = await Promise.all([
+        const transaction = this.db.transaction(Stores, 'readonly');
+        const [children, checkKeys, checkRecords, removed, settings, version1] = await Promise.all([
             result(transaction.objectStore('children').getAll()),
+            result(transaction.objectStore('checks').getAllKeys()),
+            result(transaction.objectStore('checks').getAll()),
+            result(transaction.objectStore('removed').getAllKeys()),
             result(transaction.objectStore('settings').get(SettingsKey)),
+            result(transaction.objectStore('version1').getAll()),
         ]);
-        return { file: cardFile(children), settings: settingsFrom(settings) };
+        /** @type {Map<unknown, unknown>} */
+        const checks = new Map(checkKeys.map((/** @type {unknown} */ key, /** @type {number} */ i) => [key, checkRecords[i]]));
+        return { file: cardFile(children, checks, removed), version1: version1File(version1), settings: settingsFrom(settings) };
     }
 
     /**
      * What the card first shows, read faster than the whole book: every child's name with only the
      * chosen child's checks (the first child's when none is chosen), in one transaction. The
      * card draws this at once and then takes the whole book from load(); nothing is changed until
-     * it has.
-     * @returns {Promise<{ file: Uint8Array, settings: Settings | null }>}
+     * it has. While a page before ids left records to carry forward, the whole book.
+     * @returns {Promise<{ file: Uint8Array, version1: Uint8Array, settings: Settings | null }>}
      */
     async loadFirst() {
-        const transaction = this.db.transaction(['children', 'settings'], 'readonly');
-        const children = transaction.objectStore('children');
-        /** @type {[IDBValidKey[], unknown]} */
-        const [names, kept] = await Promise.all([
-            result(children.getAllKeys()),
+        const transaction = this.db.transaction(Stores, 'readonly');
+        /** @type {[unknown[], unknown[], unknown, number]} */
+        const [children, removed, kept, older] = await Promise.all([
+            result(transaction.objectStore('children').getAll()),
+            result(transaction.objectStore('removed').getAllKeys()),
             result(transaction.objectStore('settings').get(SettingsKey)),
+            result(transaction.objectStore('version1').count()),
         ]);
+        if (older > 0) return this.load();
         const settings = settingsFrom(kept);
-        const chosen = names.find((name) => name === settings?.chosen) ?? names[0];
-        const record = chosen === undefined ? undefined : await result(children.get(chosen));
-        const none = encoder.encode('[]');
-        return {
-            file: cardFile(names.map((name) => (name === chosen ? record : { name, checks: none }))),
-            settings,
-        };
+        const ids = children.map((child) => /** @type {{ id?: unknown }} */ (child ?? {}).id);
+        const chosen = ids.find((id) => id === settings?.chosen) ?? ids[0];
+        const record = chosen === undefined ? undefined : await result(transaction.objectStore('checks').get(/** @type {IDBValidKey} */ (chosen)));
+        const none = { checks: encoder.encode('[]'), removed: encoder.encode('[]') };
+        /** @type {Map<unknown, unknown>} */
+        const checks = new Map(ids.map((id) => [id, id === chosen ? record : none]));
+        return { file: cardFile(children, checks, removed), version1: new Uint8Array(), settings };
     }
 
     /**
@@ -259,9 +327,9 @@ export class CardStore {
      * @returns {Promise<void>}
      */
     async write(change) {
-        const touchesChildren = change.removedChildren.length > 0 || change.children.length > 0;
+        const touchesChildren = change.removedChildren.length > 0 || change.children.length > 0 || change.carried;
         /** @type {string[]} */
-        const stores = [...(change.settings ? ['settings'] : []), ...(touchesChildren ? ['children'] : [])];
+        const stores = [...(change.settings ? ['settings'] : []), ...(touchesChildren ? ['children', 'checks', 'removed', 'version1'] : [])];
         if (stores.length === 0) return;
         // 'strict': complete means written through to the disk, as the desktop's saves are.
         const transaction = this.db.transaction(stores, 'readwrite', { durability: 'strict' });
@@ -284,20 +352,31 @@ export class CardStore {
                 const { chosen, targets } = change.settings;
                 transaction.objectStore('settings').put({ chosen, targets: { ...targets } }, SettingsKey);
             }
-            const children = touchesChildren ? transaction.objectStore('children') : null;
-            // Removals first: a renamed child is its old name removed and its new one added with
-            // the same checks. Requests run in the order they were made.
-            for (const name of change.removedChildren) children?.delete(name);
-            for (const { name, added, dropped } of change.children) {
-                const kept = children?.get(name);
-                if (!kept) continue;
-                kept.onsuccess = () => {
-                    try {
-                        children?.put({ name, checks: changedChecks(kept.result, added, dropped) });
-                    } catch (error) {
-                        fail(error);
-                    }
-                };
+            if (touchesChildren) {
+                const children = transaction.objectStore('children');
+                const checks = transaction.objectStore('checks');
+                const removed = transaction.objectStore('removed');
+                if (change.carried) transaction.objectStore('version1').clear();
+                // Requests run in the order they were made: removals first.
+                for (const id of change.removedChildren) {
+                    removed.put(true, id);
+                    children.delete(id);
+                    checks.delete(id);
+                }
+                for (const child of change.children) {
+                    // A child another tab removed meanwhile stays removed.
+                    const gone = removed.get(child.id);
+                    const kept = checks.get(child.id);
+                    kept.onsuccess = () => {
+                        try {
+                            if (gone.result !== undefined) return;
+                            if (child.renamed) children.put({ id: child.id, name: child.name, named: child.named });
+                            checks.put(changedChecks(kept.result, child), child.id);
+                        } catch (error) {
+                            fail(error);
+                        }
+                    };
+                }
             }
         } catch (error) {
             fail(error);

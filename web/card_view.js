@@ -18,10 +18,6 @@ import { button, checkbox, element, expression, fullWidth, stamp } from './card_
  * @property {() => void} practise にがてを れんしゅう
  */
 
-// The reader takes no more than this (card/json.h): one byte more tells a file too large, so a
-// huge file is never read whole.
-const MaxFileBytes = 8 * 1024 * 1024;
-
 const Orders = /** @type {const} */ (['ascending', 'descending', 'shuffled']);
 const OrderTexts = ['あがり', 'さがり', 'バラ'];
 const TargetFields = /** @type {const} */ ([
@@ -204,7 +200,7 @@ export class CardView {
         this.renderChildren(view);
         const chosen = view.chosen !== '';
         this.title.textContent = chosen
-            ? `${view.chosen}\u3000の\u3000九九カード\u3000\u3000はなまる\u3000${fullWidth(view.stamps)}こ`
+            ? `${view.chosenName}\u3000の\u3000九九カード\u3000\u3000はなまる\u3000${fullWidth(view.stamps)}こ`
             : '九九カード';
         this.rename.disabled = !chosen;
         this.remove.disabled = !chosen;
@@ -226,10 +222,10 @@ export class CardView {
         const names = JSON.stringify(view.children);
         if (names !== this.childNames) {
             this.childNames = names;
-            this.list.replaceChildren(...view.children.map((name) => {
-                const input = element('input', { type: 'radio', name: 'card-child', value: name });
+            this.list.replaceChildren(...view.children.map(({ id, name }) => {
+                const input = element('input', { type: 'radio', name: 'card-child', value: id });
                 input.addEventListener('change', () => {
-                    if (input.checked) this.handlers.apply(() => this.card.Choose(name)).then(() => this.render());
+                    if (input.checked) this.handlers.apply(() => this.card.Choose(id)).then(() => this.render());
                 });
                 return element('label', { class: 'child-item' }, [input, element('span', {}, [name])]);
             }));
@@ -305,9 +301,9 @@ export class CardView {
     }
 
     removalAnswered() {
-        const name = this.removing;
+        const id = this.removing;
         this.removing = '';
-        if (this.dialog.returnValue === 'remove' && name) this.handlers.apply(() => this.card.RemoveChild(name));
+        if (this.dialog.returnValue === 'remove' && id) this.handlers.apply(() => this.card.RemoveChild(id));
         else this.remove.focus();
     }
 
@@ -336,7 +332,7 @@ export class CardView {
             return;
         }
         const url = URL.createObjectURL(new Blob([file.text], { type: 'application/json' }));
-        const link = element('a', { href: url, download: `kuku-card-${everyone ? 'みんな' : view.chosen}.json`, hidden: true });
+        const link = element('a', { href: url, download: `kuku-card-${everyone ? 'みんな' : view.chosenName}.json`, hidden: true });
         document.body.append(link);
         link.click();
         link.remove();
@@ -354,7 +350,7 @@ export class CardView {
         /** @type {Uint8Array} */
         let bytes;
         try {
-            bytes = new Uint8Array(await file.slice(0, MaxFileBytes + 1).arrayBuffer());
+            bytes = new Uint8Array(await file.slice(0, this.card.MaxFileBytes() + 1).arrayBuffer());
         } catch {
             this.say('ファイルを　よめませんでした');
             return;

@@ -24,6 +24,7 @@ export interface CheckFields {
     row?: number | 'all';
     order?: OrderName;
     recordedAt: number;
+    stamp: number; // the book's clock when it was recorded: the order of checks
     date: string;
     durationMs: number;
     targetTenths?: number;
@@ -33,13 +34,24 @@ export interface CheckFields {
 
 // What the store writes for one operation, in one transaction.
 export interface BookChange {
-    // The choice and the targets, when either changed.
+    // The records of a page before ids, now written as these children: the store drops them.
+    carried: boolean;
+    // The choice (the chosen child's id, '' for none) and the targets, when either changed.
     settings: { chosen: string; targets: Targets } | null;
-    // Children gone, with all their checks; a renamed child is its old name gone and its new one
-    // added with its checks.
+    // Children removed, by id: their records go, their removal is kept for good.
     removedChildren: string[];
-    // Children new to the book, or whose checks changed.
-    children: { name: string; added: CheckFields[]; dropped: string[] }[];
+    // Children new to the book, renamed, or whose checks changed: the name and its stamp as they
+    // are now (`renamed`: to be written, since it is new or changed), the checks to add and to
+    // drop (by id), and the checks newly kept as removed.
+    children: {
+        id: string;
+        name: string;
+        named: number;
+        renamed: boolean;
+        added: CheckFields[];
+        dropped: string[];
+        removed: string[];
+    }[];
 }
 
 // An operation's outcome: `refusal` is '' when it was done, else the text to show in
@@ -64,8 +76,9 @@ export interface CellView {
 // What the card shows: the children, the choice, the targets, and for the chosen child the 28
 // cells, the stamps and the にがて map.
 export interface CardView {
-    children: string[];
-    chosen: string; // '' with no child
+    children: { id: string; name: string }[]; // by name; two children may share one
+    chosen: string; // the chosen child's id, '' with no child
+    chosenName: string;
     targets: Targets;
     cells: CellView[]; // 28: rows 1 to 9 by あがり, さがり, バラ, then ぜんぶ; [] with no child
     stamps: number;
@@ -116,28 +129,47 @@ export interface CheckSession {
     delete(): void;
 }
 
+// One check as the card lists a cell's checks, newest first, for taking one back.
+export interface HistoryEntry {
+    id: string;
+    date: string; // 「１２がつ３にち」
+    time: string; // 「６.８びょう」
+    passed: boolean;
+    asked: AskedFact[];
+}
+
 export interface Card {
-    // The book from the store: its children and checks as a card file's bytes (UTF-8), and its
-    // settings (null: none kept yet, the defaults). Returns '' or the refusal's text (the stored
-    // records are broken; the card stays as it was).
-    Load(file: Uint8Array, settings: { chosen: string; targets: Targets } | null): string;
+    // The book from the store: its records as a card file's bytes (UTF-8), those a page before
+    // ids kept as a version 1 file (empty when there are none), and its settings (null: none kept
+    // yet, the defaults). Returns '' or the refusal's text (the stored records are broken; the
+    // card stays as it was).
+    Load(file: Uint8Array, version1: Uint8Array, settings: { chosen: string; targets: Targets } | null): string;
+    // Whether the records of a page before ids are to be written anew, by CarryForward's change.
+    HasVersion1(): boolean;
+    CarryForward(): Outcome;
     View(): CardView;
-    RemovalWarning(name: string): string;
+    RemovalWarning(id: string): string;
+    // The chosen child's checks of a cell (by its id, or 'practice'), newest first.
+    History(cellId: string): HistoryEntry[];
 
     AddChild(name: string): Outcome;
-    RenameChild(name: string, newName: string): Outcome;
-    RemoveChild(name: string): Outcome;
-    Choose(name: string): Outcome;
+    RenameChild(id: string, newName: string): Outcome;
+    RemoveChild(id: string): Outcome;
+    // Takes one of the chosen child's checks back, by its id; kept as removed.
+    RemoveCheck(checkId: string): Outcome;
+    Choose(id: string): Outcome;
     SetTargets(targets: Targets): Outcome;
     // The session's record, for the chosen child; `date` is the device's calendar day.
     Record(session: CheckSession, recordedAtMs: number, year: number, month: number, day: number): Outcome;
     // A card file's bytes, merged into the book.
     Import(file: Uint8Array): Outcome;
+    // The longest file Import takes: one byte more tells a file too large without reading it all.
+    MaxFileBytes(): number;
     Commit(): void;
     Discard(): void;
 
-    // The file of one child, or of all with ''.
-    Export(name: string): { refusal: string; text: string };
+    // The file of one child (by its id), or of all with ''.
+    Export(id: string): { refusal: string; text: string };
 
     // A check of a cell of the chosen child's card, by the cell's id; `alone` picks the way.
     NewCheck(cellId: string, alone: boolean): CheckSession;

@@ -3,6 +3,7 @@
 
 #include "card/card_book.h"
 #include "tests/card/card_records.h"
+#include "tests/card/seeded_random.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,20 @@ constexpr CardCell SevenShuffled{7, CheckOrder::Shuffled};
 constexpr CardCell Whole{AllRows, CheckOrder::Ascending};
 
 using test_support::Check;
+using test_support::IdOf;
+using test_support::Named;
 using test_support::Practice;
+using test_support::TestNow;
+
+Result<CardBook> Add(const CardBook& book, std::u16string_view name) {
+    static test_support::SeededRandom random(7);
+    return AddChild(book, name, random, TestNow);
+}
 
 CardBook WithChildren(std::initializer_list<const char16_t*> names) {
     CardBook book;
     for (const char16_t* name : names)
-        book = AddChild(book, name).Value();
+        book = Add(book, name).Value();
     return book;
 }
 
@@ -67,15 +76,44 @@ TEST(ChildNames, KeptOrRefused) {
         {"direction override", u"\u202eたろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
         {"unpaired surrogate", std::u16string(1, char16_t(0xd83d)) + u"た", std::nullopt,
          Refusal::NameHasForbiddenCharacters},
+        {"composed", u"か\u3099ん", u"がん"},
+        {"latin decomposed", u"E\u0301mile", u"Émile"},
+        {"20 after composing, 40 before", Repeat(u"か\u3099", 20), Repeat(u"が", 20)},
+        {"no-break space at the end", u"たろう\u00a0", u"たろう"},
+        {"ideographic and thin spaces at the ends", u"\u3000\u2009たろう\u202f", u"たろう"},
+        {"a tab at the end of a pasted name", u"たろう\t", u"たろう"},
+        {"no-break space inside kept", u"はな\u00a0こ", u"はな\u00a0こ"},
+        {"zero width space", u"はな\u200bこ", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"zero width space at the end", u"はなこ\u200b", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+        {"Arabic letter mark", u"\u061cたろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"byte order mark", u"\ufeffたろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"left-to-right mark", u"たろう\u200e", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"isolate", u"\u2066たろう\u2069", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"a joiner between kana", u"はな\u200dこ", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+        {"a joiner inside an emoji", u"👨\u200d👩\u200d👧", u"👨\u200d👩\u200d👧"},
+        {"a joiner after a skin tone", u"👩🏽\u200d🚀", u"👩🏽\u200d🚀"},
+        {"a joiner after U+FE0F", u"🏳\ufe0f\u200d🌈", u"🏳\ufe0f\u200d🌈"},
+        {"a joiner at the end of an emoji", u"🐱\u200d", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+        {"a control inside", u"た\u0007ろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"a C1 control", u"た\u0085ろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"line separator", u"た\u2028ろう", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"an unassigned code point", u"た\u0378", std::nullopt,
+         Refusal::NameHasForbiddenCharacters},
+        {"a noncharacter", u"た\uffff", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"only a zero width space", u"\u200b", std::nullopt, Refusal::NameHasForbiddenCharacters},
+        {"only no-break spaces", u"\u00a0\u3000", std::nullopt, Refusal::NameEmpty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Result<CardBook> added = AddChild(CardBook{}, c.name);
+        Result<CardBook> added = Add(CardBook{}, c.name);
         ASSERT_EQ(added.Ok(), c.kept.has_value());
         if (c.kept) {
             ASSERT_EQ(added.Value().children.size(), 1u);
             EXPECT_EQ(added.Value().children[0].name, *c.kept);
-            EXPECT_EQ(added.Value().chosen, *c.kept);
+            EXPECT_EQ(added.Value().chosen, added.Value().children[0].id);
         } else {
             EXPECT_EQ(added.Why(), c.refusal);
         }
@@ -98,17 +136,22 @@ TEST(ChildNames, RefusalTexts) {
 }
 
 TEST(Children, DuplicatesAndTheFortyFirstRefused) {
-    const CardBook book = WithChildren({u"たろう", u"はなこ"});
-    EXPECT_EQ(AddChild(book, u"たろう").Why(), Refusal::NameTaken);
-    EXPECT_EQ(AddChild(book, u"　たろう").Why(), Refusal::NameTaken);
+    const CardBook book = WithChildren({u"たろう", u"はなこ", u"がく"});
+    // Each the name of a child already there, however it was typed.
+    for (const std::u16string_view same :
+         {u"たろう", u"　たろう", u"たろう\u00a0", u"\u3000たろう\u2003", u"か\u3099く"})
+        EXPECT_EQ(Add(book, same).Why(), Refusal::NameTaken);
+    EXPECT_EQ(RenameChild(book, IdOf(book, u"はなこ"), u"た\u308dう\u00a0", TestNow).Why(),
+              Refusal::NameTaken);
+    EXPECT_EQ(Add(book, u"はな\u200bこ").Why(), Refusal::NameHasForbiddenCharacters);
 
     CardBook full;
     for (int i = 0; i < MaxChildren; ++i) {
         std::u16string name = u"こ";
         name.push_back(char16_t(u'あ' + i));
-        full = AddChild(full, name).Value();
+        full = Add(full, name).Value();
     }
-    EXPECT_EQ(AddChild(full, u"さいご").Why(), Refusal::TooManyChildren);
+    EXPECT_EQ(Add(full, u"さいご").Why(), Refusal::TooManyChildren);
 }
 
 TEST(Children, KeptInNameOrderFirstAddedChosen) {
@@ -117,7 +160,7 @@ TEST(Children, KeptInNameOrderFirstAddedChosen) {
     EXPECT_EQ(book.children[0].name, u"あきら");
     EXPECT_EQ(book.children[1].name, u"たろう");
     EXPECT_EQ(book.children[2].name, u"はなこ");
-    EXPECT_EQ(book.chosen, u"はなこ");
+    EXPECT_EQ(book.chosen, IdOf(book, u"はなこ"));
 }
 
 TEST(Children, Rename) {
@@ -137,16 +180,16 @@ TEST(Children, Rename) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Result<CardBook> renamed = RenameChild(book, c.from, c.to);
+        Result<CardBook> renamed = RenameChild(book, IdOf(book, c.from), c.to, TestNow);
         ASSERT_EQ(renamed.Ok(), !c.refusal);
         if (c.refusal) {
             EXPECT_EQ(renamed.Why(), *c.refusal);
             continue;
         }
-        EXPECT_EQ(renamed.Value().chosen, c.to);
-        const Child* child = FindChild(renamed.Value(), c.to);
+        EXPECT_EQ(renamed.Value().chosen, IdOf(book, c.from)) << "the same child, renamed";
+        const Child* child = Named(renamed.Value(), c.to);
         ASSERT_NE(child, nullptr);
-        EXPECT_EQ(child->checks, FindChild(book, c.from)->checks);
+        EXPECT_EQ(child->checks, Named(book, c.from)->checks);
     }
 }
 
@@ -166,23 +209,24 @@ TEST(Children, RemovalSaysWhatGoes) {
         {u"はなこ", u"「はなこ」を　けします。きろくは　まだ　ありません。けしますか？"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RemovalWarning(*FindChild(book, c.name)), c.warning);
+        EXPECT_EQ(RemovalWarning(*Named(book, c.name)), c.warning);
 
-    const CardBook removed = RemoveChild(book, u"たろう").Value();
-    EXPECT_EQ(FindChild(removed, u"たろう"), nullptr);
-    EXPECT_EQ(removed.chosen, u"はなこ");
-    const CardBook empty = RemoveChild(removed, u"はなこ").Value();
+    const CardBook removed = RemoveChild(book, IdOf(book, u"たろう")).Value();
+    EXPECT_EQ(Named(removed, u"たろう"), nullptr);
+    EXPECT_EQ(removed.chosen, IdOf(book, u"はなこ"));
+    const CardBook empty = RemoveChild(removed, IdOf(book, u"はなこ")).Value();
     EXPECT_TRUE(empty.children.empty());
-    EXPECT_EQ(empty.chosen, u"");
-    EXPECT_EQ(RemoveChild(book, u"じろう").Why(), Refusal::NoSuchChild);
+    EXPECT_FALSE(empty.chosen);
+    EXPECT_EQ(RemoveChild(book, IdOf(book, u"じろう")).Why(), Refusal::NoSuchChild);
 }
 
 TEST(Children, ChoiceAndRecordGoToTheChosen) {
     const CardBook book = WithChildren({u"たろう", u"はなこ"});
-    EXPECT_EQ(Choose(book, u"じろう").Why(), Refusal::NoSuchChild);
-    const CardBook hanako = Recorded(Choose(book, u"はなこ").Value(), {Check(Seven, 5000, {}, 1)});
-    EXPECT_EQ(FindChild(hanako, u"はなこ")->checks.size(), 1u);
-    EXPECT_TRUE(FindChild(hanako, u"たろう")->checks.empty());
+    EXPECT_EQ(Choose(book, IdOf(book, u"じろう")).Why(), Refusal::NoSuchChild);
+    const CardBook hanako =
+        Recorded(Choose(book, IdOf(book, u"はなこ")).Value(), {Check(Seven, 5000, {}, 1)});
+    EXPECT_EQ(Named(hanako, u"はなこ")->checks.size(), 1u);
+    EXPECT_TRUE(Named(hanako, u"たろう")->checks.empty());
     EXPECT_EQ(Record(CardBook{}, Check(Seven, 5000, {}, 1)).Why(), Refusal::NoChildChosen);
 }
 
@@ -225,7 +269,7 @@ TEST(Passing, StampFirstDateAndBestTime) {
                               Check(SevenDown, 13000, {}, 5, {2026, 12, 5}),
                               Check(Whole, 84000, {}, 6, {2026, 12, 6}),
                           });
-    const CardView view = ViewCard(*FindChild(book, u"たろう"));
+    const CardView view = ViewCard(*Named(book, u"たろう"));
     struct Case {
         const char* what;
         CardCell cell;
@@ -250,7 +294,7 @@ TEST(Passing, TargetKeptInTheCheck) {
     Targets strict;
     strict.ascendingTenths = 70;
     book = SetTargets(book, strict).Value();
-    EXPECT_TRUE(ViewCard(*FindChild(book, u"たろう")).At(Seven).passed);
+    EXPECT_TRUE(ViewCard(*Named(book, u"たろう")).At(Seven).passed);
     EXPECT_EQ(TargetFor(book.targets, Seven), 70);
 }
 
@@ -330,9 +374,13 @@ TEST(Records, AtMostSoManyPerChild) {
     std::vector<CheckRecord> checks;
     for (std::uint64_t id = 1; id <= MaxChecksPerChild; ++id)
         checks.push_back(Check(Seven, 8000, {}, id));
-    const Result<CardBook> full = Merge(WithChildren({u"たろう"}), {{u"たろう", checks}});
+    CardBook one = WithChildren({u"たろう"});
+    CardBook incoming;
+    incoming.children.push_back(one.children[0]);
+    incoming.children[0].checks = checks;
+    const Result<CardBook> full = Merge(one, incoming);
     ASSERT_TRUE(full.Ok());
-    EXPECT_EQ(FindChild(full.Value(), u"たろう")->checks.size(), std::size_t(MaxChecksPerChild));
+    EXPECT_EQ(Named(full.Value(), u"たろう")->checks.size(), std::size_t(MaxChecksPerChild));
     EXPECT_EQ(Record(full.Value(), Check(Seven, 8000, {}, MaxChecksPerChild + 1)).Why(),
               Refusal::TooManyChecks);
     EXPECT_EQ(RefusalText(Refusal::TooManyChecks), u"きろくが　おおすぎて　はいりません");
@@ -363,13 +411,13 @@ TEST(Misses, LastThreeChecksThatAskedAFact) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         book = Recorded(book, {step.record});
-        const Child& child = *FindChild(book, u"たろう");
+        const Child& child = *Named(book, u"たろう");
         const MissMap map = Misses(child);
         EXPECT_EQ(map.weak[6][2], step.weak);
         EXPECT_EQ(map.weakCount, step.weak ? 1 : 0);
         EXPECT_EQ(PracticeFacts(child).size(), step.weak ? 1u : 0u);
     }
-    EXPECT_EQ(Misses(*FindChild(book, u"たろう")).timesMissed[6][2], 3);
+    EXPECT_EQ(Misses(*Named(book, u"たろう")).timesMissed[6][2], 3);
 }
 
 TEST(Misses, PracticeFactsRowByRow) {
@@ -377,7 +425,7 @@ TEST(Misses, PracticeFactsRowByRow) {
                                    {Check(Seven, 9000, {8, 2}, 1), Check(Whole, 90000, {6}, 2),
                                     Check({3, CheckOrder::Descending}, 9000, {4}, 3)});
     const std::vector<FactId> expected = {{3, 4}, {7, 2}, {7, 6}, {7, 8}};
-    EXPECT_EQ(PracticeFacts(*FindChild(book, u"たろう")), expected);
+    EXPECT_EQ(PracticeFacts(*Named(book, u"たろう")), expected);
 }
 
 TEST(Cells, PassDates) {
@@ -412,7 +460,8 @@ TEST(Cells, Titles) {
 TEST(Changes, OnlyWhatTheOperationChanged) {
     const CardBook start =
         Recorded(WithChildren({u"たろう", u"はなこ"}), {Check(Seven, 6'000, {}, 1)});
-    ASSERT_EQ(start.chosen, u"たろう");
+    const ChildId taro = IdOf(start, u"たろう");
+    ASSERT_EQ(start.chosen, taro);
     const CheckRecord second = Check(SevenDown, 9'000, {3}, 2);
 
     const BookChange nothing = ChangeBetween(start, start);
@@ -423,25 +472,30 @@ TEST(Changes, OnlyWhatTheOperationChanged) {
     const BookChange recorded = ChangeBetween(start, Record(start, second).Value());
     EXPECT_FALSE(recorded.settings);
     ASSERT_EQ(recorded.children.size(), 1u);
-    EXPECT_EQ(recorded.children[0].name, u"たろう");
+    EXPECT_EQ(recorded.children[0].id, taro);
     EXPECT_EQ(recorded.children[0].added, std::vector<CheckRecord>{second}) << "the new check only";
     EXPECT_TRUE(recorded.children[0].dropped.empty());
 
-    const BookChange added = ChangeBetween(start, AddChild(start, u"けんた").Value());
+    const CardBook withKenta = Add(start, u"けんた").Value();
+    const BookChange added = ChangeBetween(start, withKenta);
     ASSERT_EQ(added.children.size(), 1u);
     EXPECT_EQ(added.children[0].name, u"けんた");
+    EXPECT_EQ(added.children[0].id, IdOf(withKenta, u"けんた"));
     EXPECT_TRUE(added.children[0].added.empty());
 
-    const BookChange renamed = ChangeBetween(start, RenameChild(start, u"たろう", u"たろ").Value());
-    EXPECT_EQ(renamed.removedChildren, std::vector<std::u16string>{u"たろう"});
+    const BookChange renamed =
+        ChangeBetween(start, RenameChild(start, taro, u"たろ", TestNow).Value());
+    EXPECT_TRUE(renamed.removedChildren.empty()) << "the same child, under its new name";
     ASSERT_EQ(renamed.children.size(), 1u);
+    EXPECT_EQ(renamed.children[0].id, taro);
     EXPECT_EQ(renamed.children[0].name, u"たろ");
-    EXPECT_EQ(renamed.children[0].added, FindChild(start, u"たろう")->checks)
-        << "its checks go with it";
-    EXPECT_TRUE(renamed.settings) << "the chosen child's name changed";
+    EXPECT_GT(renamed.children[0].named, Named(start, u"たろう")->named);
+    EXPECT_TRUE(renamed.children[0].added.empty()) << "its checks stay as they are";
+    EXPECT_FALSE(renamed.settings);
 
-    const BookChange removed = ChangeBetween(start, RemoveChild(start, u"はなこ").Value());
-    EXPECT_EQ(removed.removedChildren, std::vector<std::u16string>{u"はなこ"});
+    const ChildId hanako = IdOf(start, u"はなこ");
+    const BookChange removed = ChangeBetween(start, RemoveChild(start, hanako).Value());
+    EXPECT_EQ(removed.removedChildren, std::vector<ChildId>{hanako});
     EXPECT_TRUE(removed.children.empty());
 
     Targets stricter;
@@ -450,9 +504,12 @@ TEST(Changes, OnlyWhatTheOperationChanged) {
     EXPECT_TRUE(targeted.settings);
     EXPECT_TRUE(targeted.children.empty());
 
-    const BookChange dropped = ChangeBetween(Record(start, second).Value(), start);
-    ASSERT_EQ(dropped.children.size(), 1u);
-    EXPECT_EQ(dropped.children[0].dropped, std::vector<CheckId>{second.id});
+    const CardBook two = Record(start, second).Value();
+    const BookChange takenBack = ChangeBetween(two, RemoveCheck(two, taro, second.id).Value());
+    ASSERT_EQ(takenBack.children.size(), 1u);
+    EXPECT_EQ(takenBack.children[0].dropped, std::vector<CheckId>{second.id});
+    EXPECT_EQ(takenBack.children[0].removed, std::vector<CheckId>{second.id});
+    EXPECT_TRUE(takenBack.children[0].added.empty());
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 // it is given, so a refusal leaves the front end's book as it was.
 
 #include "card/card_file.h"
+#include "card/record_text.h"
 #include "tests/card/card_records.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace kuku::card {
@@ -14,20 +16,26 @@ namespace {
 
 using test_support::Check;
 using test_support::Practice;
+using test_support::TestNow;
 
 constexpr CardCell Seven{7, CheckOrder::Ascending};
 constexpr CardCell SevenDown{7, CheckOrder::Descending};
 constexpr CardCell Whole{AllRows, CheckOrder::Ascending};
 
+// The moment files are imported at: after every check the tests make.
+constexpr std::int64_t Later = TestNow + 400LL * 24 * 60 * 60 * 1000;
+
+constexpr ChildId Taro{0, 0x7a};
+constexpr ChildId Hanako{0, 0x4a};
+
+// A device's book of these children, each with these checks, as records kept.
 CardBook Book(std::initializer_list<Child> children) {
-    CardBook book;
-    for (const Child& child : children) {
-        book = AddChild(book, child.name).Value();
-        book = Choose(book, child.name).Value();
-        for (const CheckRecord& record : child.checks)
-            book = Record(book, record).Value();
+    CardBook incoming;
+    for (Child child : children) {
+        child.named = TestNow;
+        incoming.children.push_back(std::move(child));
     }
-    return book;
+    return Merge(CardBook{}, incoming).Value();
 }
 
 CheckRecord Alone(CheckRecord record) {
@@ -43,18 +51,25 @@ CheckRecord Shuffled(std::uint64_t id) {
 }
 
 // What one device holds: たろう's first checks.
-const CardBook FirstDevice = Book({{u"たろう",
+const CardBook FirstDevice = Book({{Taro,
+                                    u"たろう",
+                                    0,
                                     {Check(Seven, 8000, {}, 1), Check(SevenDown, 9000, {3}, 2),
-                                     Practice({{7, 3}, {6, 8}}, {8}, 3)}}});
+                                     Practice({{7, 3}, {6, 8}}, {8}, 3)},
+                                    {}}});
 // Another, which already took in one of them: たろう again and はなこ.
-const CardBook SecondDevice =
-    Book({{u"たろう", {Check(SevenDown, 9000, {3}, 2), Check(Whole, 84000, {}, 4)}},
-          {u"はなこ🌸", {Shuffled(5), Check({2, CheckOrder::Ascending}, 5000, {}, 6)}}});
+const CardBook SecondDevice = Book(
+    {{Taro, u"たろう", 0, {Check(SevenDown, 9000, {3}, 2), Check(Whole, 84000, {}, 4)}, {}},
+     {Hanako, u"はなこ🌸", 0, {Shuffled(5), Check({2, CheckOrder::Ascending}, 5000, {}, 6)}, {}}});
 
-std::string Exported(const CardBook& book, std::u16string_view name = {}) {
-    const Result<std::string> file = Export(book, name);
+std::string Exported(const CardBook& book, std::optional<ChildId> only = std::nullopt) {
+    const Result<std::string> file = Export(book, only);
     EXPECT_TRUE(file.Ok());
     return file.Ok() ? file.Value() : std::string();
+}
+
+Result<CardBook> Imported(const CardBook& book, std::string_view file) {
+    return Import(book, file, Later);
 }
 
 std::string Replaced(std::string text, std::string_view from, std::string_view to) {
@@ -65,35 +80,71 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
+// Every occurrence.
+std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The book's file as a kuku before ids wrote it: version 1, children by name, no stamps.
+std::string Version1(const CardBook& book) {
+    std::string text = R"({"format":"kuku-card","version":1,"children":[)";
+    for (std::size_t c = 0; c < book.children.size(); ++c) {
+        const Child& child = book.children[c];
+        text +=
+            (c ? "," : "") + std::string(R"({"name":")") + Utf8Of(child.name) + R"(","checks":[)";
+        for (std::size_t i = 0; i < child.checks.size(); ++i) {
+            std::string check = CheckFileText(child.checks[i]);
+            const std::size_t at = check.find(R"(,"stamp":)");
+            check.erase(at, check.find(',', at + 1) - at);
+            text += (i ? "," : "") + check;
+        }
+        text += "]}";
+    }
+    return text + "]}\n";
+}
+
 TEST(CardFile, WrittenAsDocumented) {
-    const CardBook book =
-        Book({{u"たろう", {Check(SevenDown, 6839, {3}, 1), Practice({{7, 3}, {6, 8}}, {8}, 2)}}});
+    CardBook book = Book({{Taro,
+                           u"たろう",
+                           0,
+                           {Check(SevenDown, 6839, {3}, 1), Practice({{7, 3}, {6, 8}}, {8}, 2)},
+                           {{0, 9}}}});
+    book.removedChildren = {{0, 0x5e}};
     EXPECT_EQ(Exported(book),
-              R"({"format":"kuku-card","version":1,"children":[{"name":"たろう","checks":[)"
+              R"({"format":"kuku-card","version":2,)"
+              R"("removedChildren":["0000000000000000000000000000005e"],"children":[)"
+              R"({"id":"0000000000000000000000000000007a","name":"たろう","named":1800000000000,)"
+              R"("removedChecks":["00000000000000000000000000000009"],"checks":[)"
               R"({"id":"00000000000000000000000000000001","mode":"listener","row":7,)"
-              R"("order":"descending","recordedAt":1800000060000,"date":"2026-12-16",)"
-              R"("durationMs":6839,"targetTenths":120,)"
+              R"("order":"descending","recordedAt":1800000060000,"stamp":1800000060000,)"
+              R"("date":"2026-12-16","durationMs":6839,"targetTenths":120,)"
               R"("asked":"7x9 7x8 7x7 7x6 7x5 7x4 7x3 7x2 7x1","missed":"7x3"},)"
               R"({"id":"00000000000000000000000000000002","mode":"practice",)"
-              R"("recordedAt":1800000120000,"date":"2026-12-16","durationMs":20000,)"
-              R"("asked":"7x3 6x8","missed":"6x8"}]}]})"
+              R"("recordedAt":1800000120000,"stamp":1800000120000,"date":"2026-12-16",)"
+              R"("durationMs":20000,"asked":"7x3 6x8","missed":"6x8"}]}]})"
               "\n");
+    // '&' written escaped, as '<' and '>' would be.
+    const CardBook amp = Book({{Taro, u"あ&い", 0, {}, {}}});
+    EXPECT_NE(Exported(amp).find(R"("name":"あ\u0026い")"), std::string::npos);
 }
 
 TEST(CardFile, ReadBackAsWritten) {
     for (const CardBook* book : {&FirstDevice, &SecondDevice}) {
-        const Result<CardBook> back = Import(CardBook{}, Exported(*book));
+        const Result<CardBook> back = Imported(CardBook{}, Exported(*book));
         ASSERT_TRUE(back.Ok());
         EXPECT_EQ(back.Value().children, book->children);
     }
 }
 
 TEST(CardFile, OneChildOrAll) {
-    const Result<CardBook> one = Import(CardBook{}, Exported(SecondDevice, u"はなこ🌸"));
+    const Result<CardBook> one = Imported(CardBook{}, Exported(SecondDevice, Hanako));
     ASSERT_TRUE(one.Ok());
     ASSERT_EQ(one.Value().children.size(), 1u);
-    EXPECT_EQ(one.Value().children[0], *FindChild(SecondDevice, u"はなこ🌸"));
-    EXPECT_EQ(Export(SecondDevice, u"じろう").Why(), Refusal::NoSuchChild);
+    EXPECT_EQ(one.Value().children[0], *FindChild(SecondDevice, Hanako));
+    EXPECT_EQ(Export(SecondDevice, ChildId{1, 2}).Why(), Refusal::NoSuchChild);
 }
 
 TEST(CardFile, MergeInEitherOrderGivesOneBook) {
@@ -102,19 +153,19 @@ TEST(CardFile, MergeInEitherOrderGivesOneBook) {
     CardBook teacher;
     teacher = SetTargets(teacher, Targets{70, 90, 120, 850}).Value();
 
-    const CardBook firstThenSecond = Import(Import(teacher, first).Value(), second).Value();
-    const CardBook secondThenFirst = Import(Import(teacher, second).Value(), first).Value();
+    const CardBook firstThenSecond = Imported(Imported(teacher, first).Value(), second).Value();
+    const CardBook secondThenFirst = Imported(Imported(teacher, second).Value(), first).Value();
     EXPECT_EQ(firstThenSecond, secondThenFirst);
     EXPECT_EQ(firstThenSecond.targets, teacher.targets);
-    EXPECT_EQ(firstThenSecond.chosen, u"");
+    EXPECT_EQ(firstThenSecond.chosen, Taro) << "the first child, since the teacher had none";
 
     struct Case {
-        std::u16string name;
+        ChildId id;
         std::vector<std::uint64_t> ids;
     };
-    const Case cases[] = {{u"たろう", {1, 2, 3, 4}}, {u"はなこ🌸", {5, 6}}};
+    const Case cases[] = {{Taro, {1, 2, 3, 4}}, {Hanako, {5, 6}}};
     for (const Case& c : cases) {
-        const Child* child = FindChild(firstThenSecond, c.name);
+        const Child* child = FindChild(firstThenSecond, c.id);
         ASSERT_NE(child, nullptr);
         std::vector<std::uint64_t> ids;
         for (const CheckRecord& record : child->checks)
@@ -122,9 +173,41 @@ TEST(CardFile, MergeInEitherOrderGivesOneBook) {
         EXPECT_EQ(ids, c.ids);
     }
     // The same files again, or a device's own file, add nothing.
-    EXPECT_EQ(Import(firstThenSecond, first).Value(), firstThenSecond);
-    EXPECT_EQ(Import(firstThenSecond, Exported(firstThenSecond)).Value(), firstThenSecond);
-    EXPECT_EQ(Import(FirstDevice, first).Value(), FirstDevice);
+    EXPECT_EQ(Imported(firstThenSecond, first).Value(), firstThenSecond);
+    EXPECT_EQ(Imported(firstThenSecond, Exported(firstThenSecond)).Value(), firstThenSecond);
+    EXPECT_EQ(Imported(FirstDevice, first).Value(), FirstDevice);
+}
+
+TEST(CardFile, Version1FilesReadAndMergedByName) {
+    // Two devices of an older kuku, each with its たろう: one child here, matched by name.
+    const CardBook older1 = Book({{LegacyChildId(u"たろう"),
+                                   u"たろう",
+                                   0,
+                                   {Check(Seven, 8000, {}, 1), Check(SevenDown, 9000, {3}, 2)},
+                                   {}}});
+    const CardBook older2 =
+        Book({{LegacyChildId(u"たろう"), u"たろう", 0, {Check(Whole, 84000, {}, 4)}, {}},
+              {LegacyChildId(u"はなこ"), u"はなこ", 0, {Shuffled(5)}, {}}});
+    const std::string one = Version1(older1);
+    const std::string two = Version1(older2);
+    ASSERT_NE(one.find(R"("version":1)"), std::string::npos);
+    const CardBook oneThenTwo = Imported(Imported(CardBook{}, one).Value(), two).Value();
+    EXPECT_EQ(oneThenTwo, Imported(Imported(CardBook{}, two).Value(), one).Value());
+    ASSERT_EQ(oneThenTwo.children.size(), 2u);
+    const Child* taro = FindChild(oneThenTwo, LegacyChildId(u"たろう"));
+    ASSERT_NE(taro, nullptr);
+    EXPECT_EQ(taro->checks.size(), 3u);
+    EXPECT_EQ(taro->checks[0].stamp, taro->checks[0].recordedAtMs) << "ordered by recordedAt";
+    // Its name decomposed, or with a space at its end, is still the same child.
+    const CardBook same = Imported(oneThenTwo, Replaced(one, "たろう", "た\u308dう\u00a0")).Value();
+    EXPECT_EQ(same, oneThenTwo);
+    // And a version 2 file of the merged book brings it back as it is.
+    EXPECT_EQ(Imported(CardBook{}, Exported(oneThenTwo)).Value().children, oneThenTwo.children);
+    // A version 1 file cannot carry what only version 2 has.
+    EXPECT_EQ(Imported(CardBook{}, Replaced(one, R"("checks":[)", R"("named":1,"checks":[)")).Why(),
+              Refusal::NotCardFile);
+    EXPECT_EQ(Imported(CardBook{}, Replaced(one, R"("date")", R"("stamp":1,"date")")).Why(),
+              Refusal::BadCheckInFile);
 }
 
 TEST(CardFile, BadFilesRefusedAndNothingChanged) {
@@ -135,14 +218,10 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
         manyChildren +=
             std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + R"(","checks":[]})";
     manyChildren += "]}";
-    std::string manyValues = R"({"format":"kuku-card","version":1,"children":[],"x":[0)";
-    for (int i = 0; i < 400'000; ++i)
-        manyValues += ",0";
-    manyValues += "]}";
     const std::string deep = R"({"format":"kuku-card","version":1,"children":)" +
                              std::string(100, '[') + std::string(100, ']') + "}";
     // The same check again and again: the count is refused before any check is read.
-    const std::size_t checkStart = good.find(R"({"id")");
+    const std::size_t checkStart = good.find(R"({"id")", good.find(R"("checks":[)"));
     const std::size_t checkEnd = good.find('}', checkStart) + 1;
     const std::string check = good.substr(checkStart, checkEnd - checkStart);
     std::string manyChecks = good.substr(0, checkStart) + check;
@@ -163,17 +242,30 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
         {"a JSON array", "[]", Refusal::NotCardFile},
         {"another program's JSON", R"({"name":"たろう"})", Refusal::NotCardFile},
         {"the wrong format name", Replaced(good, "kuku-card", "kuku-cards"), Refusal::NotCardFile},
-        {"version 0", Replaced(good, R"("version":1)", R"("version":0)"), Refusal::NotCardFile},
-        {"an extra key", Replaced(good, R"("version":1,)", R"("version":1,"x":0,)"),
+        {"version 0", Replaced(good, R"("version":2)", R"("version":0)"), Refusal::NotCardFile},
+        {"an extra key", Replaced(good, R"("version":2,)", R"("version":2,"x":0,)"),
          Refusal::NotCardFile},
+        {"records before the version",
+         Replaced(Replaced(good, R"("version":2,)", ""), "]}]}", R"(]}],"version":2})"),
+         Refusal::NotCardFile},
+        {"a child without its id",
+         Replaced(good, R"("id":"0000000000000000000000000000007a",)", ""), Refusal::NotCardFile},
+        {"a child's id not in hex", Replaced(good, "0000000000000000000000000000007a", "x"),
+         Refusal::NotCardFile},
+        {"a removal that is no id",
+         Replaced(good, R"("removedChildren":[)", R"("removedChildren":[1)"), Refusal::NotCardFile},
+        {"a check without its stamp", Replaced(good, R"("stamp":1800000060000,)", ""),
+         Refusal::BadCheckInFile},
         {"deeply nested", deep, Refusal::NotCardFile},
-        {"a newer version", Replaced(good, R"("version":1)", R"("version":2)"),
+        {"a newer version", Replaced(good, R"("version":2)", R"("version":3)"),
+         Refusal::NewerVersion},
+        {"a newer version, its records unknown here",
+         Replaced(Replaced(good, R"("version":2)", R"("version":3)"), R"("mode")", R"("kind")"),
          Refusal::NewerVersion},
         {"cut in half", good.substr(0, good.size() / 2), Refusal::FileBroken},
         {"cut before the last brace", good.substr(0, good.size() - 2), Refusal::FileBroken},
         {"broken UTF-8", Replaced(good, "たろう", "\xE3\x81"), Refusal::FileBroken},
-        {"huge", good + std::string(8 * 1024 * 1024, ' '), Refusal::FileTooLarge},
-        {"too many values", manyValues, Refusal::FileTooLarge},
+        {"huge", good + std::string(MaxFileBytes, ' '), Refusal::FileTooLarge},
         {"41 children", manyChildren, Refusal::TooManyChildren},
         {"20,001 checks of a child", manyChecks, Refusal::TooManyChecks},
         {"markup in a name", Replaced(good, "たろう", "<script>x</script>"),
@@ -186,14 +278,16 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
          Replaced(good, "たろう", "たろうたろうたろうたろうたろうたろうたろう"),
          Refusal::BadNameInFile},
         {"an empty name", Replaced(good, "たろう", ""), Refusal::BadNameInFile},
-        {"a name with a space at its end", Replaced(good, "たろう", "たろう "),
+        {"a zero width space in a name", Replaced(good, "たろう", R"(たろ\u200bう)"),
          Refusal::BadNameInFile},
+        {"a bidi mark in a name", Replaced(good, "たろう", "\u061cたろう"), Refusal::BadNameInFile},
         {"a bad name after a good child", Replaced(two, "はなこ🌸", R"(\u202eはなこ)"),
          Refusal::BadNameInFile},
         {"one id, two contents",
          Replaced(good, R"("missed":"7x3"})",
                   R"("missed":"7x3"},{"id":"00000000000000000000000000000001","mode":"listener",)"
-                  R"("row":7,"order":"ascending","recordedAt":1800000060000,"date":"2026-12-16",)"
+                  R"("row":7,"order":"ascending","recordedAt":1800000060000,)"
+                  R"("stamp":1800000060000,"date":"2026-12-16",)"
                   R"("durationMs":9999,"targetTenths":100,)"
                   R"("asked":"7x1 7x2 7x3 7x4 7x5 7x6 7x7 7x8 7x9","missed":""})"),
          Refusal::ConflictingChecks},
@@ -229,49 +323,222 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
     const CardBook book = SecondDevice;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Result<CardBook> imported = Import(book, c.bytes);
+        const Result<CardBook> imported = Imported(book, c.bytes);
         ASSERT_FALSE(imported.Ok());
         EXPECT_EQ(imported.Why(), c.refusal);
     }
     // Each bad file is a sound one with one thing changed; the sound ones are taken.
-    EXPECT_TRUE(Import(book, good).Ok());
-    EXPECT_TRUE(Import(book, two).Ok());
+    EXPECT_TRUE(Imported(book, good).Ok());
+    EXPECT_TRUE(Imported(book, two).Ok());
 }
 
-TEST(CardFile, ExportWritesOnlyWhatImportReads) {
-    // ぜんぶ's checks are the longest, some 560 bytes each: two children's 10,000 pass 8 MiB, one
-    // child's do not.
-    std::vector<Child> children = {{u"たろう", {}}, {u"はなこ", {}}};
-    std::uint64_t id = 0;
-    for (Child& child : children)
-        for (int i = 0; i < 10'000; ++i)
-            child.checks.push_back(Check(Whole, 80'000, {}, ++id));
-    const CardBook book = Merge(CardBook{}, children).Value();
-    EXPECT_EQ(Export(book).Why(), Refusal::FileTooLarge);
-    const Result<std::string> one = Export(book, u"はなこ");
-    ASSERT_TRUE(one.Ok());
-    const Result<CardBook> back = Import(CardBook{}, one.Value());
-    ASSERT_TRUE(back.Ok());
-    EXPECT_EQ(back.Value().children, std::vector<Child>{children[1]});
-
-    // The page's store keeps the whole book as such a file, which may be larger than any file
-    // handed on: read within the book's limits it comes back whole.
-    std::vector<json::Value> kept;
-    for (const Child& child : book.children) {
-        std::vector<json::Value> checks;
-        for (const CheckRecord& record : child.checks)
-            checks.push_back(CheckFileValue(record));
-        kept.push_back(json::Object(
-            {{u"name", json::String(child.name)}, {u"checks", json::Array(std::move(checks))}}));
+// Strict JSON only, wherever in the file the fault stands: what another reader might let pass is
+// refused, and what JSON allows is taken.
+TEST(CardFile, ReadAsStrictJson) {
+    const std::string good = Exported(FirstDevice);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<Refusal> refusal; // none: read
+    };
+    const Case cases[] = {
+        {"a byte order mark first", "\xEF\xBB\xBF" + good, std::nullopt},
+        {"space around", " \t\r\n" + good + " \n", std::nullopt},
+        {"space inside", Replaced(good, R"("version":2,)", " \"version\" :\n2 ,\t"), std::nullopt},
+        {"escapes in a name", Replaced(good, "たろう", R"(た\u308dう)"), std::nullopt},
+        {"an escaped emoji in a name", Replaced(good, "たろう", R"(\ud83d\udc31)"), std::nullopt},
+        {"a trailing comma", Replaced(good, "]}]}", ",]}]}"), Refusal::FileBroken},
+        {"single quotes", Replaced(good, R"("format")", "'format'"), Refusal::FileBroken},
+        {"a comment", good + "// note", Refusal::FileBroken},
+        {"two values", good + good, Refusal::FileBroken},
+        {"a leading zero", Replaced(good, R"("row":7)", R"("row":07)"), Refusal::FileBroken},
+        {"a plus sign", Replaced(good, R"("row":7)", R"("row":+7)"), Refusal::FileBroken},
+        {"NaN", Replaced(good, R"("row":7)", R"("row":NaN)"), Refusal::FileBroken},
+        {"an unknown escape", Replaced(good, "たろう", R"(\x41)"), Refusal::FileBroken},
+        {"a raw control character", Replaced(good, "たろう", "た\x01"), Refusal::FileBroken},
+        {"invalid UTF-8", Replaced(good, "たろう", "\xFF"), Refusal::FileBroken},
+        {"overlong UTF-8", Replaced(good, "たろう", "\xC0\xAF"), Refusal::FileBroken},
+        {"a surrogate in UTF-8", Replaced(good, "たろう", "\xED\xA0\x80"), Refusal::FileBroken},
+        {"a lone high surrogate", Replaced(good, "たろう", R"(\ud83d)"), Refusal::FileBroken},
+        {"a lone low surrogate", Replaced(good, "たろう", R"(\ude00)"), Refusal::FileBroken},
+        {"a key twice at the top", Replaced(good, R"("version":2,)", R"("version":2,"version":2,)"),
+         Refusal::FileBroken},
+        {"a key twice in a check", Replaced(good, R"("row":7,)", R"("row":7,"row":7,)"),
+         Refusal::FileBroken},
+        {"a number past 2^53",
+         Replaced(good, R"("recordedAt":1800000060000)", R"("recordedAt":9007199254740992)"),
+         Refusal::BadCheckInFile},
+        {"a number past 64 bits",
+         Replaced(good, R"("durationMs":8000)", R"("durationMs":99999999999999999999999)"),
+         Refusal::BadCheckInFile},
+        {"an exponent", Replaced(good, R"("durationMs":8000)", R"("durationMs":8e3)"),
+         Refusal::BadCheckInFile},
+        {"a version as text", Replaced(good, R"("version":2)", R"("version":"2")"),
+         Refusal::NotCardFile},
+        {"a version 1.0", Replaced(good, R"("version":2)", R"("version":2.0)"),
+         Refusal::NotCardFile},
+        {"a check that is a number", Replaced(good, R"("checks":[)", R"("checks":[0,)"),
+         Refusal::BadCheckInFile},
+        {"a check that is a list", Replaced(good, R"("checks":[)", R"("checks":[[],)"),
+         Refusal::BadCheckInFile},
+        {"a field that is an object", Replaced(good, R"("row":7)", R"("row":{})"),
+         Refusal::BadCheckInFile},
+        {"children that are an object", Replaced(good, R"("children":[)", R"("children":{"a":[)"),
+         Refusal::NotCardFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<CardBook> read = ReadCardFile(c.bytes);
+        if (!c.refusal) {
+            ASSERT_TRUE(read.Ok());
+            EXPECT_EQ(read.Value().children[0].checks, FirstDevice.children[0].checks);
+        } else {
+            ASSERT_FALSE(read.Ok());
+            EXPECT_EQ(read.Why(), *c.refusal);
+        }
     }
-    const std::string whole =
-        json::Write(json::Object({{u"format", json::String(u"kuku-card")},
-                                  {u"version", json::Number(1)},
-                                  {u"children", json::Array(std::move(kept))}}));
-    EXPECT_EQ(ReadCardFile(whole).Why(), Refusal::FileTooLarge);
-    const Result<std::vector<Child>> all = ReadCardFile(whole, BookLimits());
-    ASSERT_TRUE(all.Ok());
-    EXPECT_EQ(all.Value(), children);
+    EXPECT_EQ(ReadCardFile(Replaced(good, "たろう", R"(た\u308dう)")).Value().children[0].name,
+              u"たろう");
+    // Through the rule a typed name goes through: the name it looks like, and so one child.
+    for (const std::string_view same :
+         {"たろう\u00a0", R"(たろう\u00a0)", "　たろう ", "た\u308dう", "たろ\u3046"}) {
+        SCOPED_TRACE(same);
+        const Result<CardBook> read = ReadCardFile(Replaced(good, "たろう", same));
+        ASSERT_TRUE(read.Ok());
+        EXPECT_EQ(read.Value().children[0].name, u"たろう");
+        const Result<CardBook> merged = Imported(FirstDevice, Replaced(good, "たろう", same));
+        ASSERT_TRUE(merged.Ok());
+        EXPECT_EQ(merged.Value(), FirstDevice);
+    }
+    const std::string decomposed = Replaced(good, "たろう", "か\u3099く");
+    EXPECT_EQ(ReadCardFile(decomposed).Value().children[0].name, u"がく");
+    EXPECT_EQ(ReadCardFile(Replaced(good, "たろう", R"(\ud83d\udc31)")).Value().children[0].name,
+              u"🐱");
+}
+
+// Shapes that once made the reader slow or greedy, each made as large as a file may be. A reader
+// that took time or memory out of proportion to the file would not get through them (the
+// benchmark card_import prints how long each takes).
+TEST(CardFile, HostileShapesRefusedWhateverTheirSize) {
+    const std::string head = R"({"format":"kuku-card","version":1,)";
+    const auto repeated = [](std::string_view open, std::string_view item, std::string_view close,
+                             std::size_t bytes) {
+        std::string text(open);
+        text.reserve(bytes);
+        for (std::size_t i = 0; text.size() + item.size() + 16 + close.size() < bytes; ++i) {
+            text += i ? "," : "";
+            text += item;
+        }
+        return text.append(close);
+    };
+    // Keys all different: k0, k1, k2, ...
+    const auto keys = [](std::string_view open, std::string_view close, std::size_t bytes,
+                         std::size_t keyLength) {
+        std::string text(open);
+        text.reserve(bytes);
+        const std::string prefix(keyLength > 10 ? keyLength - 10 : 1, 'k');
+        for (std::size_t i = 0; text.size() + keyLength + 16 + close.size() < bytes; ++i) {
+            text += i ? ",\"" : "\"";
+            text += prefix;
+            text += std::to_string(i);
+            text += "\":0";
+        }
+        return text.append(close);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Refusal refusal;
+    };
+    for (const std::size_t size : {std::size_t(430'000), std::size_t(8) << 20}) {
+        SCOPED_TRACE(size);
+        const Case cases[] = {
+            {"extra keys after the version", keys(head + R"("children":[],)", "}", size, 6),
+             Refusal::NotCardFile},
+            {"extra keys before the version", keys("{", R"(,"version":1})", size, 6),
+             Refusal::NotCardFile},
+            {"extra keys before a newer version",
+             keys(R"({"format":"kuku-card",)", R"(,"version":9})", size, 6), Refusal::NewerVersion},
+            {"long keys sharing their start", keys("{", "}", size, 1000), Refusal::NotCardFile},
+            {"an object of many keys in a check",
+             keys(head + R"("children":[{"name":"a","checks":[{)", "}]}]}", size, 6),
+             Refusal::BadCheckInFile},
+            {"empty objects", repeated("[", "{}", "]", size), Refusal::NotCardFile},
+            {"empty objects as children", repeated(head + R"("children":[)", "{}", "]}", size),
+             Refusal::NotCardFile},
+            {"empty objects as checks",
+             repeated(head + R"("children":[{"name":"a","checks":[)", "{}", "]}]}", size),
+             Refusal::BadCheckInFile},
+            {"zeros", repeated("[", "0", "]", size), Refusal::NotCardFile},
+            {"zeros as checks",
+             repeated(head + R"("children":[{"name":"a","checks":[)", "0", "]}]}", size),
+             Refusal::BadCheckInFile},
+            {"nested lists", std::string(size / 2, '[') + std::string(size / 2, ']'),
+             Refusal::NotCardFile},
+            {"nested lists before the version",
+             "{\"x\":" + std::string(size / 2 - 8, '[') + std::string(size / 2 - 8, ']') + "}",
+             Refusal::NotCardFile},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_LE(c.bytes.size(), MaxFileBytes);
+            const Result<CardBook> read = ReadCardFile(c.bytes);
+            ASSERT_FALSE(read.Ok());
+            EXPECT_EQ(read.Why(), c.refusal);
+        }
+    }
+    // The shapes read to their end, at the largest a file may be; the others stop at their first
+    // item whatever follows.
+    EXPECT_EQ(ReadCardFile(keys("{", R"(,"version":2})", MaxFileBytes, 6)).Why(),
+              Refusal::NotCardFile);
+    EXPECT_EQ(ReadCardFile(keys("{", "}", MaxFileBytes, 1000)).Why(), Refusal::NotCardFile);
+}
+
+// The longest check there is: ぜんぶ, every fact missed, every number at its largest.
+CheckRecord Longest(std::uint64_t id) {
+    CheckRecord record = Check(Whole, 86'400'000, {}, id, {9999, 12, 31});
+    record.id = {~std::uint64_t(0), id};
+    record.recordedAtMs = 253402300799999 - std::int64_t(id);
+    record.stamp = record.recordedAtMs;
+    record.targetTenths = MaxTargetTenths;
+    for (AskedFact& asked : record.asked)
+        asked.right = false;
+    return record;
+}
+
+TEST(CardFile, EveryBookAtItsLimitsExportsAndImports) {
+    // Names as long as they come in the file: '&' is written as six bytes.
+    CardBook incoming;
+    std::uint64_t id = 0;
+    for (int i = 0; i < MaxChildren; ++i) {
+        Child child{{~std::uint64_t(0), std::uint64_t(i)},
+                    std::u16string(MaxNameLength - 2, u'&') + char16_t(u'ア' + i / 10) +
+                        char16_t(u'０' + i % 10),
+                    253402300799999,
+                    {},
+                    {}};
+        for (int c = 0; c < MaxChecksPerBook / MaxChildren; ++c)
+            child.checks.push_back(Longest(++id));
+        incoming.children.push_back(std::move(child));
+    }
+    for (int i = 0; i < MaxRemovedChildren; ++i)
+        incoming.removedChildren.push_back({1, std::uint64_t(i)});
+    const CardBook book = Merge(CardBook{}, incoming).Value();
+    const Result<std::string> file = Export(book);
+    ASSERT_TRUE(file.Ok());
+    EXPECT_LE(file.Value().size(), MaxFileBytes);
+    const Result<CardBook> back = ReadCardFile(file.Value());
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.Value().children, book.children);
+    EXPECT_EQ(back.Value().removedChildren, book.removedChildren);
+    // One check more is one the book does not take, even as a removal.
+    CardBook more;
+    more.children.push_back(
+        {incoming.children[0].id, incoming.children[0].name, 0, {Longest(++id)}, {}});
+    EXPECT_EQ(Merge(book, more).Why(), Refusal::TooManyChecks);
+    more.children[0].checks.clear();
+    more.children[0].removedChecks = {{5, 5}};
+    EXPECT_EQ(Merge(book, more).Why(), Refusal::TooManyChecks);
 }
 
 TEST(CardFile, RefusalTexts) {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <ostream>
+#include <string_view>
 
 namespace kuku::card {
 
@@ -16,6 +17,9 @@ inline void PrintTo(Refusal refusal, std::ostream* out) {
 
 namespace kuku::test_support {
 
+// The moment a test's device reads on its wall clock; the checks below come after it.
+constexpr std::int64_t TestNow = 1'800'000'000'000;
+
 // A listener's check of `cell` in the order it is recited, missing row × each of `missed` (row 7
 // in ぜんぶ), recorded `id` minutes after a fixed moment.
 inline card::CheckRecord Check(card::CardCell cell, std::int64_t durationMs,
@@ -25,7 +29,8 @@ inline card::CheckRecord Check(card::CardCell cell, std::int64_t durationMs,
     record.id = {0, id};
     record.mode = card::CheckMode::Listener;
     record.cell = cell;
-    record.recordedAtMs = 1'800'000'000'000 + std::int64_t(id) * 60'000;
+    record.recordedAtMs = TestNow + std::int64_t(id) * 60'000;
+    record.stamp = record.recordedAtMs; // as Record stamps it on a device whose clock is right
     record.date = date;
     record.durationMs = durationMs;
     record.targetTenths = card::TargetFor(card::Targets{}, cell);
@@ -45,7 +50,8 @@ inline card::CheckRecord Practice(std::initializer_list<card::FactId> facts,
     card::CheckRecord record;
     record.id = {0, id};
     record.mode = card::CheckMode::Practice;
-    record.recordedAtMs = 1'800'000'000'000 + std::int64_t(id) * 60'000;
+    record.recordedAtMs = TestNow + std::int64_t(id) * 60'000;
+    record.stamp = record.recordedAtMs;
     record.date = {2026, 12, 16};
     record.durationMs = 20'000;
     for (card::FactId fact : facts) {
@@ -55,6 +61,20 @@ inline card::CheckRecord Practice(std::initializer_list<card::FactId> facts,
         record.asked.push_back({fact, right});
     }
     return record;
+}
+
+// The child of that name, found as a reader of the card finds it: nothing when there is none.
+inline const card::Child* Named(const card::CardBook& book, std::u16string_view name) {
+    for (const card::Child& child : book.children)
+        if (child.name == name)
+            return &child;
+    return nullptr;
+}
+
+// Its id, or an id no child has.
+inline card::ChildId IdOf(const card::CardBook& book, std::u16string_view name) {
+    const card::Child* child = Named(book, name);
+    return child ? child->id : card::ChildId{~std::uint64_t(0), ~std::uint64_t(0)};
 }
 
 } // namespace kuku::test_support

@@ -48,7 +48,7 @@ protected:
     HandClock clock;
     SeededRandom random{25};
     Targets targets;
-    CardBook book = AddChild(CardBook{}, u"たろう").Value();
+    CardBook book = AddChild(CardBook{}, u"たろう", random, 1'800'000'000'000).Value();
 
     // The clock started well away from zero, so no test passes by reading the time since zero.
     void SetUp() override { clock.now = 1234s; }

@@ -2,12 +2,15 @@
 // by this process and by a fresh one (card_store_tool), and killed mid-save.
 
 #include "../card/card_records.h"
+#include "../card/seeded_random.h"
 #include "card/card_file.h"
+#include "card/record_text.h"
 #include "store/card_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +33,15 @@ namespace {
 namespace fs = std::filesystem;
 using store::CardStore;
 using test_support::Check;
+using test_support::IdOf;
+using test_support::Named;
 using test_support::Practice;
+using test_support::TestNow;
+
+Result<CardBook> Add(const CardBook& book, std::u16string_view name) {
+    static test_support::SeededRandom random(17);
+    return AddChild(book, name, random, TestNow);
+}
 
 constexpr CardCell Seven{7, CheckOrder::Ascending};
 constexpr CardCell SevenDown{7, CheckOrder::Descending};
@@ -167,7 +178,7 @@ private:
 std::string Shown(const CardBook& book) {
     int chosen = -1;
     for (std::size_t i = 0; i < book.children.size(); ++i)
-        if (book.children[i].name == book.chosen)
+        if (book.children[i].id == book.chosen)
             chosen = int(i);
     const Targets& t = book.targets;
     return "targets " + std::to_string(t.ascendingTenths) + " " +
@@ -202,9 +213,9 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
         std::function<Result<CardBook>(const CardBook&)> change;
     };
     const Step steps[] = {
-        {"add", [](const CardBook& b) { return AddChild(b, u"はなこ"); }},
-        {"add kanji", [](const CardBook& b) { return AddChild(b, u"山田　太郎"); }},
-        {"add emoji", [](const CardBook& b) { return AddChild(b, u"けん🍙"); }},
+        {"add", [](const CardBook& b) { return Add(b, u"はなこ"); }},
+        {"add kanji", [](const CardBook& b) { return Add(b, u"山田　太郎"); }},
+        {"add emoji", [](const CardBook& b) { return Add(b, u"けん🍙"); }},
         {"listener", [](const CardBook& b) { return Record(b, Check(Seven, 8'300, {3}, 1)); }},
         {"alone", [](const CardBook& b) { return Record(b, Alone(SevenDown, 11'900, 2)); }},
         {"shuffled", [](const CardBook& b) { return Record(b, Shuffled(3)); }},
@@ -216,7 +227,7 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
          [](const CardBook& b) {
              return Record(b, Practice({{7, 3}, {6, 8}}, {8}, 5));
          }},
-        {"choose", [](const CardBook& b) { return Choose(b, u"けん🍙"); }},
+        {"choose", [](const CardBook& b) { return Choose(b, IdOf(b, u"けん🍙")); }},
         {"record for the other",
          [](const CardBook& b) { return Record(b, Check(Seven, 9'999, {}, 6)); }},
         {"targets",
@@ -224,10 +235,10 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
              return SetTargets(b, {70, 95, 130, 600});
          }},
         {"rename the one with checks",
-         [](const CardBook& b) { return RenameChild(b, u"はなこ", u"はな"); }},
-        {"add then remove", [](const CardBook& b) { return AddChild(b, u"よしお"); }},
-        {"remove", [](const CardBook& b) { return RemoveChild(b, u"よしお"); }},
-        {"remove the chosen", [](const CardBook& b) { return RemoveChild(b, u"けん🍙"); }},
+         [](const CardBook& b) { return RenameChild(b, IdOf(b, u"はなこ"), u"はな", TestNow); }},
+        {"add then remove", [](const CardBook& b) { return Add(b, u"よしお"); }},
+        {"remove", [](const CardBook& b) { return RemoveChild(b, IdOf(b, u"よしお")); }},
+        {"remove the chosen", [](const CardBook& b) { return RemoveChild(b, IdOf(b, u"けん🍙")); }},
     };
     CardBook book;
     for (const Step& step : steps) {
@@ -237,7 +248,7 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
         book = next;
         EXPECT_TRUE(Must(store.Load()) == book);
     }
-    ASSERT_EQ(FindChild(book, u"はな")->checks.size(), 5u);
+    ASSERT_EQ(Named(book, u"はな")->checks.size(), 5u);
 
     // Saving the same book again changes nothing.
     ASSERT_EQ(store.Save(book, book), std::nullopt);
@@ -253,18 +264,21 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
 }
 
 // A class's file: new children and checks, and a new check for a child already here.
-std::vector<Child> ClassFile() {
-    std::vector<Child> incoming;
+CardBook ClassFile(const CardBook& here) {
+    CardBook incoming;
     for (int c = 0; c < 5; ++c) {
         Child child;
+        child.id = {0xc1a55, std::uint64_t(c)};
         child.name = u"こ";
         child.name += char16_t(u'あ' + c);
         for (std::uint64_t n = 0; n < 60; ++n)
             child.checks.push_back(Check({int(n % 9) + 1, CheckOrder::Ascending}, 9000, {},
                                          1000 * std::uint64_t(c + 1) + n));
-        incoming.push_back(child);
+        incoming.children.push_back(child);
     }
-    incoming.push_back({u"たろう", {Check(SevenDown, 12'000, {}, 2)}});
+    const Child& taro = *Named(here, u"たろう");
+    incoming.children.push_back(
+        {taro.id, taro.name, taro.named, {Check(SevenDown, 12'000, {}, 2)}, {}});
     return incoming;
 }
 
@@ -279,16 +293,20 @@ TEST(CardStoreTransactions, AChangeThatFailsMidwayLeavesNothingOfIt) {
     };
     const Case cases[] = {
         {"a merge failing at its 150th check",
-         [](const CardBook& b) { return Merge(b, ClassFile()); },
+         [](const CardBook& b) { return Merge(b, ClassFile(b)); },
          "CREATE TRIGGER stop BEFORE INSERT ON checks "
          "WHEN (SELECT count(*) FROM checks) >= 150 BEGIN SELECT RAISE(ABORT, 'stop'); END"},
-        {"a rename failing after half its child's checks came back",
-         [](const CardBook& b) { return RenameChild(b, u"たろう", u"たろ"); },
-         "CREATE TRIGGER stop BEFORE INSERT ON checks "
-         "WHEN (SELECT count(*) FROM checks WHERE child = NEW.child) >= 30 "
+        {"a removal of a check failing after the check was gone",
+         [](const CardBook& b) {
+             return RemoveCheck(b, IdOf(b, u"たろう"), Named(b, u"たろう")->checks[0].id);
+         },
+         "CREATE TRIGGER stop BEFORE INSERT ON removed_checks "
          "BEGIN SELECT RAISE(ABORT, 'stop'); END"},
+        {"a rename failing at its child's row",
+         [](const CardBook& b) { return RenameChild(b, IdOf(b, u"たろう"), u"たろ", TestNow); },
+         "CREATE TRIGGER stop BEFORE UPDATE ON children BEGIN SELECT RAISE(ABORT, 'stop'); END"},
         {"removing the chosen child failing after the choice moved",
-         [](const CardBook& b) { return RemoveChild(b, u"たろう"); },
+         [](const CardBook& b) { return RemoveChild(b, IdOf(b, u"たろう")); },
          "CREATE TRIGGER stop BEFORE DELETE ON children BEGIN SELECT RAISE(ABORT, 'stop'); END"},
     };
     Folder folder;
@@ -298,7 +316,7 @@ TEST(CardStoreTransactions, AChangeThatFailsMidwayLeavesNothingOfIt) {
         const fs::path file = folder / ("card" + std::to_string(++n) + ".sqlite3").c_str();
         CardStore store;
         ASSERT_EQ(store.Open(file), std::nullopt);
-        CardBook before = Must(AddChild(Must(AddChild({}, u"たろう")), u"はなこ"));
+        CardBook before = Must(Add(Must(Add({}, u"たろう")), u"はなこ"));
         for (std::uint64_t id = 1; id <= 60; ++id)
             before = Must(Record(
                 before, Check({int(id % 9) + 1, CheckOrder::Shuffled}, 14'000, {}, 100'000 + id)));
@@ -359,7 +377,7 @@ TEST(CardStoreKilled, TwoSaversOnOneFileKilledTogetherKeepEveryReportedCheck) {
     {
         CardStore store;
         ASSERT_EQ(store.Open(file), std::nullopt);
-        ASSERT_EQ(store.Save({}, Must(AddChild({}, u"たろう"))), std::nullopt);
+        ASSERT_EQ(store.Save({}, Must(Add({}, u"たろう"))), std::nullopt);
     }
     std::set<CheckId> reported;
     {
@@ -399,14 +417,14 @@ TEST(CardStoreKilled, TwoSaversOnOneFileKilledTogetherKeepEveryReportedCheck) {
 TEST(CardStoreTwoWindows, EachKeepsWhatTheOtherSaved) {
     Folder folder;
     const fs::path file = folder / "card.sqlite3";
-    CardBook start = Must(AddChild(Must(AddChild({}, u"たろう")), u"はなこ"));
+    CardBook start = Must(Add(Must(Add({}, u"たろう")), u"はなこ"));
     {
         CardStore store;
         ASSERT_EQ(store.Open(file), std::nullopt);
         ASSERT_EQ(store.Save({}, start), std::nullopt);
     }
-    // Two windows on the same file, each changing the book it loaded; `together` is the book
-    // one window would hold had it made every change.
+    // Two windows on the same file, each changing the book it loaded; the file ends with both
+    // windows' changes, as a merge of the two books has them.
     CardStore stores[2];
     CardBook books[2];
     for (int w = 0; w < 2; ++w) {
@@ -422,30 +440,27 @@ TEST(CardStoreTwoWindows, EachKeepsWhatTheOtherSaved) {
         {0, "a check", [](const CardBook& b) { return Record(b, Check(Seven, 8000, {}, 1)); }},
         {1, "another check",
          [](const CardBook& b) { return Record(b, Check(SevenDown, 9000, {2}, 2)); }},
-        {1, "a child", [](const CardBook& b) { return AddChild(b, u"じろう"); }},
-        {0, "the same child", [](const CardBook& b) { return AddChild(b, u"じろう"); }},
+        {1, "a child", [](const CardBook& b) { return Add(b, u"じろう"); }},
+        {0, "another child", [](const CardBook& b) { return Add(b, u"さぶろう"); }},
         {0, "targets",
          [](const CardBook& b) {
              return SetTargets(b, {80, 100, 120, 700});
          }},
-        {1, "a removal", [](const CardBook& b) { return RemoveChild(b, u"はなこ"); }},
+        {1, "a removal", [](const CardBook& b) { return RemoveChild(b, IdOf(b, u"はなこ")); }},
         {0, "a third check",
          [](const CardBook& b) { return Record(b, Check(All, 70'000, {}, 3)); }},
     };
-    CardBook together = start;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         const CardBook next = Must(step.change(books[step.window]));
         ASSERT_EQ(stores[step.window].Save(books[step.window], next), std::nullopt);
         books[step.window] = next;
-        // Both windows adding じろう make one child, as a merge of their files would.
-        if (const Result<CardBook> all = step.change(together); all.Ok())
-            together = all.Value();
     }
+    const CardBook together = Must(Merge(books[0], books[1]));
     CardStore fresh;
     ASSERT_EQ(fresh.Open(file), std::nullopt);
     EXPECT_TRUE(Must(fresh.Load()) == together);
-    EXPECT_EQ(FindChild(together, u"たろう")->checks.size(), 3u);
+    EXPECT_EQ(Named(together, u"たろう")->checks.size(), 3u);
 }
 
 TEST(CardStoreSchema, ANewOrEmptyFileBecomesTheCurrentVersion) {
@@ -461,12 +476,12 @@ TEST(CardStoreSchema, ANewOrEmptyFileBecomesTheCurrentVersion) {
             EXPECT_TRUE(Must(store.Load()) == CardBook{});
         }
         Raw raw(file);
-        EXPECT_EQ(raw.Text("PRAGMA user_version"), "1");
+        EXPECT_EQ(raw.Text("PRAGMA user_version"), "2");
         EXPECT_EQ(raw.Text("PRAGMA application_id"), "1802857333");
         EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
         EXPECT_EQ(raw.Text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema "
                            "WHERE type = 'table' ORDER BY name)"),
-                  "checks children settings");
+                  "checks children removed_checks removed_children settings");
     }
 }
 
@@ -474,7 +489,7 @@ TEST(CardStoreSchema, ANewOrEmptyFileBecomesTheCurrentVersion) {
 void MakeKukuFile(const fs::path& file) {
     CardStore store;
     ASSERT_EQ(store.Open(file), std::nullopt);
-    CardBook book = Must(AddChild({}, u"たろう"));
+    CardBook book = Must(Add({}, u"たろう"));
     for (std::uint64_t n = 1; n <= 200; ++n)
         book = Must(Record(book, Check(All, 80'000, {}, n)));
     ASSERT_EQ(store.Save({}, book), std::nullopt);
@@ -490,7 +505,7 @@ TEST(CardStoreSchema, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
     const Case cases[] = {
         {"a newer kuku's database",
          [](const fs::path& f) {
-             Raw(f).Run("PRAGMA application_id = 1802857333; PRAGMA user_version = 2; "
+             Raw(f).Run("PRAGMA application_id = 1802857333; PRAGMA user_version = 3; "
                         "CREATE TABLE later (x)");
          },
          Refusal::NewerVersion},
@@ -541,7 +556,7 @@ TEST(CardStoreSchema, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
         CardStore store;
         EXPECT_EQ(store.Open(file), c.refusal);
         EXPECT_FALSE(store.IsOpen());
-        EXPECT_EQ(store.Save({}, Must(AddChild({}, u"たろう"))), Refusal::RecordsNotSaved);
+        EXPECT_EQ(store.Save({}, Must(Add({}, u"たろう"))), Refusal::RecordsNotSaved);
         ASSERT_FALSE(store.Load().Ok());
         EXPECT_EQ(store.Load().Why(), Refusal::RecordsNotOpened);
 
@@ -559,6 +574,119 @@ TEST(CardStoreSchema, AFolderInsteadOfAFileIsRefused) {
     CardStore store;
     EXPECT_EQ(store.Open(folder / "card.sqlite3"), Refusal::RecordsNotOpened);
     EXPECT_EQ(RefusalText(Refusal::RecordsNotOpened), u"きろくの　ファイルを　ひらけません");
+}
+
+// A database of the kuku before ids, as it wrote it: carried forward, every child and check is
+// kept, each child with the id its name gives (so that another device's records of it meet it in
+// a merge), the choice by that id, and a check recorded by a clock set far ahead no longer the
+// newest for good.
+TEST(CardStoreSchema, AVersion1DatabaseIsCarriedForwardWithEveryChildAndCheck) {
+    Folder folder;
+    const fs::path file = folder / "card.sqlite3";
+    {
+        Raw raw(file);
+        raw.Run(R"sql(
+            PRAGMA journal_mode = WAL;
+            PRAGMA application_id = 1802857333;
+            CREATE TABLE settings (id INTEGER PRIMARY KEY CHECK (id = 1), chosen TEXT NOT NULL,
+                ascending_tenths INTEGER NOT NULL, descending_tenths INTEGER NOT NULL,
+                shuffled_tenths INTEGER NOT NULL, all_rows_tenths INTEGER NOT NULL) STRICT;
+            CREATE TABLE children (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE) STRICT;
+            CREATE TABLE checks (id BLOB PRIMARY KEY CHECK (length(id) = 16),
+                child INTEGER NOT NULL REFERENCES children (id) ON DELETE CASCADE,
+                mode TEXT NOT NULL, row INTEGER NOT NULL, "order" TEXT NOT NULL,
+                recorded_at INTEGER NOT NULL, date TEXT NOT NULL, duration_ms INTEGER NOT NULL,
+                target_tenths INTEGER NOT NULL, asked TEXT NOT NULL, missed TEXT NOT NULL) STRICT;
+            CREATE INDEX checks_by_child ON checks (child, recorded_at, id);
+            INSERT INTO settings VALUES (1, 'はなこ', 90, 120, 150, 850);
+            INSERT INTO children VALUES (1, 'たろう'), (2, 'はなこ');
+            INSERT INTO checks VALUES
+                (X'00000000000000000000000000000001', 1, 'listener', 7, 'ascending',
+                 1700000060000, '2026-12-16', 8000, 100,
+                 '7x1 7x2 7x3 7x4 7x5 7x6 7x7 7x8 7x9', '7x3'),
+                (X'00000000000000000000000000000002', 1, 'practice', 0, 'ascending',
+                 1700000120000, '2026-12-16', 20000, 0, '7x3 6x8', ''),
+                (X'00000000000000000000000000000003', 2, 'alone', 0, 'ascending',
+                 99999999999999, '5138-11-16', 84000, 850,
+                 '1x1 1x2 1x3 1x4 1x5 1x6 1x7 1x8 1x9 2x1 2x2 2x3 2x4 2x5 2x6 2x7 2x8 2x9 '
+                 || '3x1 3x2 3x3 3x4 3x5 3x6 3x7 3x8 3x9 4x1 4x2 4x3 4x4 4x5 4x6 4x7 4x8 4x9 '
+                 || '5x1 5x2 5x3 5x4 5x5 5x6 5x7 5x8 5x9 6x1 6x2 6x3 6x4 6x5 6x6 6x7 6x8 6x9 '
+                 || '7x1 7x2 7x3 7x4 7x5 7x6 7x7 7x8 7x9 8x1 8x2 8x3 8x4 8x5 8x6 8x7 8x8 8x9 '
+                 || '9x1 9x2 9x3 9x4 9x5 9x6 9x7 9x8 9x9', '');
+            PRAGMA user_version = 1;
+        )sql");
+    }
+    const std::int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+    CardStore store;
+    ASSERT_EQ(store.Open(file), std::nullopt);
+    const CardBook book = Must(store.Load());
+    EXPECT_EQ(Raw(file).Text("PRAGMA user_version"), "2");
+
+    ASSERT_EQ(book.children.size(), 2u);
+    const Child* taro = FindChild(book, LegacyChildId(u"たろう"));
+    const Child* hanako = FindChild(book, LegacyChildId(u"はなこ"));
+    ASSERT_NE(taro, nullptr);
+    ASSERT_NE(hanako, nullptr);
+    EXPECT_EQ(book.chosen, hanako->id);
+    EXPECT_EQ(book.targets, (Targets{90, 120, 150, 850}));
+    ASSERT_EQ(taro->checks.size(), 2u);
+    EXPECT_EQ(taro->checks[0].stamp, 1700000060000) << "ordered as it was recorded";
+    EXPECT_EQ(taro->checks[0].asked[2], (AskedFact{{7, 3}, false}));
+    EXPECT_EQ(taro->checks[1].mode, CheckMode::Practice);
+    ASSERT_EQ(hanako->checks.size(), 1u);
+    EXPECT_EQ(hanako->checks[0].recordedAtMs, 99999999999999) << "kept as it was";
+    EXPECT_GE(hanako->checks[0].stamp, before) << "but ordered from when it was carried forward";
+    EXPECT_LE(hanako->checks[0].stamp, before + 60'000);
+
+    // The same たろう from another device's version 1 file is the same child.
+    const std::string older =
+        R"({"format":"kuku-card","version":1,"children":[{"name":"たろう","checks":[)"
+        R"({"id":"00000000000000000000000000000009","mode":"listener","row":7,)"
+        R"("order":"descending","recordedAt":1700000180000,"date":"2026-12-16",)"
+        R"("durationMs":9000,"targetTenths":120,)"
+        R"("asked":"7x9 7x8 7x7 7x6 7x5 7x4 7x3 7x2 7x1","missed":""}]}]})";
+    const CardBook merged = Must(Import(book, older, before));
+    ASSERT_EQ(merged.children.size(), 2u);
+    EXPECT_EQ(FindChild(merged, taro->id)->checks.size(), 3u);
+    ASSERT_EQ(store.Save(book, merged), std::nullopt);
+    CardStore fresh;
+    ASSERT_EQ(fresh.Open(file), std::nullopt);
+    EXPECT_TRUE(Must(fresh.Load()) == merged);
+}
+
+TEST(CardStoreRemovals, ARemovalIsKeptAndNothingWrittenAfterBringsItBack) {
+    Folder folder;
+    const fs::path file = folder / "card.sqlite3";
+    CardBook book = Must(Add(Must(Add({}, u"たろう")), u"はなこ"));
+    book = Must(Record(book, Check(Seven, 100, {}, 1)));
+    book = Must(Record(book, Check(Seven, 8000, {}, 2)));
+    CardStore store;
+    ASSERT_EQ(store.Open(file), std::nullopt);
+    ASSERT_EQ(store.Save({}, book), std::nullopt);
+    const std::string oldFile = Export(book).Value();
+
+    const ChildId taro = IdOf(book, u"たろう"), hanako = IdOf(book, u"はなこ");
+    const CardBook takenBack = Must(RemoveCheck(book, taro, CheckId{0, 1}));
+    ASSERT_EQ(store.Save(book, takenBack), std::nullopt);
+    const CardBook gone = Must(RemoveChild(takenBack, hanako));
+    ASSERT_EQ(store.Save(takenBack, gone), std::nullopt);
+    EXPECT_TRUE(Must(store.Load()) == gone);
+
+    // A second window still holding the old book saves a check for the child the first removed,
+    // and its old book's check: neither comes back.
+    CardBook stale = Must(Choose(book, hanako));
+    const CardBook staleNext = Must(Record(stale, Check(SevenDown, 9000, {}, 3)));
+    ASSERT_EQ(store.Save(stale, staleNext), std::nullopt);
+    EXPECT_TRUE(Must(store.Load()) == Must(Merge(gone, CardBook{})));
+    EXPECT_EQ(FindChild(Must(store.Load()), hanako), nullptr);
+
+    // Nor does the old file imported again.
+    const CardBook imported = Must(Import(gone, oldFile, TestNow));
+    EXPECT_TRUE(imported == gone);
+    ASSERT_EQ(store.Save(gone, imported), std::nullopt);
+    EXPECT_TRUE(Must(store.Load()) == gone);
 }
 
 TEST(CardStoreHostileRows, WhatNoCheckCouldHaveMadeIsRefusedNotShown) {
@@ -579,8 +707,11 @@ TEST(CardStoreHostileRows, WhatNoCheckCouldHaveMadeIsRefusedNotShown) {
         {"invalid UTF-8", "UPDATE children SET name = CAST(X'e3818ffffe' AS TEXT)"},
         {"41 children",
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
-         "INSERT INTO children (name) SELECT 'こ' || i FROM n"},
-        {"nobody by the chosen name", "UPDATE settings SET chosen = 'だれか'"},
+         "INSERT INTO children (uid, name, named) SELECT randomblob(16), 'こ' || i, 0 FROM n"},
+        {"a choice that is no child's id", "UPDATE settings SET chosen = 'だれか'"},
+        {"a name with a zero width space",
+         "UPDATE children SET name = 'た' || char(8203) || 'ろう'"},
+        {"a stamp before 1970", "UPDATE checks SET stamp = -1"},
         {"a target of nothing", "UPDATE settings SET ascending_tenths = 0"},
         {"a target too long", "UPDATE settings SET all_rows_tenths = 6001"},
         {"an unknown mode", "UPDATE checks SET mode = 'guess'"},
@@ -611,7 +742,7 @@ TEST(CardStoreHostileRows, WhatNoCheckCouldHaveMadeIsRefusedNotShown) {
         {
             CardStore store;
             ASSERT_EQ(store.Open(file), std::nullopt);
-            CardBook book = Must(AddChild({}, u"たろう"));
+            CardBook book = Must(Add({}, u"たろう"));
             book = Must(Record(book, Check(Seven, 8000, {3}, 1)));
             book = Must(Record(book, Check(All, 80'000, {}, 2)));
             book = Must(Record(book, Practice({{7, 3}}, {}, 3)));

@@ -13,6 +13,7 @@
 
 #include "card/card_file.h"
 #include "store/card_store.h"
+#include "tests/card/seeded_random.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -37,7 +38,7 @@ int Show(store::CardStore& store) {
         return Refused(file.Why());
     int chosen = -1;
     for (std::size_t i = 0; i < book.Value().children.size(); ++i)
-        if (book.Value().children[i].name == book.Value().chosen)
+        if (book.Value().children[i].id == book.Value().chosen)
             chosen = int(i);
     const card::Targets& t = book.Value().targets;
     std::printf("targets %d %d %d %d\nchosen %d\n%s\n", t.ascendingTenths, t.descendingTenths,
@@ -51,7 +52,10 @@ int SaveLoop(store::CardStore& store, std::uint64_t run, bool paced) {
         return Refused(loaded.Why());
     card::CardBook book = loaded.Value();
     if (book.children.empty()) {
-        const card::Result<card::CardBook> added = card::AddChild(book, u"たろう");
+        // Every saver draws the same child's id, so that savers on one file share one child.
+        test_support::SeededRandom random(1);
+        const card::Result<card::CardBook> added =
+            card::AddChild(book, u"たろう", random, 1'800'000'000'000);
         if (!added.Ok())
             return Refused(added.Why());
         if (auto refused = store.Save(book, added.Value()))

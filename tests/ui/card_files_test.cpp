@@ -2,6 +2,7 @@
 // file dialog, bad files refused with the card unchanged, the card printed to one A4 page of PDF
 // with ink where the card puts it.
 
+#include "card/card_file.h"
 #include "tests/ui/card_test_support.h"
 
 #include <QFile>
@@ -90,7 +91,7 @@ private slots:
             << QByteArray("{\"format\":\"other\",\"version\":1,\"children\":[]}")
             << card::Refusal::NotCardFile;
         QTest::newRow("a newer kuku's")
-            << QByteArray("{\"format\":\"kuku-card\",\"version\":2,\"children\":[]}")
+            << QByteArray("{\"format\":\"kuku-card\",\"version\":3,\"children\":[]}")
             << card::Refusal::NewerVersion;
         QTest::newRow("cut short")
             << QByteArray("{\"format\":\"kuku-card\",\"version\":1,\"children\":[{\"name\":\"け")
@@ -100,7 +101,7 @@ private slots:
                           "script>\",\"checks\":[]}]}")
             << card::Refusal::BadNameInFile;
         QTest::newRow("deeply nested") << QByteArray(100000, '[') << card::Refusal::NotCardFile;
-        QTest::newRow("huge") << QByteArray(9 * 1024 * 1024, ' ') + "{}"
+        QTest::newRow("huge") << QByteArray(qsizetype(card::MaxFileBytes) + 1, ' ') + "{}"
                               << card::Refusal::FileTooLarge;
     }
     void badFilesAreRefusedAndChangeNothing() {

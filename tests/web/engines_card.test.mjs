@@ -515,7 +515,7 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await cardState(browser), before);
         });
 
-        test('the card\'s file: exported, the child removed after the question, imported back; imported twice, kept once', Bounded, async () => {
+        test('the card\'s file: exported, imported twice, kept once; the child removed after the question stays removed through an import of its file', Bounded, async () => {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await addChild(browser, 'ごろうの　あね');
@@ -530,12 +530,25 @@ for (const engine of enginesToTest()) {
             assert.equal(file.name, 'kuku-card-ごろう.json');
             const exported = JSON.parse(file.bytes.toString('utf8'));
             assert.equal(exported.format, 'kuku-card');
-            assert.equal(exported.version, 1);
+            assert.equal(exported.version, 2);
             assert.deepEqual(exported.children.map((child) => [child.name, child.checks.length]), [['ごろう', 2]]);
+            assert.match(exported.children[0].id, /^[0-9a-f]{32}$/, 'the child known by its id');
             const saved = path.join(files, `${engine}-goro.json`);
             await writeFile(saved, file.bytes);
 
-            // Removing asks first, saying what goes; やめる keeps the child.
+            // The message line is set beforehand, so that its clearing says the import is done.
+            const imported = async () => {
+                await browser.evaluate(() => { document.getElementById('card-message').textContent = '…'; });
+                await browser.chooseFile('#card-import', saved);
+                await waitMessage(browser, '');
+            };
+            for (let round = 0; round < 2; ++round) {
+                await imported();
+                const back = await cardState(browser);
+                assert.deepEqual(back, kept, `round ${round + 1}: the same card`);
+            }
+
+            // Removing asks first, saying what goes (each check kept once); やめる keeps the child.
             await clickOn(browser, '#child-remove');
             await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
             assert.equal(await text(browser, 'child-remove-question'),
@@ -546,27 +559,23 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#child-remove');
             await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
             await clickOn(browser, '#child-remove-yes');
-            await browser.waitFor(() => ![...document.querySelectorAll('#child-list label')].some((item) => item.textContent === 'ごろう'));
+            const goroGone = () => ![...document.querySelectorAll('#child-list label')].some((item) => item.textContent === 'ごろう');
+            await browser.waitFor(goroGone);
+            const removed = await cardState(browser);
 
-            for (let round = 0; round < 2; ++round) {
-                await browser.chooseFile('#card-import', saved);
-                await browser.waitFor(() => [...document.querySelectorAll('#child-list label')].some((item) => item.textContent === 'ごろう'));
-                assert.equal(await message(browser), '');
-                await choose(browser, 'ごろう');
-                const back = await cardState(browser);
-                assert.deepEqual({ ...back, children: [] }, { ...kept, children: [] }, `round ${round + 1}: the same card`);
-            }
-            await clickOn(browser, '#child-remove');
-            await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
-            assert.match(await text(browser, 'child-remove-question'), /けんてい\u3000２かい/, 'each check kept once');
-            await clickOn(browser, '#child-remove-no');
+            // Its older file does not bring it back: the removal is kept, and carried in files.
+            await imported();
+            assert.deepEqual(await cardState(browser), removed, 'removed, and still removed');
+            assert.ok(await browser.evaluate(goroGone));
 
-            // Everyone's file holds every child.
+            // Everyone's file holds every child, and the removal.
             await clickOn(browser, '#card-export-all');
             const all = await browser.download(() => clickOn(browser, '#card-export'));
             assert.equal(all.name, 'kuku-card-みんな.json');
-            const names = JSON.parse(all.bytes.toString('utf8')).children.map((child) => child.name);
-            assert.ok(names.includes('ごろう') && names.includes('ごろうの　あね'), names.join(' '));
+            const everyone = JSON.parse(all.bytes.toString('utf8'));
+            const names = everyone.children.map((child) => child.name);
+            assert.ok(!names.includes('ごろう') && names.includes('ごろうの　あね'), names.join(' '));
+            assert.ok(everyone.removedChildren.includes(exported.children[0].id), 'ごろう kept as removed');
             await clickOn(browser, '#card-export-all');
             await noViolations(browser);
         });
@@ -584,9 +593,9 @@ for (const engine of enginesToTest()) {
             const goodText = JSON.stringify(good);
             const cases = [
                 ['not JSON', 'これは　カードでは　ない', Said.notCardFile],
-                ['a newer version', JSON.stringify({ ...good, version: 2 }), Said.newerVersion],
+                ['a newer version', JSON.stringify({ ...good, version: 3 }), Said.newerVersion],
                 ['cut short', goodText.slice(0, Math.floor(goodText.length / 2)), Said.fileBroken],
-                ['huge', `{"format": "kuku-card", "version": 1, "children": [], "x": "${'a'.repeat(9 * 1024 * 1024)}"}`, Said.fileTooLarge],
+                ['huge', `{"format": "kuku-card", "version": 1, "children": [], "x": "${'a'.repeat(65 * 1024 * 1024)}"}`, Said.fileTooLarge],
                 ['deeply nested', `{"format": "kuku-card", "version": 1, "children": ${nested}}`, Said.notCardFile],
                 ['markup in a name', named('<script>alert(1)</script>'), Said.badName],
             ];

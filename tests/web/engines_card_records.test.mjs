@@ -3,7 +3,9 @@
 // the site's data cleared and the file imported, the same card; a second tab sees a new check
 // without a reload; the browser asked once to keep the records, at the first save; records changed
 // behind the page's back refused with nothing changed; a newer kuku's database left alone; a
-// change the records could not keep (deleted under the open card) said and not shown.
+// change the records could not keep (deleted under the open card) said and not shown; a rename on
+// one device, its files imported in either order, one child of the newest name; records of the
+// page before ids carried forward with every child and check.
 //
 // Each test serves the site at an address of its own, so that it starts with no records: the
 // browser keeps a site's data by its origin.
@@ -126,33 +128,36 @@ const database = (browser, change = () => {}) => browser.evaluate(`new Promise((
         await (${change})(db);
         const names = [...db.objectStoreNames];
         const transaction = db.transaction(names);
+        const text = (value) => (value instanceof Uint8Array ? new TextDecoder().decode(value) : value);
         const stores = await Promise.all(names.map((name) => new Promise((done) => {
             const request = transaction.objectStore(name).getAll();
-            request.onsuccess = () => done([name, request.result.map((record) => (record?.checks instanceof Uint8Array
-                ? { ...record, checks: new TextDecoder().decode(record.checks) } : record))]);
+            request.onsuccess = () => done([name, request.result.map((record) => (record && typeof record === 'object'
+                ? Object.fromEntries(Object.entries(record).map(([key, value]) => [key, text(value)])) : record))]);
         })));
         db.close();
         resolve({ version: db.version, stores: Object.fromEntries(stores) });
     };
 })`);
 
-// Run in the page with the card's database: the child's record changed by `edit` (its checks as a
-// list of objects in, the record's new checks out: a list, or anything to keep as it is).
-const editChecks = (child, edit) => `(db) => new Promise((resolve) => {
-    const children = db.transaction('children', 'readwrite').objectStore('children');
-    children.get(${JSON.stringify(child)}).onsuccess = (event) => {
-        const record = event.target.result;
-        const checks = (${edit})(JSON.parse(new TextDecoder().decode(record.checks)));
-        children.put({ ...record, checks: Array.isArray(checks) ? new TextEncoder().encode(JSON.stringify(checks)) : checks })
-            .onsuccess = resolve;
+// Run in the page with the card's database: the checks of the child of that name changed by
+// `edit` (its checks as a list of objects in, the record's new checks out: a list, or anything to
+// keep as it is).
+const editChecks = (child, edit, parse = true) => `(db) => new Promise((resolve) => {
+    const transaction = db.transaction(['children', 'checks'], 'readwrite');
+    transaction.objectStore('children').getAll().onsuccess = (event) => {
+        const { id } = event.target.result.find((record) => record.name === ${JSON.stringify(child)});
+        const checks = transaction.objectStore('checks');
+        checks.get(id).onsuccess = (got) => {
+            const record = got.target.result;
+            const edited = (${edit})(${parse} ? JSON.parse(new TextDecoder().decode(record.checks)) : null);
+            checks.put({ ...record, checks: Array.isArray(edited) ? new TextEncoder().encode(JSON.stringify(edited)) : edited }, id)
+                .onsuccess = resolve;
+        };
     };
 })`;
 
-// The same, the child's checks put back as the text they were.
-const putChecks = (child, text) => `(db) => new Promise((resolve) => {
-    db.transaction('children', 'readwrite').objectStore('children')
-        .put({ name: ${JSON.stringify(child)}, checks: new TextEncoder().encode(${JSON.stringify(text)}) }).onsuccess = resolve;
-})`;
+// The same, the child's checks put back as the text they were, whatever they are now.
+const putChecks = (child, text) => editChecks(child, `() => new TextEncoder().encode(${JSON.stringify(text)})`, false);
 
 // The card's database deleted, as clearing the site's data does; the card lets go of it when asked.
 const deleteRecords = (browser) => browser.evaluate(() => new Promise((resolve, reject) => {
@@ -245,6 +250,97 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await everyCard(browser), before);
         }));
 
+        test('a rename, its device\'s files imported in either order: one child, the newest name, every check', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            await addChild(browser, 'たろう');
+            await recite(browser, 'card-cell-2-ascending');
+            const exported = async () => browser.download(() => clickOn(browser, '#card-export'));
+            const before = await exported();
+            await clickOn(browser, '#child-name');
+            await browser.type('タロウ');
+            await clickOn(browser, '#child-rename');
+            await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('タロウ'));
+            await recite(browser, 'card-cell-3-descending', ['3-4']);
+            const renamed = await card(browser);
+            const after = await exported();
+
+            const dir = await mkdtemp(path.join(tmpdir(), 'kuku-card-rename-'));
+            try {
+                const files = [path.join(dir, 'before.json'), path.join(dir, 'after.json')];
+                await writeFile(files[0], before.bytes);
+                await writeFile(files[1], after.bytes);
+                for (const order of [[0, 1], [1, 0]]) {
+                    await deleteRecords(browser);
+                    await browser.reload();
+                    await cardShows(browser, 0);
+                    for (const i of order) {
+                        await browser.evaluate(() => { document.getElementById('card-message').textContent = '…'; });
+                        await browser.chooseFile('#card-import', files[i]);
+                        await browser.waitFor(() => document.getElementById('card-message').textContent === '');
+                    }
+                    await cardShows(browser, 1);
+                    assert.deepEqual(await card(browser), renamed, `files in the order ${order}`);
+                }
+            } finally {
+                await rm(dir, { recursive: true, force: true });
+            }
+        }));
+
+        test('records of the page before ids: carried forward, every child and check kept', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openWindow(browser, server.url);
+            // As the page before ids kept them: version 1, each child's checks under its name.
+            await browser.evaluate(() => new Promise((resolve, reject) => {
+                const open = indexedDB.open('kuku-card', 1);
+                open.onupgradeneeded = () => {
+                    const children = open.result.createObjectStore('children', { keyPath: 'name' });
+                    open.result.createObjectStore('settings').put({ chosen: 'はなこ', targets: {
+                        ascendingTenths: 100, descendingTenths: 120, shuffledTenths: 150, allRowsTenths: 850 } }, 'settings');
+                    const checks = [
+                        { id: 'a'.padStart(32, '0'), mode: 'listener', row: 7, order: 'descending', recordedAt: 1700000000000,
+                            date: '2023-11-14', durationMs: 9000, targetTenths: 120,
+                            asked: '7x9 7x8 7x7 7x6 7x5 7x4 7x3 7x2 7x1', missed: '' },
+                        { id: 'b'.padStart(32, '0'), mode: 'listener', row: 3, order: 'ascending', recordedAt: 1700000060000,
+                            date: '2023-11-14', durationMs: 8000, targetTenths: 100,
+                            asked: '3x1 3x2 3x3 3x4 3x5 3x6 3x7 3x8 3x9', missed: '3x4' },
+                    ];
+                    children.put({ name: 'はなこ', checks: new TextEncoder().encode(JSON.stringify(checks)) });
+                    children.put({ name: 'たろう', checks: new TextEncoder().encode('[]') });
+                };
+                open.onsuccess = () => {
+                    open.result.close();
+                    resolve();
+                };
+                open.onerror = () => reject(open.error);
+            }));
+            await clickOn(browser, '#card');
+            await cardShows(browser, 2);
+            const shown = await card(browser);
+            assert.deepEqual(shown.children, ['たろう', 'はなこ (chosen)']);
+            assert.match(shown.cells['card-cell-7-descending'], /はなまる/);
+            assert.deepEqual(shown.misses, ['３×４\u3000にがて']);
+            // Carried forward under ids, the old records dropped; and the same after a reload.
+            await browser.waitFor(`new Promise((resolve) => {
+                const open = indexedDB.open('kuku-card');
+                open.onsuccess = () => {
+                    const db = open.result;
+                    const request = db.transaction('version1').objectStore('version1').count();
+                    request.onsuccess = () => {
+                        db.close();
+                        resolve(request.result === 0);
+                    };
+                };
+            })`);
+            const kept = await database(browser);
+            assert.equal(kept.version, 2);
+            assert.deepEqual(kept.stores.children.map((child) => child.name).sort(), ['たろう', 'はなこ']);
+            assert.ok(kept.stores.children.every((child) => /^[0-9a-f]{32}$/.test(child.id)));
+            await browser.reload();
+            await cardShows(browser, 2);
+            assert.deepEqual(await card(browser), shown);
+        }));
+
         test('a second tab sees a new check without a reload', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
@@ -281,7 +377,7 @@ for (const engine of enginesToTest()) {
                     `${what}: and offers nothing that would change them`);
                 assert.deepEqual(await database(browser), changed, `${what}: the records as they were found`);
                 // Put right again, the card is back as it was.
-                await database(browser, putChecks('はなこ', kept.stores.children[0].checks));
+                await database(browser, putChecks('はなこ', kept.stores.checks[0].checks));
                 await browser.reload();
                 await cardShows(browser, 1);
                 assert.deepEqual(await card(browser), before, what);
@@ -293,9 +389,9 @@ for (const engine of enginesToTest()) {
             const browser = session.browser;
             await openCard(browser, server.url);
             await addChild(browser, 'はなこ');
-            // A later kuku has carried the database forward: version 2, with a store of its own.
+            // A later kuku has carried the database forward: version 3, with a store of its own.
             await browser.evaluate(() => new Promise((resolve, reject) => {
-                const open = indexedDB.open('kuku-card', 2);
+                const open = indexedDB.open('kuku-card', 3);
                 open.onupgradeneeded = () => open.result.createObjectStore('later').put('kept', 'record');
                 open.onsuccess = () => {
                     open.result.close();
@@ -308,7 +404,8 @@ for (const engine of enginesToTest()) {
             await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsNotOpened);
             assert.equal(await browser.evaluate(() => document.getElementById('child-add').disabled), true);
             assert.deepEqual(await database(browser), later);
-            assert.deepEqual(later.stores.children, [{ name: 'はなこ', checks: '[]' }]);
+            assert.deepEqual(later.stores.children.map((child) => child.name), ['はなこ']);
+            assert.deepEqual(later.stores.later, ['kept']);
         }));
 
         test('records deleted while the card is open: a change is not kept, said, and not shown', Bounded, () => withServer(async (server) => {
