@@ -1,7 +1,9 @@
 // Builds the site's page: index.html with the window's controls, its style sheet and its main
-// module inside it, the
-// modules bundled by esbuild into one, and the chunks esbuild splits off (a screen imported with
-// import() when first opened, code such a screen shares with the page) as files beside it.
+// module inside it, the modules bundled by esbuild into one, and the chunks esbuild splits off (a
+// screen imported with import() when first opened, code such a screen shares with the page) as
+// files beside it. esbuild minifies the bundle, the chunks and the style sheets (the page's and
+// the card's): the page is read, parsed and hashed on every visit, and none of its code reads a
+// name esbuild would shorten (functions' and classes' own names; properties keep theirs).
 //
 // Every file the page needs before it can show the window costs a read from the browser's cache,
 // and on a slow device each read adds milliseconds to the start. So the style sheet and the
@@ -117,9 +119,13 @@ function tagReferences(text) {
         .replace(/url\(([\w./-]+)\)/g, (whole, name) => (tags.has(name) ? `url(${tagged(name)})` : whole));
 }
 
+/** @param {string} css */
+const minifyStyle = async (css) => (await esbuild.transform(css,
+    { loader: 'css', minify: true, charset: 'utf8', legalComments: 'none', logLevel: 'warning' })).code;
+
 // The card's style sheet names the card's files; the card's code names it by its tag.
 const cardStyleName = path.basename(options['card-style']);
-const cardStyle = tagReferences(await readFile(options['card-style'], 'utf8'));
+const cardStyle = tagReferences(await minifyStyle(await readFile(options['card-style'], 'utf8')));
 await writeFile(path.join(site, cardStyleName), cardStyle);
 tags.set(cardStyleName, tagOf(cardStyle));
 
@@ -138,6 +144,7 @@ const result = await esbuild.build({
     target: 'es2022',
     charset: 'utf8',
     legalComments: 'none',
+    minify: true,
     write: false,
     metafile: true,
     logLevel: 'warning',
@@ -168,8 +175,9 @@ const text = (file) => {
 const chunks = outputs.filter((output) => output !== main).map((output) => path.relative(site, output.file));
 if (chunks.some((chunk) => chunk.startsWith('..') || path.isAbsolute(chunk))) fail(`a chunk outside the site: ${chunks}`);
 
-const script = `\n${text(main.file)}`;
-const style = tagReferences(`\n${await readFile(options['form-css'], 'utf8')}\n${await readFile(options.style, 'utf8')}`);
+const script = text(main.file);
+const style = tagReferences(await minifyStyle(
+    `${await readFile(options['form-css'], 'utf8')}\n${await readFile(options.style, 'utf8')}`));
 if (/<\/style/i.test(style) || /<\/script/i.test(script)) {
     fail('a closing tag inside the style sheet or the bundle would end it early');
 }
