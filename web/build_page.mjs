@@ -33,9 +33,17 @@
 // node web/build_page.mjs --html web/index.html --style web/style.css --form-html FORM.html
 //     --form-css FORM.css --entry web/main.js --card-style web/card.css --tagged NAME...
 //     --site SITE --file-list FILE [--depfile FILE]
-// writes SITE/index.html, SITE/card.css and the chunks, FILE (the chunks' names in SITE and the
-// tagged addresses of the files named with --tagged and of card.css, one a line) and, with
-// --depfile, the Makefile rule naming every source the page was built from.
+//     [--card-fonts RULES.css...]
+// writes SITE/index.html, SITE/card.css (the @font-face rules of the card's font parts, then
+// card.css) and the chunks, FILE (the chunks' names in SITE and the tagged addresses of the files
+// named with --tagged and of card.css, one a line) and, with --depfile, the Makefile rule naming
+// every source the page was built from.
+//
+// node web/build_page.mjs --entry web/main.js --site SITE --module-list FILE [--depfile FILE]
+// writes only FILE, the modules the page itself carries (bundled, or in a chunk it imports at
+// once; not a screen's chunk it imports with import()), one a line: their texts are what the
+// page's parts of the fonts hold. The fonts are built from it before the page, which names them
+// by their tags.
 
 import { createHash } from 'node:crypto';
 import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
@@ -52,13 +60,17 @@ const { values: options } = parseArgs({
         'form-css': { type: 'string' },
         entry: { type: 'string' },
         'card-style': { type: 'string' },
+        'card-fonts': { type: 'string', multiple: true, default: [] },
         tagged: { type: 'string', multiple: true, default: [] },
         site: { type: 'string' },
         'file-list': { type: 'string' },
+        'module-list': { type: 'string' },
         depfile: { type: 'string' },
     },
 });
-for (const name of ['html', 'style', 'form-html', 'form-css', 'entry', 'card-style', 'site', 'file-list']) {
+const listOnly = options['module-list'] !== undefined;
+const required = listOnly ? ['entry', 'site'] : ['html', 'style', 'form-html', 'form-css', 'entry', 'card-style', 'site', 'file-list'];
+for (const name of required) {
     if (!options[name]) fail(`--${name} is required`);
 }
 
@@ -123,16 +135,10 @@ function tagReferences(text) {
 const minifyStyle = async (css) => (await esbuild.transform(css,
     { loader: 'css', minify: true, charset: 'utf8', legalComments: 'none', logLevel: 'warning' })).code;
 
-// The card's style sheet names the card's files; the card's code names it by its tag.
-const cardStyleName = path.basename(options['card-style']);
-const cardStyle = tagReferences(await minifyStyle(await readFile(options['card-style'], 'utf8')));
-await writeFile(path.join(site, cardStyleName), cardStyle);
-tags.set(cardStyleName, tagOf(cardStyle));
-
 // The cores (the drill's, and the card's that the card's chunk imports) are files of the site, built
 // apart: imported as they are. The chunks sit beside index.html,
 // so that their addresses are the same from the page as from each other.
-const result = await esbuild.build({
+const bundle = () => esbuild.build({
     absWorkingDir: root,
     entryPoints: [entry],
     entryNames: '[name]',
@@ -161,11 +167,60 @@ const result = await esbuild.build({
     }],
 });
 
-const outputs = Object.entries(result.metafile.outputs)
-    .map(([name, output]) => ({ file: path.resolve(root, name), ...output }));
-const main = outputs.find((output) => output.entryPoint !== undefined
-    && path.resolve(root, output.entryPoint) === entry);
-if (!main) fail('esbuild wrote no bundle for the entry point');
+/**
+ * The bundle's outputs with their files' full paths, and the one of the entry point.
+ * @param {esbuild.Metafile} metafile
+ */
+function bundleOutputs(metafile) {
+    const outputs = Object.entries(metafile.outputs).map(([name, output]) => ({ file: path.resolve(root, name), ...output }));
+    const main = outputs.find((output) => output.entryPoint !== undefined && path.resolve(root, output.entryPoint) === entry);
+    if (!main) fail('esbuild wrote no bundle for the entry point');
+    return { outputs, main };
+}
+
+/**
+ * The Makefile rule that `target` depends on `sources`.
+ * @param {string} target
+ * @param {string[]} sources
+ */
+function writeDepfile(target, sources) {
+    /** @param {string} file */
+    const escape = (file) => path.resolve(file).replace(/[ #]/g, '\\$&').replaceAll('$', '$$$$');
+    return writeFile(options.depfile, `${escape(target)}: ${sources.map(escape).join(' \\\n  ')}\n`);
+}
+
+/** @param {esbuild.Metafile} metafile */
+const moduleInputs = (metafile) => Object.keys(metafile.inputs).map((input) => path.resolve(root, input));
+
+if (listOnly) {
+    // The bundle's modules and those of the chunks it imports at once, however deep.
+    const { metafile } = await bundle();
+    const { outputs, main } = bundleOutputs(metafile);
+    const carried = new Set([main]);
+    for (const output of carried) {
+        for (const imported of output.imports) {
+            if (imported.kind !== 'import-statement' || imported.external) continue;
+            const chunk = outputs.find((other) => other.file === path.resolve(root, imported.path));
+            if (chunk) carried.add(chunk);
+        }
+    }
+    const modules = new Set([...carried].flatMap((output) => Object.keys(output.inputs)).map((input) => path.resolve(root, input)));
+    const list = path.resolve(options['module-list']);
+    await writeFile(list, [...modules].sort().map((file) => `${file}\n`).join(''));
+    if (options.depfile) await writeDepfile(list, moduleInputs(metafile));
+    process.exit(0);
+}
+
+// The card's style sheet names the card's files (its parts of the fonts among them, in the
+// @font-face rules ahead of its own); the card's code names it by its tag.
+const cardStyleName = path.basename(options['card-style']);
+const cardStyleParts = await Promise.all([...options['card-fonts'], options['card-style']].map((part) => readFile(part, 'utf8')));
+const cardStyle = tagReferences(await minifyStyle(cardStyleParts.join('\n')));
+await writeFile(path.join(site, cardStyleName), cardStyle);
+tags.set(cardStyleName, tagOf(cardStyle));
+
+const result = await bundle();
+const { outputs, main } = bundleOutputs(result.metafile);
 /** @param {string} file */
 const text = (file) => {
     const written = result.outputFiles.find((output) => output.path === file);
@@ -224,10 +279,7 @@ const tagged = [...tags].map(([name, tag]) => `${name}?v=${tag}`);
 await writeFile(fileList, [...chunks, ...tagged].map((name) => `${name}\n`).join(''));
 
 if (options.depfile) {
-    const inputs = Object.keys(result.metafile.inputs).map((input) => path.resolve(root, input));
-    /** @param {string} file */
-    const escape = (file) => path.resolve(file).replace(/[ #]/g, '\\$&').replaceAll('$', '$$$$');
-    const sources = [options.html, options.style, options['form-html'], options['form-css'], options['card-style'],
-        ...options.tagged.map((name) => path.join(site, name)), ...inputs].map(escape);
-    await writeFile(options.depfile, `${escape(path.join(site, 'index.html'))}: ${sources.join(' \\\n  ')}\n`);
+    await writeDepfile(path.join(site, 'index.html'), [options.html, options.style, options['form-html'], options['form-css'],
+        options['card-style'], ...options['card-fonts'], ...options.tagged.map((name) => path.join(site, name)),
+        ...moduleInputs(result.metafile)]);
 }

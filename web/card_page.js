@@ -28,17 +28,26 @@ const NotSaved = 'きろくを　ほぞんできませんでした';
  * @property {() => void} hide back to the window: a check still open is abandoned
  */
 
-// The card's style sheet, a file of the site: loaded once, and the card shown once it applies, so
-// that it never shows unstyled.
+// The card's style sheet, a file of the site, with the parts of the page's font that only the card
+// draws (the sheet's @font-face rules bring them): loaded once, and the card shown once both are
+// in, so that it never shows unstyled, nor with a character drawn late or in another font.
 function loadStyle() {
     return new Promise((resolve) => {
         const link = document.createElement('link');
         link.rel = 'stylesheet';
         link.href = 'card.css';
-        link.addEventListener('load', () => resolve(undefined));
+        link.addEventListener('load', () => resolve(loadFaces()));
         link.addEventListener('error', () => resolve(undefined));
         document.head.append(link);
     });
+}
+
+// The faces not loaded yet: the card's parts, and, on a page opened at #card, the page's own
+// before the window has drawn with them. A face that fails leaves its characters to the device's
+// fonts rather than keep the card from opening.
+function loadFaces() {
+    const waiting = [...document.fonts].filter((face) => face.status === 'unloaded');
+    return Promise.all(waiting.map((face) => face.load().catch(() => undefined)));
 }
 
 /**
@@ -47,9 +56,11 @@ function loadStyle() {
  * @returns {Promise<CardPage>}
  */
 export async function openCardPage(leave) {
-    // The records are opened and read while the core compiles; the card shows once it holds them.
+    // The records are opened and read, and the style sheet fetched, while the core compiles (the
+    // sheet's fonts then load once it is in); the card shows once it holds the records.
     const records = openRecords();
-    const [runtime] = await Promise.all([KukuCard(), loadStyle()]);
+    const style = loadStyle();
+    const [runtime] = await Promise.all([KukuCard(), style]);
     const screens = new CardScreens(new runtime.Card(), leave, records);
     await screens.opened;
     return screens;

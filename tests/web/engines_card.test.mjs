@@ -219,7 +219,8 @@ for (const engine of enginesToTest()) {
         test('カード opens the card at #card, Back and もどる return; with no child it offers to add one; names refused', Bounded, async () => {
             const browser = session.browser;
             // The drill's page fetches none of the card; the card's first opening fetches its code,
-            // its core and its style sheet, all of which the service worker keeps.
+            // its core, its style sheet and its parts of the two fonts, all of which the service
+            // worker keeps.
             // Each is named by its version: a chunk by a hash in its name, the rest by a tag.
             const fetched = () => browser.evaluate(() => performance.getEntriesByType('resource')
                 .map((entry) => new URL(entry.name)).map((url) => url.pathname.slice(1) + url.search)
@@ -229,7 +230,7 @@ for (const engine of enginesToTest()) {
             await openCard(browser, session.server.url);
             const cardFiles = (await fetched()).sort();
             assert.deepEqual(cardFiles.map((name) => name.replace(/-[A-Z0-9]{8}\.js$/, '.js').replace(/\?v=[0-9a-f]{16}$/, '')),
-                ['card.css', 'card_page.js', 'kuku_card.js']);
+                ['card.css', 'card_page.js', 'fonts/noto-sans-cjk-jp-bold-card.woff2', 'fonts/noto-sans-cjk-jp-regular-card.woff2', 'kuku_card.js']);
             const worker = await (await fetch(`${session.server.url}sw.js`)).text();
             for (const name of cardFiles) assert.ok(worker.includes(`'${name}'`) || worker.includes(`"${name}"`), `the service worker keeps ${name}`);
             assert.equal(await browser.evaluate(() => location.hash), '#card');

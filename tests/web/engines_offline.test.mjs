@@ -1,6 +1,7 @@
-// After one visit the page opens and runs with the server gone, in each engine. Gecko and WebKit
-// answer every request through the service worker's fetch handler; Chromium answers them from the
-// worker's static routes, so there the handler is also tried with the routes taken out.
+// After one visit the page opens and runs with the server gone, in each engine, and so does the
+// card, never opened before, in its own parts of the fonts. Gecko and WebKit answer every request
+// through the service worker's fetch handler; Chromium answers them from the worker's static
+// routes, so there the handler is also tried with the routes taken out.
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -20,6 +21,12 @@ async function copiedSite(editWorker = (source) => source) {
     await writeFile(worker, editWorker(await readFile(worker, 'utf8')));
     return dir;
 }
+
+// The fonts of the page as the browser holds them: family, weight, whether a face has a
+// unicode-range of its own (the card's parts), and its status.
+const fontFaces = (browser) => browser.evaluate(() => document.fonts.ready.then(() => [...document.fonts]
+    .map((face) => `${face.family.replaceAll('"', '')} ${face.weight}${/^U\+0-10FFFF$/i.test(face.unicodeRange) ? '' : ' card'} ${face.status}`)
+    .sort()));
 
 async function offlineDrill(engine, editWorker) {
     const dir = await copiedSite(editWorker);
@@ -41,9 +48,22 @@ async function offlineDrill(engine, editWorker) {
             await clickControl(browser, 'step');
             assert.deepEqual(await labels(browser), { question: f.expression, equals: '＝', answer: f.product, reading: '' });
         }
-        const fonts = await browser.evaluate(() => document.fonts.ready
-            .then(() => [...document.fonts].map((font) => `${font.family} ${font.weight} ${font.status}`)));
-        assert.ok(fonts.length >= 2 && fonts.every((font) => font.endsWith('loaded')), `the page's fonts offline: ${fonts}`);
+        const fonts = await fontFaces(browser);
+        assert.ok(fonts.length >= 2 && fonts.every((font) => font.endsWith('loaded') || font.includes(' card ')), `the page's fonts offline: ${fonts}`);
+        assert.ok(fonts.every((font) => !font.includes(' card ') || font.endsWith('unloaded')), `the drill fetched no card font: ${fonts}`);
+
+        // The card, first opened now: its code, core, style sheet and fonts all from the worker.
+        await clickControl(browser, 'card');
+        await browser.waitFor(() => {
+            const view = document.getElementById('card-view');
+            return !!view && view.getClientRects().length > 0 && document.getElementById('child-add')?.disabled === false;
+        });
+        assert.deepEqual(await fontFaces(browser), [
+            'Kuku Noto Sans JP 400 card loaded', 'Kuku Noto Sans JP 400 loaded',
+            'Kuku Noto Sans JP 700 card loaded', 'Kuku Noto Sans JP 700 loaded',
+        ], 'the card\'s fonts offline');
+        assert.equal(await browser.evaluate(() => getComputedStyle(document.getElementById('card-title')).fontFamily.split(',')[0].replaceAll('"', '').trim()),
+            'Kuku Noto Sans JP');
     } finally {
         await browser.close();
         await server.close().catch(() => {});
@@ -53,7 +73,7 @@ async function offlineDrill(engine, editWorker) {
 
 for (const engine of enginesToTest()) {
     describe(engine, () => {
-        test('the page opens and drills with the server gone', () => offlineDrill(engine));
+        test('the page opens and drills with the server gone, and the card opens in its own fonts', () => offlineDrill(engine));
         if (engine === 'chromium') {
             test('chromium without the static routes: the fetch handler alone answers offline', () =>
                 offlineDrill(engine, (source) => {
