@@ -120,7 +120,9 @@ def open_face(path, family):
     for number in range(count):
         face = TTFont(path, fontNumber=number, lazy=True)
         if family in {face["name"].getDebugName(1), face["name"].getDebugName(16)}:
-            return TTFont(path, fontNumber=number)
+            # The source's own date stays in the subset, so that the same characters give the same
+            # file, and so the same tag and no new version of the site.
+            return TTFont(path, fontNumber=number, recalcTimestamp=False)
     sys.exit(f"{path}: no face of the family {family!r}")
 
 
