@@ -659,7 +659,11 @@ card::Result<card::CardBook> CardStore::Load() {
         // One read transaction: a save by another kuku cannot land between two of the reads.
         Execute(db_, "BEGIN");
         card::Result<card::CardBook> book = LoadBook(db_);
+        // Read inside the same transaction, so that it names the records just loaded.
+        const std::int64_t version = DataVersion();
         Execute(db_, "COMMIT");
+        if (book.Ok())
+            seen_ = version;
         return book;
     } catch (const SqlFailure& failure) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -681,6 +685,51 @@ std::optional<Refusal> CardStore::Save(const card::CardBook& before, const card:
         return Refusal::RecordsNotSaved;
     }
     return std::nullopt;
+}
+
+std::int64_t CardStore::DataVersion() {
+    return ReadInteger(db_, "PRAGMA data_version");
+}
+
+bool CardStore::ChangedElsewhere() {
+    if (db_ == nullptr)
+        return false;
+    try {
+        return DataVersion() != seen_;
+    } catch (const SqlFailure&) {
+        return false;
+    }
+}
+
+CardStore::Outcome CardStore::Change(const card::CardBook& held, const Operation& operation) {
+    if (db_ == nullptr)
+        return {held, Refusal::RecordsNotSaved};
+    Outcome outcome{held, std::nullopt, false};
+    try {
+        Transaction transaction(db_);
+        // Under the write lock: nobody else can write between this look and the commit.
+        const std::int64_t version = DataVersion();
+        if (version != seen_) {
+            card::Result<card::CardBook> fresh = LoadBook(db_);
+            if (!fresh.Ok())
+                return {held, fresh.Why()};
+            outcome.book = std::move(fresh).Take();
+            outcome.reloaded = true;
+            seen_ = version;
+        }
+        card::Result<card::CardBook> next = operation(outcome.book);
+        if (!next.Ok()) {
+            outcome.refused = next.Why();
+            return outcome;
+        }
+        SaveChange(db_, outcome.book, next.Value());
+        transaction.Commit();
+        // This connection's own commit leaves data_version as it was.
+        outcome.book = std::move(next).Take();
+    } catch (const SqlFailure&) {
+        outcome.refused = Refusal::RecordsNotSaved;
+    }
+    return outcome;
 }
 
 } // namespace kuku::store

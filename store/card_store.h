@@ -2,14 +2,17 @@
 
 // The desktop's keeping of the 九九カード: one SQLite database file holding one device's CardBook.
 //
-// The front end calls a card operation (card/card_book.h: AddChild, Record, Merge, ...) and, when
-// it returns a new book, hands the book before and the book after to Save, which writes only the
-// difference, all in one transaction: a new check is one row, a merged file's children and checks
-// go in together or not at all. Writing the change rather than the whole book lets two kuku
-// windows share the file without either wiping out what the other saved. Load reads the whole book
-// back and rebuilds it through the core's own operations, so a row another program wrote that no
-// check could have made (a bad name, an impossible check) is refused like a bad file rather than
-// shown. No rule of the card is kept here.
+// The front end hands a card operation (card/card_book.h: AddChild, Record, Merge, ...) to
+// Change, which makes it on the records as they are on the disk and writes only the difference,
+// all in one transaction: a new check is one row, a merged file's children and checks go in
+// together or not at all. Writing the change rather than the whole book lets two kuku windows
+// share the file without either wiping out what the other saved; and since a window's book may
+// be older than the disk (the other program wrote meanwhile), Change looks at SQLite's
+// data_version inside the write's transaction and, when it moved, loads the records again and
+// makes the operation on them. Load reads the whole book back and rebuilds it through the core's
+// own operations, so a row another program wrote that no check could have made (a bad name, an
+// impossible check) is refused like a bad file rather than shown. No rule of the card is kept
+// here.
 //
 // The file: version 2, kept in SQLite's user_version, with application_id 'kuku' telling our
 // database from any other SQLite file.
@@ -39,6 +42,7 @@
 #include "card/messages.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -70,10 +74,35 @@ public:
     // a refusal leaves the database as it was, and the front end keeps `before`.
     std::optional<card::Refusal> Save(const card::CardBook& before, const card::CardBook& after);
 
+    // Whether another program (a second kuku, a tool) has written to the database since this
+    // store last loaded it: the window then loads it again, so that it shows what the other
+    // wrote. Cheap enough to ask every second: SQLite answers from the log's shared index.
+    bool ChangedElsewhere();
+
+    // What a change came to: the book the window holds from now on (the new one once written;
+    // otherwise the one it held, or the records as another program left them), why not, and
+    // whether the records had moved under the window's book.
+    struct Outcome {
+        card::CardBook book;
+        std::optional<card::Refusal> refused;
+        bool reloaded = false;
+    };
+    using Operation = std::function<card::Result<card::CardBook>(const card::CardBook&)>;
+    // Applies `operation` (a call of the card's core) to the records as they are on the disk and
+    // writes its change, in one transaction: when another program has written since `held` was
+    // loaded, the records are loaded again inside the write's transaction and the operation made
+    // on them, so that a window showing an old book neither brings back what the other removed
+    // nor hides what it saved.
+    Outcome Change(const card::CardBook& held, const Operation& operation);
+
 private:
     void Close();
+    std::int64_t DataVersion();
 
     sqlite3* db_ = nullptr;
+    // PRAGMA data_version when this store last loaded: it moves only when another connection
+    // commits.
+    std::int64_t seen_ = -1;
 };
 
 } // namespace kuku::store

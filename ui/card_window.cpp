@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +28,8 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyleOptionFocusRect>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kuku {
@@ -170,6 +174,13 @@ CardWindow::CardWindow(const Clock& clock, QWidget* parent)
     Build();
     Open();
     Refresh();
+    // Another kuku's writes are seen within a second while the card is open; PRAGMA
+    // data_version is answered from memory, so the look costs next to nothing.
+    watch_ = new QTimer(this);
+    watch_->setInterval(1000);
+    connect(watch_, &QTimer::timeout, this, &CardWindow::LookForChanges);
+    if (store_.IsOpen())
+        watch_->start();
 }
 
 CardWindow::~CardWindow() = default;
@@ -376,19 +387,38 @@ void CardWindow::Open() {
     }
 }
 
-bool CardWindow::Apply(const card::Result<card::CardBook>& next) {
-    if (!next.Ok()) {
-        Say(FromU16(card::RefusalText(next.Why())));
+bool CardWindow::Apply(const store::CardStore::Operation& operation) {
+    store::CardStore::Outcome outcome = store_.Change(book_, operation);
+    if (outcome.refused) {
+        Say(FromU16(card::RefusalText(*outcome.refused)));
+        if (outcome.reloaded) {
+            book_ = std::move(outcome.book);
+            Refresh();
+        }
         return false;
     }
-    if (const std::optional<card::Refusal> refused = store_.Save(book_, next.Value())) {
-        Say(FromU16(card::RefusalText(*refused)));
-        return false;
-    }
-    book_ = next.Value();
+    book_ = std::move(outcome.book);
     Say({});
     Refresh();
     return true;
+}
+
+void CardWindow::LookForChanges() {
+    if (!store_.ChangedElsewhere())
+        return;
+    card::Result<card::CardBook> loaded = store_.Load();
+    if (!loaded.Ok()) {
+        Say(FromU16(card::RefusalText(loaded.Why())));
+        return;
+    }
+    book_ = std::move(loaded).Take();
+    Refresh();
+}
+
+void CardWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        LookForChanges();
 }
 
 void CardWindow::Say(const QString& text) {
@@ -448,13 +478,22 @@ void CardWindow::Refresh() {
 }
 
 void CardWindow::AddChild() {
-    if (Apply(card::AddChild(book_, ToU16(name_->text()), *random_, WallClockMs())))
+    const std::u16string name = ToU16(name_->text());
+    if (Apply([&](const card::CardBook& book) {
+            return card::AddChild(book, name, *random_, WallClockMs());
+        }))
         name_->clear();
 }
 
 void CardWindow::RenameChild() {
     const card::Child* chosen = Chosen();
-    if (chosen && Apply(card::RenameChild(book_, chosen->id, ToU16(name_->text()), WallClockMs())))
+    if (!chosen)
+        return;
+    const card::ChildId id = chosen->id;
+    const std::u16string name = ToU16(name_->text());
+    if (Apply([&](const card::CardBook& book) {
+            return card::RenameChild(book, id, name, WallClockMs());
+        }))
         name_->clear();
 }
 
@@ -474,7 +513,7 @@ void CardWindow::AskRemoval() {
     question->setDefaultButton(QMessageBox::No);
     connect(question, &QMessageBox::finished, this, [this, id](int answer) {
         if (answer == QMessageBox::Yes)
-            Apply(card::RemoveChild(book_, id));
+            Apply([id](const card::CardBook& book) { return card::RemoveChild(book, id); });
     });
     question->open();
 }
@@ -482,7 +521,8 @@ void CardWindow::AskRemoval() {
 void CardWindow::ChildChosen(int row) {
     if (row < 0 || row >= int(book_.children.size()))
         return;
-    if (!Apply(card::Choose(book_, book_.children[std::size_t(row)].id)))
+    const card::ChildId id = book_.children[std::size_t(row)].id;
+    if (!Apply([id](const card::CardBook& book) { return card::Choose(book, id); }))
         Refresh();
 }
 
@@ -498,8 +538,19 @@ void CardWindow::OpenCheck(card::CardCell cell) {
     }
     check_ = new CheckWindow(
         {cell, {}}, book_.targets, clock_, *random_,
-        [this](const card::CheckRecord& record) { Apply(card::Record(book_, record)); }, this);
+        [this, id = *book_.chosen](const card::CheckRecord& record) { Keep(id, record); }, this);
     check_->show();
+}
+
+// The check goes to the child it was taken for, even if another kuku chose another meanwhile; one
+// removed meanwhile keeps none (Choose refuses it).
+void CardWindow::Keep(card::ChildId child, const card::CheckRecord& record) {
+    Apply([child, &record](const card::CardBook& book) -> card::Result<card::CardBook> {
+        card::Result<card::CardBook> chosen = card::Choose(book, child);
+        if (!chosen.Ok())
+            return chosen;
+        return card::Record(chosen.Value(), record);
+    });
 }
 
 // にがてを　れんしゅう: a バラ of just the にがて facts, which keeps its misses and gives no stamp.
@@ -509,7 +560,7 @@ void CardWindow::PractiseMisses() {
         return;
     check_ = new CheckWindow(
         {std::nullopt, card::PracticeFacts(*chosen)}, book_.targets, clock_, *random_,
-        [this](const card::CheckRecord& record) { Apply(card::Record(book_, record)); }, this);
+        [this, id = chosen->id](const card::CheckRecord& record) { Keep(id, record); }, this);
     check_->show();
 }
 
@@ -520,7 +571,7 @@ void CardWindow::TargetsEdited() {
     card::Targets targets{tenths(0), tenths(1), tenths(2), tenths(3)};
     if (targets == book_.targets)
         return;
-    if (!Apply(card::SetTargets(book_, targets)))
+    if (!Apply([&targets](const card::CardBook& book) { return card::SetTargets(book, targets); }))
         Refresh();
 }
 
@@ -583,22 +634,55 @@ void CardWindow::Import() {
     QFileDialog* dialog =
         FileDialog(QFileDialog::AcceptOpen, QStringLiteral("ファイルから　いれる"),
                    CardFilter + QStringLiteral(";;すべての　ファイル (*)"), {});
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+    connect(dialog, &QFileDialog::fileSelected, this, &CardWindow::ImportFile);
+    dialog->open();
+}
+
+// Reading and checking a file at the size limit takes a good part of a second, so both happen
+// on a thread of their own, into a book of the file's records alone; the merge into the card's
+// records, quick by comparison, is made here once it is read. Meanwhile the card answers as
+// ever, and a change made in the meantime is kept alongside the file's.
+void CardWindow::ImportFile(const QString& path) {
+    // Known too large by its size, before a byte of it is read.
+    if (const QFileInfo info(path); info.isFile() && info.size() > qint64(card::MaxFileBytes)) {
+        Say(FromU16(card::RefusalText(card::Refusal::FileTooLarge)));
+        return;
+    }
+    struct Read {
+        bool opened = false;
+        std::optional<card::Result<card::CardBook>> records;
+    };
+    auto read = std::make_shared<Read>();
+    const std::int64_t now = WallClockMs();
+    QThread* reader = QThread::create([path, now, read] {
         QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) {
-            Say(NotRead);
+        if (!in.open(QIODevice::ReadOnly))
             return;
-        }
         // One byte past what the reader takes is enough to know the file is too large.
         const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
-        if (in.error() != QFileDevice::NoError) {
+        if (in.error() != QFileDevice::NoError)
+            return;
+        read->opened = true;
+        read->records =
+            card::Import({}, std::string_view(bytes.constData(), std::size_t(bytes.size())), now);
+    });
+    import_->setEnabled(false);
+    // The thread's object outlives a window closed meanwhile; its answer then goes nowhere.
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, read] {
+        import_->setEnabled(store_.IsOpen());
+        if (!read->opened || !read->records) {
             Say(NotRead);
             return;
         }
-        Apply(card::Import(book_, std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                           WallClockMs()));
+        if (!read->records->Ok()) {
+            Say(FromU16(card::RefusalText(read->records->Why())));
+            return;
+        }
+        const card::CardBook& incoming = read->records->Value();
+        Apply([&incoming](const card::CardBook& book) { return card::Merge(book, incoming); });
     });
-    dialog->open();
+    reader->start();
 }
 
 void CardWindow::Print() {

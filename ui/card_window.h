@@ -8,6 +8,10 @@
 // a new book is handed with the old one to the CardStore, which writes the difference in one
 // transaction, and only once it is on the disk does the window take it and draw it again. A
 // refusal, of the core or of the store, is said in card-message and leaves the card as it was.
+// Another kuku may share the database: the store makes each change on the records as they are on
+// the disk, and the window looks for the other's writes when it is activated and every second
+// while open, and draws them. A file to import is read and parsed on a thread of its own, so a
+// large one never stops the window answering; only the merge is made here.
 // A check runs in a CheckWindow of its own, on the same clock as the drill.
 
 #include "card/card_book.h"
@@ -28,6 +32,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 namespace kuku {
 
@@ -43,14 +48,21 @@ public:
     explicit CardWindow(const Clock& clock, QWidget* parent = nullptr);
     ~CardWindow() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void Build();
     QWidget* BuildChildren();
     QWidget* BuildCard();
     QWidget* BuildAdults();
     void Open();
-    // Keeps `next` if the store saved it; otherwise says why and keeps the card as it was.
-    bool Apply(const card::Result<card::CardBook>& next);
+    // Makes `operation` on the records as the store has them now and keeps its book once
+    // written; otherwise says why. Either way the card shows what the disk holds.
+    bool Apply(const store::CardStore::Operation& operation);
+    // Loads the records again when another program has written them, and draws them.
+    void LookForChanges();
+    void ImportFile(const QString& path);
     void Say(const QString& text);
     void Refresh();
     const card::Child* Chosen() const;
@@ -61,6 +73,7 @@ private:
     void AskRemoval();
     void ChildChosen(int row);
     void OpenCheck(card::CardCell cell);
+    void Keep(card::ChildId child, const card::CheckRecord& record);
     void PractiseMisses();
     void TargetsEdited();
     void Export();
@@ -92,6 +105,7 @@ private:
     QPushButton* print_ = nullptr;
     QLabel* message_ = nullptr;
     QPointer<CheckWindow> check_;
+    QTimer* watch_ = nullptr;
 };
 
 } // namespace kuku

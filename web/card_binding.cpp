@@ -427,10 +427,12 @@ public:
     val SetTargets(const val& targets) {
         return Outcome(card::SetTargets(book_, TargetsOf(targets)));
     }
-    // A check changes the chosen child only, so it is recorded on a book of that child alone:
-    // the class's book is neither copied nor searched on every save. The child's own stamps are
-    // all a check's stamp is ordered against.
-    val Record(const PageCheck& check, double recordedAtMs, int year, int month, int day) {
+    // A check changes its child only, so it is recorded on a book of that child alone: the
+    // class's book is neither copied nor searched on every save. The child's own stamps are all
+    // a check's stamp is ordered against. The child is the one the check was begun for, which
+    // another tab may have removed, or unchosen, meanwhile.
+    val Record(const PageCheck& check, const std::string& childId, double recordedAtMs, int year,
+               int month, int day) {
         const LocalDate today{year, month, day};
         const std::optional<CheckRecord> record =
             IsValidDate(today) && std::isfinite(recordedAtMs)
@@ -438,10 +440,11 @@ public:
                 : std::nullopt;
         if (!record)
             return Outcome(Refusal::CheckNotValid);
-        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
+        const std::optional<ChildId> id = ChildNamed(childId);
+        const Child* child = id ? FindChild(book_, *id) : nullptr;
         if (!child)
-            return Outcome(Refusal::NoChildChosen);
-        const CardBook alone{{*child}, {}, book_.chosen, book_.targets};
+            return Outcome(id ? Refusal::NoSuchChild : Refusal::NoChildChosen);
+        const CardBook alone{{*child}, {}, child->id, book_.targets};
         Result<CardBook> next = card::Record(alone, *record);
         if (!next.Ok())
             return Outcome(next.Why());

@@ -6,9 +6,13 @@
 // card-message), the store writes it in one transaction, and only then does the core take it
 // (Commit) and the card redraw; a write the store could not keep is dropped (Discard) and said.
 // So the card only ever shows what is kept. One change at a time: the next waits for the last.
+// Another tab may have written since this one read (its message on the channel not yet here):
+// the store then keeps nothing (RecordsMoved), the records are loaded again and the change is
+// worked out anew on them, so that a tab showing an old card never brings back what the other
+// removed nor loses what it saved.
 
 import KukuCard from './kuku_card.js';
-import { CardStore } from './card_store.js';
+import { CardStore, RecordsMoved } from './card_store.js';
 import { CardView } from './card_view.js';
 import { CheckView } from './check_view.js';
 
@@ -106,6 +110,8 @@ class CardScreens {
         this.store = null;
         /** @type {Promise<unknown>} */
         this.queue = Promise.resolve();
+        // The child whose check is open.
+        this.checkChild = '';
         this.cardView = new CardView(card, {
             leave,
             apply: (make) => this.apply(make),
@@ -139,18 +145,24 @@ class CardScreens {
         this.take(opened.kept);
     }
 
+    /** @returns {Promise<boolean>} whether the card took the records */
     async load() {
-        if (!this.store) return;
+        if (!this.store) return false;
         /** @type {Kept} */
         let kept;
         try {
             kept = await this.store.load();
         } catch {
             this.cardView.disable(Broken);
-            return;
+            return false;
         }
-        // Records a page before ids kept are written anew, by the core's rules, once.
-        if (this.take(kept) && this.card.HasVersion1()) void this.apply(() => this.card.CarryForward());
+        const taken = this.take(kept);
+        // Records a page before ids kept are written anew, by the core's rules, once (and not
+        // again when another tab has carried them forward meanwhile).
+        if (taken && this.card.HasVersion1()) {
+            void this.apply(() => (this.card.HasVersion1() ? this.card.CarryForward() : { refusal: '', change: null }));
+        }
+        return taken;
     }
 
     /**
@@ -193,23 +205,31 @@ class CardScreens {
             await this.whole;
             const store = this.store;
             if (!store) return false;
-            const outcome = make();
-            if (outcome.refusal || !outcome.change) {
-                this.cardView.say(outcome.refusal);
-                return false;
-            }
-            try {
-                await store.write(outcome.change);
-            } catch {
-                this.card.Discard();
-                this.cardView.say(NotSaved);
+            // Tabs writing without pause could each move the records under the other for ever;
+            // a child's tap is never that.
+            for (let tries = 0; ; ++tries) {
+                const outcome = make();
+                if (outcome.refusal || !outcome.change) {
+                    this.cardView.say(outcome.refusal);
+                    return false;
+                }
+                try {
+                    await store.write(outcome.change);
+                } catch (error) {
+                    this.card.Discard();
+                    if (error instanceof RecordsMoved && tries < 5) {
+                        if (!await this.load()) return false;
+                        continue;
+                    }
+                    this.cardView.say(NotSaved);
+                    this.cardView.render();
+                    return false;
+                }
+                this.card.Commit();
+                this.cardView.say('');
                 this.cardView.render();
-                return false;
+                return true;
             }
-            this.card.Commit();
-            this.cardView.say('');
-            this.cardView.render();
-            return true;
         });
         this.queue = done.catch(() => false);
         return done;
@@ -223,6 +243,8 @@ class CardScreens {
     // coming back to it after a save redraws only what the save changed.
     openCheck(cellId) {
         if (this.checkView.open) return;
+        // The check is this child's, whoever is chosen when it is saved.
+        this.checkChild = this.card.View().chosen;
         this.cardView.say('');
         this.behind(true);
         this.checkView.begin(cellId);
@@ -246,7 +268,7 @@ class CardScreens {
      */
     save(session) {
         const now = new Date();
-        return this.apply(() => this.card.Record(session, now.getTime(), now.getFullYear(), now.getMonth() + 1,
-            now.getDate()));
+        return this.apply(() => this.card.Record(session, this.checkChild, now.getTime(), now.getFullYear(),
+            now.getMonth() + 1, now.getDate()));
     }
 }

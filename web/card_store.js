@@ -9,7 +9,9 @@
 //                                   `removed` the ids of its checks taken back, likewise
 //   removed   true                  key: the id of a child removed, kept so that nothing brings
 //                                   it back
-//   settings  { chosen, targets }   one record, key 'settings'; `chosen` the chosen child's id
+//   settings  { chosen, targets }   key 'settings'; `chosen` the chosen child's id
+//             n                     key 'version': counts the writes, so that a tab can tell
+//                                   whether the records moved since it read them
 //   version1  { name, checks }      key: name: what a page before ids kept (version 1's
 //                                   'children', renamed by the step to version 2), until the core
 //                                   has carried it forward and a write with `carried` drops it
@@ -29,7 +31,11 @@
 // write() keeps one operation's BookChange in one transaction and resolves once the browser says
 // it is complete, so that the page only ever shows what is kept. A child or check another tab
 // removed meanwhile is not written again. Another tab of the page hears of the write on the
-// BroadcastChannel 'kuku-card' and loads the card again.
+// BroadcastChannel 'kuku-card' and loads the card again; but a message can come after this tab
+// has worked out a change on its old book, so each write first reads the records' version inside
+// its own transaction: when another tab has written since this one last read, the write keeps
+// nothing and rejects with RecordsMoved, and the page loads the records again and works the
+// change out anew on them.
 
 /** @typedef {import('./kuku_card.js').BookChange} BookChange */
 /** @typedef {import('./kuku_card.js').CheckFields} CheckFields */
@@ -40,6 +46,15 @@
 const DatabaseName = 'kuku-card';
 const ChannelName = 'kuku-card';
 const SettingsKey = 'settings';
+const VersionKey = 'version';
+
+// What write() rejects with when another tab wrote since this one read: nothing was kept.
+export class RecordsMoved extends Error {
+    constructor() {
+        super('another tab changed the card\'s records');
+        this.name = 'RecordsMoved';
+    }
+}
 
 // Step i carries the database from version i to version i + 1, inside the upgrade's transaction.
 // A step is never edited once released: a later change of the schema is a new step at the end,
@@ -106,6 +121,12 @@ function settingsFrom(kept) {
         },
     };
 }
+
+/**
+ * The records' version as kept: none before the first write of a page that counts them.
+ * @param {unknown} kept
+ */
+const versionOf = (kept) => (Number.isSafeInteger(kept) ? /** @type {number} */ (kept) : 0);
 
 /** @param {Uint8Array[]} parts */
 function joined(parts) {
@@ -221,6 +242,9 @@ export class CardStore {
     constructor(db) {
         /** @private */
         this.db = db;
+        // The records' version as this tab last read or wrote them.
+        /** @private */
+        this.seen = 0;
         // A newer page opening the database for its upgrade waits for this one to let go; from
         // then on this page's saves fail and say so.
         db.onversionchange = () => db.close();
@@ -280,14 +304,16 @@ export class CardStore {
      */
     async load() {
         const transaction = this.db.transaction(Stores, 'readonly');
-        const [children, checkKeys, checkRecords, removed, settings, version1] = await Promise.all([
+        const [children, checkKeys, checkRecords, removed, settings, version1, version] = await Promise.all([
             result(transaction.objectStore('children').getAll()),
             result(transaction.objectStore('checks').getAllKeys()),
             result(transaction.objectStore('checks').getAll()),
             result(transaction.objectStore('removed').getAllKeys()),
             result(transaction.objectStore('settings').get(SettingsKey)),
             result(transaction.objectStore('version1').getAll()),
+            result(transaction.objectStore('settings').get(VersionKey)),
         ]);
+        this.seen = versionOf(version);
         /** @type {Map<unknown, unknown>} */
         const checks = new Map(checkKeys.map((/** @type {unknown} */ key, /** @type {number} */ i) => [key, checkRecords[i]]));
         return { file: cardFile(children, checks, removed), version1: version1File(version1), settings: settingsFrom(settings) };
@@ -302,14 +328,16 @@ export class CardStore {
      */
     async loadFirst() {
         const transaction = this.db.transaction(Stores, 'readonly');
-        /** @type {[unknown[], unknown[], unknown, number]} */
-        const [children, removed, kept, older] = await Promise.all([
+        /** @type {[unknown[], unknown[], unknown, number, unknown]} */
+        const [children, removed, kept, older, version] = await Promise.all([
             result(transaction.objectStore('children').getAll()),
             result(transaction.objectStore('removed').getAllKeys()),
             result(transaction.objectStore('settings').get(SettingsKey)),
             result(transaction.objectStore('version1').count()),
+            result(transaction.objectStore('settings').get(VersionKey)),
         ]);
         if (older > 0) return this.load();
+        this.seen = versionOf(version);
         const settings = settingsFrom(kept);
         const ids = children.map((child) => /** @type {{ id?: unknown }} */ (child ?? {}).id);
         const chosen = ids.find((id) => id === settings?.chosen) ?? ids[0];
@@ -322,15 +350,16 @@ export class CardStore {
 
     /**
      * Keeps one operation's change in one transaction; resolves once it is on the disk, rejects
-     * when the browser refused it (no room left, the database closed), having kept none of it.
+     * when the browser refused it (no room left, the database closed), or with RecordsMoved when
+     * another tab wrote since this one read, having kept none of it.
      * @param {BookChange} change
      * @returns {Promise<void>}
      */
     async write(change) {
         const touchesChildren = change.removedChildren.length > 0 || change.children.length > 0 || change.carried;
-        /** @type {string[]} */
-        const stores = [...(change.settings ? ['settings'] : []), ...(touchesChildren ? ['children', 'checks', 'removed', 'version1'] : [])];
-        if (stores.length === 0) return;
+        if (!change.settings && !touchesChildren) return;
+        // The settings store always: it keeps the version.
+        const stores = ['settings', ...(touchesChildren ? ['children', 'checks', 'removed', 'version1'] : [])];
         // 'strict': complete means written through to the disk, as the desktop's saves are.
         const transaction = this.db.transaction(stores, 'readwrite', { durability: 'strict' });
         const done = completion(transaction);
@@ -347,7 +376,19 @@ export class CardStore {
                 // Aborted already, by the browser.
             }
         };
+        const written = this.seen + 1;
         try {
+            // The first request, so that a write on records that moved is stopped before the
+            // rest of it could be seen by anyone; an abort keeps none of it in any case.
+            const settingsStore = transaction.objectStore('settings');
+            const version = settingsStore.get(VersionKey);
+            version.onsuccess = () => {
+                if (versionOf(version.result) !== this.seen) {
+                    fail(new RecordsMoved());
+                    return;
+                }
+                settingsStore.put(written, VersionKey);
+            };
             if (change.settings) {
                 const { chosen, targets } = change.settings;
                 transaction.objectStore('settings').put({ chosen, targets: { ...targets } }, SettingsKey);
@@ -386,6 +427,7 @@ export class CardStore {
         } catch (error) {
             throw failure ?? error;
         }
+        this.seen = written;
         askPersistence();
         this.channel?.postMessage('written');
     }

@@ -159,8 +159,9 @@ export interface Card {
     RemoveCheck(checkId: string): Outcome;
     Choose(id: string): Outcome;
     SetTargets(targets: Targets): Outcome;
-    // The session's record, for the chosen child; `date` is the device's calendar day.
-    Record(session: CheckSession, recordedAtMs: number, year: number, month: number, day: number): Outcome;
+    // The session's record, for the child of `childId` (the one chosen when the check began);
+    // `date` is the device's calendar day.
+    Record(session: CheckSession, childId: string, recordedAtMs: number, year: number, month: number, day: number): Outcome;
     // A card file's bytes, merged into the book.
     Import(file: Uint8Array): Outcome;
     // The longest file Import takes: one byte more tells a file too large without reading it all.

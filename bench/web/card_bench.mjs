@@ -7,11 +7,16 @@
 // 2. saving a check: a click on check-save until the card shows it;
 // 3. the stopwatch of a 3-second recitation: at every animation frame, the time check-time shows
 //    against performance.now() since the click on check-start;
-// 4. each saved record's duration against the page's clock read at the two clicks.
+// 4. each saved record's duration against the page's clock read at the two clicks;
+// 5. importing through card-import, on a card with no records: the longest the page's main
+//    thread was held (the largest gap between its turns, sampled every few milliseconds) and the
+//    time to the card's answer, for the largest class a device keeps (--large-children ×
+//    --large-checks, version 1) and for each 8 MiB hostile file (keys, empty objects, numbers).
 // Beside 1 and 2, the records' own part: each IndexedDB transaction of the card's database from
 // its start to its complete event (the load's, which reads the book, and each save's).
 //
 // node bench/web/card_bench.mjs [--opens 12] [--saves 12] [--recitations 5] [--children 40] [--checks 300]
+//                               [--large-children 40] [--large-checks 1500]
 // Uses the root's node_modules (npm ci there) and KUKU_WEB_SITE or build/web/site.
 
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -19,7 +24,7 @@ import { randomBytes } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
-import { startServer, windowOpen } from '../../tests/web/support.mjs';
+import { hostileCardFiles, startServer, windowOpen } from '../../tests/web/support.mjs';
 import { launchChromiumProcess, chromiumWindow } from '../../tests/web/engines.mjs';
 
 const { values: options } = parseArgs({
@@ -29,6 +34,8 @@ const { values: options } = parseArgs({
         recitations: { type: 'string', default: '5' },
         children: { type: 'string', default: '40' },
         checks: { type: 'string', default: '300' },
+        'large-children': { type: 'string', default: '40' },
+        'large-checks': { type: 'string', default: '1500' },
     },
 });
 
@@ -264,11 +271,15 @@ try {
         const duration = await page.waitForFunction((count) => new Promise((resolve) => {
             const open = indexedDB.open('kuku-card');
             open.onsuccess = () => {
-                const request = open.result.transaction('children').objectStore('children').get('せいと1');
-                request.onsuccess = () => {
-                    open.result.close();
-                    const records = JSON.parse(new TextDecoder().decode(request.result.checks));
-                    resolve(records.length >= count ? records.at(-1).durationMs : null);
+                // Children by id, their checks apart.
+                const transaction = open.result.transaction(['children', 'checks']);
+                transaction.objectStore('children').getAll().onsuccess = (event) => {
+                    const { id } = event.target.result.find((child) => child.name === 'せいと1');
+                    transaction.objectStore('checks').get(id).onsuccess = (got) => {
+                        open.result.close();
+                        const records = JSON.parse(new TextDecoder().decode(got.target.result.checks));
+                        resolve(records.length >= count ? records.at(-1).durationMs : null);
+                    };
                 };
             };
         }), checks + saves.length + i + 1).then((handle) => handle.jsonValue());
@@ -291,6 +302,57 @@ try {
     console.log(`  shown ahead of the clock: largest ${ms(Math.max(...aheads))}`);
     console.log(`  recorded duration against the clock at the two clicks: largest difference ${ms(Math.max(...recordErrors))} `
         + `of ${recordErrors.length} (target within 2 ms)`);
+
+    // 5. Imports, each into a card of a fresh origin (so with no records): the page's main thread
+    // sampled by a timer that asks for its next turn at once, from the choice of the file to the
+    // card's answer (the class drawn, or the refusal said).
+    const importServer = await startServer();
+    try {
+        const largeChildren = Number(options['large-children']);
+        const large = path.join(scratch, 'large.json');
+        await writeFile(large, classFile(largeChildren, Number(options['large-checks'])));
+        const files = [[`${largeChildren} × ${options['large-checks']} checks`, large]];
+        for (const [shape, text] of hostileCardFiles()) {
+            const file = path.join(scratch, `${shape.replace(/ /g, '-')}.json`);
+            await writeFile(file, text);
+            files.push([`8 MiB of ${shape}`, file]);
+        }
+        console.log('\nimporting a file through card-import, the longest the main thread was held (target 100 ms):');
+        for (const [what, file] of files) {
+            const tab = await chromiumWindow(chromium, { width: 1280, height: 800 });
+            const { page: importPage } = tab.chromium;
+            await importPage.goto(importServer.url);
+            await ready(importPage);
+            await importPage.click('#card');
+            await importPage.waitForSelector('#card-view:not([hidden])');
+            await importPage.evaluate(() => {
+                const beat = { last: performance.now(), longest: 0, running: true };
+                window.__beat = beat;
+                const turn = () => {
+                    const now = performance.now();
+                    beat.longest = Math.max(beat.longest, now - beat.last);
+                    beat.last = now;
+                    if (beat.running) setTimeout(turn, 0);
+                };
+                setTimeout(turn, 0);
+            });
+            const started = Date.now();
+            await importPage.setInputFiles('#card-import', file);
+            await importPage.waitForFunction(() => document.getElementById('card-message').textContent !== ''
+                || document.querySelectorAll('#child-list input').length > 0, undefined, { timeout: 120000 });
+            const took = Date.now() - started;
+            const { longest, said } = await importPage.evaluate(() => {
+                window.__beat.running = false;
+                return { longest: window.__beat.longest, said: document.getElementById('card-message').textContent };
+            });
+            const size = (await readFile(file)).length / 1024 / 1024;
+            console.log(`  ${what} (${size.toFixed(1)} MB): held ${ms(longest)}, answered in ${ms(took)}`
+                + `${said ? `, said 「${said}」` : ''}`);
+            await tab.close();
+        }
+    } finally {
+        await importServer.close();
+    }
 } finally {
     await chromium.close();
     await server.close();

@@ -463,6 +463,103 @@ TEST(CardStoreTwoWindows, EachKeepsWhatTheOtherSaved) {
     EXPECT_EQ(Named(together, u"たろう")->checks.size(), 3u);
 }
 
+// Another kuku on the same file, a real second process, changes the records while this one still
+// holds the book it loaded: this store sees that the other wrote, and its own change is made on
+// the records as the other left them, so nothing the other removed comes back and nothing it
+// saved is lost.
+TEST(CardStoreTwoProcesses, AChangeOnAnOldBookIsMadeOnTheRecordsAsTheOtherLeftThem) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> other; // card_store_tool's command, before the file
+        CardStore::Operation mine;
+        std::optional<Refusal> refused;
+        std::function<void(const CardBook&)> expect;
+    };
+    auto recordFor = [](std::u16string_view name, CheckRecord record) {
+        return [name = std::u16string(name), record](const CardBook& book) -> Result<CardBook> {
+            const Child* child = Named(book, name);
+            if (!child)
+                return Refusal::NoSuchChild;
+            return Record(Must(Choose(book, child->id)), record);
+        };
+    };
+    const CheckRecord mine = Check(SevenDown, 9000, {}, 7);
+    const Case cases[] = {
+        {"the other removes the child this one saves a check for",
+         {"remove-child", "たろう"},
+         recordFor(u"たろう", mine),
+         Refusal::NoSuchChild,
+         [](const CardBook& book) {
+             EXPECT_EQ(Named(book, u"たろう"), nullptr);
+             EXPECT_EQ(book.removedChildren.size(), 1u);
+         }},
+        {"the other removes the child, this one saves a check for the child it held by id",
+         {"remove-child", "たろう"},
+         [&](const CardBook& book) {
+             return Record(book, mine); // たろう is chosen in the book held
+         },
+         std::nullopt,
+         [](const CardBook& book) {
+             // The choice moved to the child left, who takes the check; たろう stays gone.
+             EXPECT_EQ(Named(book, u"たろう"), nullptr);
+             ASSERT_NE(Named(book, u"はなこ"), nullptr);
+             EXPECT_EQ(Named(book, u"はなこ")->checks.size(), 1u);
+         }},
+        {"the other saves a check while this one takes one back",
+         {"record", "たろう", "5"},
+         [](const CardBook& book) {
+             return RemoveCheck(book, IdOf(book, u"たろう"), CheckId{0, 1});
+         },
+         std::nullopt,
+         [](const CardBook& book) {
+             const Child* taro = Named(book, u"たろう");
+             ASSERT_NE(taro, nullptr);
+             ASSERT_EQ(taro->checks.size(), 1u);
+             EXPECT_EQ(taro->checks[0].id, (CheckId{0x70015, 5}));
+             EXPECT_EQ(taro->removedChecks, std::vector<CheckId>{(CheckId{0, 1})});
+         }},
+        {"the other saves a check while this one saves another",
+         {"record", "はなこ", "6"},
+         recordFor(u"たろう", mine),
+         std::nullopt,
+         [&](const CardBook& book) {
+             EXPECT_EQ(Named(book, u"たろう")->checks.size(), 2u);
+             EXPECT_EQ(Named(book, u"はなこ")->checks.size(), 1u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path file = folder / "card.sqlite3";
+        CardBook start = Must(Add(Must(Add({}, u"たろう")), u"はなこ"));
+        start = Must(Record(start, Check(Seven, 8000, {}, 1)));
+        CardStore store;
+        ASSERT_EQ(store.Open(file), std::nullopt);
+        ASSERT_EQ(store.Save({}, start), std::nullopt);
+        const CardBook held = Must(store.Load());
+        EXPECT_FALSE(store.ChangedElsewhere());
+
+        std::vector<std::string> arguments = c.other;
+        arguments.insert(arguments.begin() + 1, file.string());
+        Tool other(arguments);
+        EXPECT_EQ(other.Rest(), "");
+        ASSERT_EQ(other.Wait(), 0);
+        EXPECT_TRUE(store.ChangedElsewhere());
+
+        const CardStore::Outcome outcome = store.Change(held, c.mine);
+        EXPECT_EQ(outcome.refused, c.refused);
+        EXPECT_TRUE(outcome.reloaded);
+        EXPECT_FALSE(store.ChangedElsewhere());
+        c.expect(outcome.book);
+        // What this store holds now is what the disk has, as a fresh process loads it.
+        CardStore fresh;
+        ASSERT_EQ(fresh.Open(file), std::nullopt);
+        const CardBook kept = Must(fresh.Load());
+        c.expect(kept);
+        EXPECT_EQ(Shown(kept), Shown(outcome.book));
+    }
+}
+
 TEST(CardStoreSchema, ANewOrEmptyFileBecomesTheCurrentVersion) {
     Folder folder;
     for (const bool empty : {false, true}) {

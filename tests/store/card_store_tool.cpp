@@ -10,14 +10,21 @@
 //                                  the same, one save for each byte read from standard input,
 //                                  as a window saves when a child acts: two savers in tight
 //                                  loops would starve each other of the write lock
+//   card_store_tool remove-child DB NAME
+//                                  removes the child of that name, as another kuku's window would
+//   card_store_tool record DB NAME N
+//                                  saves one 7のだん あがり check of 8 s for the child of that
+//                                  name, its id N's, as another kuku's window would
 
 #include "card/card_file.h"
+#include "card/record_text.h"
 #include "store/card_store.h"
 #include "tests/card/seeded_random.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
 using namespace kuku;
@@ -85,6 +92,40 @@ int SaveLoop(store::CardStore& store, std::uint64_t run, bool paced) {
     }
 }
 
+card::CheckRecord ToolCheck(std::uint64_t n) {
+    card::CheckRecord record;
+    record.id = {0x70015, n};
+    record.cell = {7, card::CheckOrder::Ascending};
+    record.recordedAtMs = 1'800'000'000'000 + std::int64_t(n);
+    record.date = {2026, 12, 16};
+    record.durationMs = 8000;
+    record.targetTenths = 100;
+    for (card::FactId fact : card::CellFacts(record.cell))
+        record.asked.push_back({fact, true});
+    return record;
+}
+
+// One change, made as a window makes it: on the records as they are on the disk.
+int ChangeChild(store::CardStore& store, std::u16string_view name,
+                const std::function<card::Result<card::CardBook>(const card::CardBook&,
+                                                                 card::ChildId)>& change) {
+    const card::Result<card::CardBook> loaded = store.Load();
+    if (!loaded.Ok())
+        return Refused(loaded.Why());
+    const store::CardStore::Outcome outcome = store.Change(
+        loaded.Value(), [&](const card::CardBook& book) -> card::Result<card::CardBook> {
+            for (const card::Child& child : book.children)
+                if (child.name == name)
+                    return change(book, child.id);
+            return card::Refusal::NoSuchChild;
+        });
+    return outcome.refused ? Refused(*outcome.refused) : 0;
+}
+
+std::u16string FromUtf8(std::string_view text) {
+    return card::Utf16Of(text).value_or(std::u16string());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +137,19 @@ int main(int argc, char** argv) {
         return Refused(*refused);
     if (command == "show")
         return Show(store);
+    if (command == "remove-child" && argc == 4)
+        return ChangeChild(store, FromUtf8(argv[3]),
+                           [](const card::CardBook& book, card::ChildId id) {
+                               return card::RemoveChild(book, id);
+                           });
+    if (command == "record" && argc == 5) {
+        const card::CheckRecord record = ToolCheck(std::strtoull(argv[4], nullptr, 10));
+        return ChangeChild(store, FromUtf8(argv[3]),
+                           [&record](const card::CardBook& book, card::ChildId id) {
+                               const card::Result<card::CardBook> chosen = card::Choose(book, id);
+                               return chosen.Ok() ? card::Record(chosen.Value(), record) : chosen;
+                           });
+    }
     if (command == "save-loop" &&
         (argc == 4 || (argc == 5 && std::string_view(argv[4]) == "paced")))
         return SaveLoop(store, std::strtoull(argv[3], nullptr, 10), argc == 5);

@@ -122,6 +122,31 @@ private slots:
         QCOMPARE(CardShownByFreshProcess(), before);
     }
 
+    // A file near the size limit takes a good part of a second to read and check; meanwhile the
+    // card answers: a child added while it is read is there before the file's records, and both
+    // are kept.
+    void theCardAnswersWhileALargeFileIsRead() {
+        PrivateData data;
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        QByteArray bytes("{\"format\":\"kuku-card\",\"version\":1,\"children\":[{\"name\":"
+                         "\"いれた\",\"checks\":[]}]}");
+        // Valid all the way: white space after the object.
+        bytes += QByteArray(qsizetype(card::MaxFileBytes) - bytes.size() - 1, ' ');
+        const QString path = files_.filePath(QStringLiteral("large.json"));
+        QVERIFY(WriteFile(path, bytes));
+
+        Click(FindControl<QWidget>(*card, "card-import"));
+        QVERIFY(AnswerFileDialog(*card, path));
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("たろう")});
+        QTRY_COMPARE(ChildNames(*card).size(), 2);
+        QVERIFY(ChildNames(*card).contains(QStringLiteral("いれた")));
+        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(CardShownByFreshProcess(), CardShown(*card));
+    }
+
     // A save the database cannot take (another program holds its write lock for longer than
     // kuku waits) is said, and the card stays as the disk has it.
     void aSaveTheDatabaseRefusesIsSaidAndChangesNothing() {

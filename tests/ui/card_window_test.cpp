@@ -403,6 +403,46 @@ private slots:
         QCOMPARE(Misses(*card), QStringLiteral("にがて：６×７、６×８"));
     }
 
+    // A second kuku on the same database, a real process (card_store_tool), removes the child
+    // whose check this window has open, then saves a check for the other child: the check saved
+    // here after the removal does not bring the child back, and the open card shows, unasked,
+    // the check the other saved.
+    void anotherProgramsChangesAreShownAndNothingItRemovedComesBack() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        AddChildNamed(*card, QStringLiteral("はなこ"));
+        RecitedCheck(*card, window.clock, "card-cell-2-ascending", 7s);
+        QCOMPARE(FindControl<QListWidget>(*card, "child-list")->currentRow(), 0);
+        const QString database = data_->Path() + QStringLiteral("/kuku/card.sqlite3");
+        auto other = [&](const QStringList& arguments) {
+            QProcess tool;
+            tool.start(QStringLiteral(KUKU_CARD_STORE_TOOL),
+                       QStringList{arguments[0], database} + arguments.mid(1));
+            return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit &&
+                   tool.exitCode() == 0;
+        };
+
+        QWidget* check = OpenCheck(*card, "card-cell-3-ascending");
+        Click(FindControl<QWidget>(*check, "check-start"));
+        window.clock.now += 8s;
+        Click(FindControl<QWidget>(*check, "check-stop"));
+        QVERIFY(other({QStringLiteral("remove-child"), QStringLiteral("たろう")}));
+        Click(FindControl<QWidget>(*check, "check-save"));
+        QVERIFY(CheckClosed(*card));
+        QTRY_COMPARE(ChildNames(*card), QStringList{QStringLiteral("はなこ")});
+        QCOMPARE(Message(*card)->text(), RefusalSaid(card::Refusal::NoSuchChild));
+        QCOMPARE(CellOf(*card, "card-cell-3-ascending")->text(), QStringLiteral("まだ"));
+        QCOMPARE(CellOf(*card, "card-cell-2-ascending")->text(), QStringLiteral("まだ"));
+
+        QVERIFY(other({QStringLiteral("record"), QStringLiteral("はなこ"), QStringLiteral("1")}));
+        QTRY_VERIFY(
+            CellOf(*card, "card-cell-7-ascending")->text().startsWith(QStringLiteral("はなまる")));
+        QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("はなこ")});
+        QCOMPARE(CardShownByFreshProcess(), CardShown(*card));
+    }
+
 private:
     PrivateSettings settings_;
     std::unique_ptr<PrivateData> data_;

@@ -20,6 +20,7 @@ import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded, labels } from './engine_window.mjs';
 import { violations, moreContrastRules } from './a11y_states.mjs';
 import { FullWidth } from './facts.mjs';
+import { hostileCardFiles } from './support.mjs';
 
 const run = promisify(execFile);
 
@@ -34,6 +35,10 @@ const Said = {
     fileTooLarge: 'ファイルが　おおきすぎます',
     badName: 'ファイルの　なまえに　つかえない　もじが　あります',
 };
+
+// What each of the 8 MiB hostile files is refused with: an unknown key, a child of no keys, or
+// a key no card has.
+const Hostile = { keys: Said.notCardFile, 'empty objects': Said.notCardFile, numbers: Said.notCardFile };
 
 const times = (row, n) => `${FullWidth(row)}×${FullWidth(n)}`;
 
@@ -599,6 +604,7 @@ for (const engine of enginesToTest()) {
                 ['huge', `{"format": "kuku-card", "version": 1, "children": [], "x": "${'a'.repeat(65 * 1024 * 1024)}"}`, Said.fileTooLarge],
                 ['deeply nested', `{"format": "kuku-card", "version": 1, "children": ${nested}}`, Said.notCardFile],
                 ['markup in a name', named('<script>alert(1)</script>'), Said.badName],
+                ...hostileCardFiles().map(([shape, text]) => [`8 MiB of ${shape}`, text, Hostile[shape]]),
             ];
             for (const [what, content, said] of cases) {
                 const file = path.join(files, `${engine}-bad.json`);

@@ -1,8 +1,9 @@
 // The 九九カード's records as a family or a class uses them, in each engine, driven through the
 // card by clicks and keys: the card as it was after a reload with the server gone; exported,
 // the site's data cleared and the file imported, the same card; a second tab sees a new check
-// without a reload; the browser asked once to keep the records, at the first save; records changed
-// behind the page's back refused with nothing changed; a newer kuku's database left alone; a
+// without a reload; two tabs each changing the records behind the other, with nothing removed
+// coming back and no check lost; the browser asked once to keep the records, at the first save;
+// records changed behind the page's back refused with nothing changed; a newer kuku's database left alone; a
 // change the records could not keep (deleted under the open card) said and not shown; a rename on
 // one device, its files imported in either order, one child of the newest name; records of the
 // page before ids carried forward with every child and check.
@@ -165,6 +166,27 @@ const deleteRecords = (browser) => browser.evaluate(() => new Promise((resolve, 
     request.onsuccess = () => resolve();
     request.onerror = () => reject(request.error);
 }));
+
+// Run in the page before the card opens: what the card's records channel brings is held, and
+// handed over when the test calls window.__letGo(). The messages are the browser's own, only
+// late.
+function holdMessages() {
+    const accessor = Object.getOwnPropertyDescriptor(BroadcastChannel.prototype, 'onmessage');
+    const held = [];
+    Object.defineProperty(BroadcastChannel.prototype, 'onmessage', {
+        configurable: true,
+        get() {
+            return accessor.get.call(this);
+        },
+        set(handler) {
+            accessor.set.call(this, handler && ((event) => held.push(() => handler.call(this, event))));
+        },
+    });
+    window.__letGo = () => held.splice(0).forEach((hand) => hand());
+}
+
+// What a card shows but the message, which tells of this tab's own last change.
+const withoutMessage = (shown) => ({ ...shown, message: undefined });
 
 // Each test's own address: a fresh origin, with no records.
 async function withServer(run) {
@@ -355,6 +377,57 @@ for (const engine of enginesToTest()) {
                 await tab.waitFor((shown) => document.getElementById('card-cell-5-descending').getAttribute('aria-label') === shown,
                     {}, shown);
                 assert.equal(await tab.evaluate(() => window.__notReloaded), true);
+            } finally {
+                await tab.close();
+            }
+        }));
+
+        test('two tabs, each a change behind the other: nothing removed comes back, no check is lost, both show the same', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            const tab = await browser.newTab();
+            try {
+                // Each tab's news of the other's writes held back until let go, as a busy tab
+                // may hear them late: each then writes on a card older than the records.
+                for (const each of [browser, tab]) {
+                    await openWindow(each, server.url);
+                    await each.evaluate(holdMessages);
+                    await clickOn(each, '#card');
+                }
+                await cardShows(browser, 0);
+                await addChild(browser, 'たろう');
+                await addChild(browser, 'はなこ');
+                await recite(browser, 'card-cell-2-ascending');
+                await tab.evaluate(() => window.__letGo());
+                await cardShows(tab, 2);
+                assert.deepEqual(withoutMessage(await card(tab)), withoutMessage(await card(browser)));
+
+                // The tab removes たろう; the window, still showing him, saves a check for him.
+                await clickOn(tab, '#child-remove');
+                await tab.waitFor(() => document.getElementById('child-remove-confirm').open);
+                await clickOn(tab, '#child-remove-yes');
+                await cardShows(tab, 1);
+                assert.deepEqual((await card(browser)).children, ['たろう (chosen)', 'はなこ']);
+                await recite(browser, 'card-cell-3-ascending');
+                await browser.waitFor(() => document.getElementById('card-message').textContent !== '');
+                assert.deepEqual(await card(browser), {
+                    ...await card(tab), message: 'その　なまえの　こは　いません',
+                });
+                assert.deepEqual((await card(browser)).children, ['はなこ (chosen)']);
+
+                // Now the window saves a check for はなこ, and the tab, not yet showing it, another.
+                await recite(browser, 'card-cell-4-ascending');
+                assert.doesNotMatch((await card(tab)).cells['card-cell-4-ascending'], /はなまる/);
+                await recite(tab, 'card-cell-5-descending');
+                for (const each of [browser, tab]) await each.evaluate(() => window.__letGo());
+                for (const each of [browser, tab]) {
+                    await each.waitFor(() => ['card-cell-4-ascending', 'card-cell-5-descending']
+                        .every((id) => /はなまる/.test(document.getElementById(id).getAttribute('aria-label'))));
+                }
+                assert.deepEqual(withoutMessage(await card(tab)), withoutMessage(await card(browser)));
+                const kept = await database(browser);
+                assert.deepEqual(kept.stores.children.map((child) => child.name), ['はなこ']);
+                assert.equal(kept.stores.removed.length, 1);
+                assert.equal(JSON.parse(kept.stores.checks[0].checks).length, 2);
             } finally {
                 await tab.close();
             }

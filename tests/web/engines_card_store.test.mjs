@@ -3,7 +3,8 @@
 // part the store cannot keep keeps none of its parts; a removal stays, whatever a later write
 // brings; a database of the page before ids is carried forward with every record; a database of a
 // newer kuku, or a browser without IndexedDB, is refused, and the database left as it was; a second
-// store on the database hears of a save; the browser is asked to keep the records once, after the
+// store on the database hears of a save, and a write of its made before it read the records anew
+// keeps nothing; the browser is asked to keep the records once, after the
 // first save. The card as the child uses it is engines_card_records.
 
 import { describe, test, before, after } from 'node:test';
@@ -110,13 +111,23 @@ for (const engine of enginesToTest()) {
                 [['はな', 5, ['a'], ['b'.padStart(32, '0')]]]);
             await browser.waitFor(() => window.__heard === 2);
 
-            // A second store that had not heard yet writes the removed check and child again:
-            // neither comes back, and its name (not renamed there) does not undo the rename.
-            assert.equal(await browser.evaluate((change) => window.__stores[1].write(change).then(() => 'kept'), {
+            // A second store that had not heard yet writes the removed check and child again: as
+            // the records moved since it read them, it keeps nothing; written again once it has
+            // read them (the page works the change out anew), neither removal is undone, nor the
+            // rename by its name (not renamed there).
+            const stale = {
                 carried: false, settings: null, removedChildren: [],
                 children: [child(Hanako, 'はなこ', { added: [check('b', 2000), check('d', 3000)] }),
                     child(Taro, 'たろう', { added: [check('e', 600, 3)] })],
-            }), 'kept');
+            };
+            assert.equal(await browser.evaluate((change) => window.__stores[1].write(change)
+                .then(() => 'kept', (error) => `refused: ${error.name}`), stale), 'refused: RecordsMoved');
+            ({ book } = await loaded(browser));
+            assert.deepEqual(book.children.map((c) => [c.name, c.checks.map((k) => k.id.at(-1))]), [['はな', ['a']]]);
+            assert.equal(await browser.evaluate(async (change) => {
+                await window.__stores[1].load();
+                return window.__stores[1].write(change).then(() => 'kept');
+            }, stale), 'kept');
             ({ book } = await loaded(browser));
             assert.deepEqual(book.children.map((c) => [c.name, c.checks.map((k) => k.id.at(-1))]), [['はな', ['a', 'd']]]);
             assert.deepEqual(book.removedChildren, [Taro]);

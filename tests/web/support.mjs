@@ -172,3 +172,26 @@ export function assertNoOverlap(rects, where, tolerance = 0.01) {
                 `${where}: ${a.id} ${JSON.stringify(a)} overlaps ${b.id} ${JSON.stringify(b)}`);
         }
 }
+
+// Card files of 8 MiB that no device could have written, each a shape that once made a reader
+// slow or greedy: a card's object with a great many keys, a list of empty objects for its
+// children, a list of numbers under a key of its own. Each is JSON all the way, so a reader must
+// go through the whole of it to refuse it.
+export function hostileCardFiles(bytes = 8 * 1024 * 1024) {
+    const fill = (head, item, tail) => {
+        const parts = [head];
+        let length = head.length + tail.length;
+        for (let i = 0; length + item(i).length <= bytes; ++i) {
+            parts.push(item(i));
+            length += item(i).length;
+        }
+        parts.push(tail);
+        return parts.join('');
+    };
+    const head = '{"format":"kuku-card","version":2,"removedChildren":[]';
+    return [
+        ['keys', fill(`${head},"children":[]`, (i) => `,"k${i}":0`, '}')],
+        ['empty objects', fill(`${head},"children":[{}`, () => ',{}', ']}')],
+        ['numbers', fill(`${head},"children":[],"n":[0`, (i) => `,${i % 1000}`, ']}')],
+    ];
+}
