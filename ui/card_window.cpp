@@ -1,7 +1,9 @@
 #include "ui/card_window.h"
 
 #include "card/card_file.h"
+#include "card/check_history.h"
 #include "ui/appearance.h"
+#include "ui/card_history.h"
 #include "ui/card_paint.h"
 #include "ui/check_window.h"
 
@@ -341,6 +343,11 @@ QWidget* CardWindow::BuildAdults() {
     layout->addWidget(targets);
     layout->addStretch(1);
 
+    history_ = Button(QStringLiteral("card-history-open"),
+                      FromU16(card::HistoryWordText(card::HistoryWord::Open)), panel);
+    layout->addWidget(history_);
+    connect(history_, &QPushButton::clicked, this, &CardWindow::ShowHistory);
+
     exportAll_ = new QCheckBox(QStringLiteral("みんなの　ぶん"), panel);
     exportAll_->setObjectName(QStringLiteral("card-export-all"));
     export_ = Button(QStringLiteral("card-export"), QStringLiteral("ファイルに　だす"), panel);
@@ -424,6 +431,7 @@ void CardWindow::Refresh() {
     remove_->setEnabled(chosen != nullptr);
     export_->setEnabled(!book_.children.empty());
     print_->setEnabled(chosen != nullptr);
+    history_->setEnabled(chosen != nullptr);
     pages_->setCurrentIndex(chosen ? 1 : 0);
     if (chosen) {
         const card::CardView view = card::ViewCard(*chosen);
@@ -445,6 +453,8 @@ void CardWindow::Refresh() {
         const QSignalBlocker quiet(targetFields_[i]);
         targetFields_[i]->setValue(tenths[i] / 10.0);
     }
+    if (historyDialog_)
+        historyDialog_->Redraw();
 }
 
 void CardWindow::AddChild() {
@@ -633,6 +643,20 @@ void CardWindow::Print() {
         Say({});
     });
     dialog->open();
+}
+
+// A check recorded by mistake (two quick taps give a 0.1 s stamp) is taken back from the chosen
+// child's list of a cell's checks.
+void CardWindow::ShowHistory() {
+    if (historyDialog_ || !Chosen())
+        return;
+    const card::ChildId child = Chosen()->id;
+    historyDialog_ = new CardHistoryDialog([this, child] { return card::FindChild(book_, child); },
+                                           [this, child](card::CheckId check) {
+                                               return Apply(card::RemoveCheck(book_, child, check));
+                                           },
+                                           this);
+    historyDialog_->open();
 }
 
 } // namespace kuku

@@ -32,6 +32,7 @@ class QStackedWidget;
 namespace kuku {
 
 class CardCellButton;
+class CardHistoryDialog;
 class CheckWindow;
 class MissMapView;
 
@@ -66,6 +67,7 @@ private:
     void Export();
     void Import();
     void Print();
+    void ShowHistory();
     QFileDialog* FileDialog(QFileDialog::AcceptMode mode, const QString& caption,
                             const QString& filter, const QString& suggested);
 
@@ -92,6 +94,8 @@ private:
     QPushButton* print_ = nullptr;
     QLabel* message_ = nullptr;
     QPointer<CheckWindow> check_;
+    QPushButton* history_ = nullptr;
+    QPointer<CardHistoryDialog> historyDialog_;
 };
 
 } // namespace kuku
