@@ -343,11 +343,6 @@ QWidget* CardWindow::BuildAdults() {
     layout->addWidget(targets);
     layout->addStretch(1);
 
-    history_ = Button(QStringLiteral("card-history-open"),
-                      FromU16(card::HistoryWordText(card::HistoryWord::Open)), panel);
-    layout->addWidget(history_);
-    connect(history_, &QPushButton::clicked, this, &CardWindow::ShowHistory);
-
     exportAll_ = new QCheckBox(QStringLiteral("みんなの　ぶん"), panel);
     exportAll_->setObjectName(QStringLiteral("card-export-all"));
     export_ = Button(QStringLiteral("card-export"), QStringLiteral("ファイルに　だす"), panel);
@@ -356,6 +351,18 @@ QWidget* CardWindow::BuildAdults() {
     for (QWidget* control : {static_cast<QWidget*>(exportAll_), static_cast<QWidget*>(export_),
                              static_cast<QWidget*>(import_), static_cast<QWidget*>(print_)})
         layout->addWidget(control);
+    // The chosen child's checks, one by one, above the print-out of its card: the window keeps
+    // the width of one row of the adults' controls.
+    history_ = Button(QStringLiteral("card-history-open"),
+                      FromU16(card::HistoryWordText(card::HistoryWord::Open)), panel);
+    auto* chosenChild = new QVBoxLayout;
+    chosenChild->addWidget(history_);
+    layout->removeWidget(print_);
+    chosenChild->addWidget(print_);
+    layout->addLayout(chosenChild);
+    setTabOrder(import_, history_);
+    setTabOrder(history_, print_);
+    connect(history_, &QPushButton::clicked, this, &CardWindow::ShowHistory);
     connect(export_, &QPushButton::clicked, this, &CardWindow::Export);
     connect(import_, &QPushButton::clicked, this, &CardWindow::Import);
     connect(print_, &QPushButton::clicked, this, &CardWindow::Print);
