@@ -41,6 +41,13 @@ function cellText(cell) {
     return text;
 }
 
+/**
+ * A check's line, to break only between its words (at the ideographic spaces), never inside one.
+ * @param {string} line
+ */
+const inWords = (line) => line.split('\u3000').flatMap((word, i) => [...(i ? ['\u3000'] : []),
+    element('span', { class: 'card-history-word' }, [word])]);
+
 export class CardView {
     /**
      * @param {Card} card
@@ -362,16 +369,16 @@ export class CardView {
     renderHistory() {
         const cellId = this.historyCell.value;
         this.historyTitle.textContent = this.historyTitles.get(cellId) ?? '';
-        const words = this.card.HistoryWords();
+        const said = this.card.HistoryWords();
         const entries = this.card.History(cellId, (ms) => {
             const at = new Date(ms);
             return at.getHours() * 60 + at.getMinutes();
         });
         this.historyList.replaceChildren(...entries.map((entry, i) => {
             const n = i + 1;
-            const line = element('span', { id: `card-history-entry-${n}`, class: 'card-history-line' }, [entry.line]);
-            const remove = button(`card-remove-check-${n}`, words.remove, {
-                class: 'card-remove-check', 'aria-label': `${words.remove}\u3000${entry.line}`,
+            const line = element('span', { id: `card-history-entry-${n}`, class: 'card-history-line' }, inWords(entry.line));
+            const remove = button(`card-remove-check-${n}`, said.remove, {
+                class: 'card-remove-check', 'aria-label': `${said.remove}\u3000${entry.line}`,
             });
             remove.addEventListener('click', () => this.askCheckRemoval(entry.id, entry.line));
             return element('li', { class: entry.passed ? 'passed' : undefined }, [line, remove]);
@@ -388,7 +395,7 @@ export class CardView {
     askCheckRemoval(id, line) {
         if (this.checkDialog.open) return;
         this.removingCheck = id;
-        this.checkLine.textContent = line;
+        this.checkLine.replaceChildren(...inWords(line));
         this.checkDialog.returnValue = '';
         this.checkDialog.showModal();
         /** @type {HTMLElement} */ (this.checkDialog.querySelector('#card-remove-check-no')).focus();

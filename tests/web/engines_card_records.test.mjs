@@ -457,6 +457,16 @@ for (const engine of enginesToTest()) {
             assert.match(both[0], /^[０-９]+がつ[０-９]+にち\u3000[０-９]+じ([０-９]+[ふぷ]ん)?\u3000[０-９]+\.[０-９]びょう\u3000まちがい\u3000１こ$/);
             assert.match(both[1], /\u3000０\.[０-９]びょう\u3000まちがい\u3000なし\u3000はなまる$/);
 
+            // The keys choose another cell, and come back.
+            await browser.press('ArrowDown');
+            await browser.waitFor(() => document.getElementById('card-history-title').textContent === '２のだん\u3000さがり\u3000の\u3000きろく');
+            assert.deepEqual(await browser.evaluate(() => [document.getElementById('card-history-list').hidden,
+                document.getElementById('card-history-empty').hidden, document.getElementById('card-history-empty').textContent]),
+            [true, false, 'まだ\u3000きろくが\u3000ありません']);
+            await browser.press('ArrowUp');
+            await browser.waitFor(() => document.querySelectorAll('#card-history-list li').length === 2);
+            assert.deepEqual(await entries(), both);
+
             // やめる keeps it, and has the focus when asked; けす takes it back.
             for (const answer of ['no', 'yes']) {
                 await clickOn(browser, '#card-remove-check-2');
