@@ -381,7 +381,7 @@ export class CardView {
                 class: 'card-remove-check', 'aria-label': `${said.remove}\u3000${entry.line}`,
             });
             remove.addEventListener('click', () => this.askCheckRemoval(entry.id, entry.line));
-            return element('li', { class: entry.passed ? 'passed' : undefined }, [line, remove]);
+            return element('li', {}, [line, remove]);
         }));
         this.historyList.hidden = entries.length === 0;
         this.historyEmpty.hidden = entries.length !== 0;
