@@ -8,6 +8,8 @@
 //                                recitation
 //   card_shot alone OUT.png      renders a child's own check of ８のだん　バラ at its fourth
 //                                question, 「５６」 half typed
+//   card_shot history OUT.png    renders the list of the chosen child's checks of ７のだん
+//                                あがり
 
 #include "card/card_book.h"
 #include "store/card_store.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,7 +105,8 @@ int Demo() {
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: card_shot show | demo | card OUT.png | check OUT.png\n");
+        std::fprintf(stderr,
+                     "usage: card_shot show | demo | card | check | alone | history OUT.png\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -138,6 +142,14 @@ int main(int argc, char* argv[]) {
         }
         clock.now += std::chrono::milliseconds(900);
         answer->setText(QStringLiteral("5"));
+    }
+    if (what == "history") {
+        card.findChild<QAbstractButton*>(QStringLiteral("card-history-open"))->click();
+        shot = card.findChild<QWidget*>(QStringLiteral("card-history"));
+        auto* cell = card.findChild<QComboBox*>(QStringLiteral("card-history-cell"));
+        if (!shot || !cell)
+            return 1;
+        cell->setCurrentIndex(cell->findText(QStringLiteral("７のだん\u3000あがり")));
     }
     if (what == "check") {
         card.findChild<QAbstractButton*>(QStringLiteral("card-cell-7-descending"))->click();

@@ -15,6 +15,11 @@
 //     さがり with a listener, the stopwatch stopped and one fact ticked); the Chromium ones are
 //     docs/card-page.png and docs/check-page.png
 //
+// node tools/web_shots.mjs --history OUT_DIR
+//     the list of a cell's checks (きろくを みる) in every engine (KUKU_ENGINES picks them), at
+//     1024 × 768 and on a phone's 390 × 844, and the question before a check goes at 1024 × 768:
+//     history-ENGINE-WIDTHxHEIGHT.png and history-question-ENGINE.png
+//
 // All use the root's node_modules and the built site (KUKU_WEB_SITE or build/web/site).
 
 import path from 'node:path';
@@ -149,7 +154,73 @@ async function cardShots(out) {
     }
 }
 
-if (process.argv[2] === '--card') {
+async function historyShots(out) {
+    await mkdir(out, { recursive: true });
+    const server = await startServer();
+    try {
+        for (const engine of enginesToTest()) {
+            const browser = await launch(engine, { width: 1024, height: 768 });
+            try {
+                const click = async (id) => {
+                    await browser.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'nearest' }), id);
+                    await browser.click(`#${id}`);
+                };
+                const until = (id) => browser.waitFor(shownNow, {}, id);
+                const fonts = () => browser.evaluate(() => document.fonts.ready.then(() => true));
+                await openWindow(browser, server.url);
+                await click('card');
+                await until('child-name');
+                await click('child-name');
+                await browser.type('たろう');
+                await click('child-add');
+                await browser.waitFor(() => document.getElementById('child-list').textContent.includes('たろう'));
+                // ７のだん あがり: a slow one with misses, one within the target, and two quick taps.
+                for (const [tenths, misses] of [[25, ['7-8', '7-6']], [12, []], [0, []]]) {
+                    await click('card-cell-7-ascending');
+                    await until('check-start');
+                    await click('check-start');
+                    await browser.waitFor((tenths) => {
+                        const digits = [...document.getElementById('check-time').textContent]
+                            .map((c) => c.charCodeAt(0) - 0xff10).filter((d) => d >= 0 && d <= 9);
+                        return Number(digits.join('')) >= tenths;
+                    }, { timeout: 60000 }, tenths);
+                    await click('check-stop');
+                    await until('check-misses');
+                    for (const fact of misses) await click(`check-miss-${fact}`);
+                    await click('check-save');
+                    await until('card-view');
+                }
+                await click('card-history-open');
+                await until('card-history-list');
+                await fonts();
+                for (const [width, height] of [[1024, 768], [390, 844]]) {
+                    await browser.resize(width, height);
+                    await browser.waitFor((width) => window.innerWidth === width, {}, width);
+                    const file = path.join(out, `history-${engine}-${width}x${height}.png`);
+                    await browser.screenshot(file);
+                    console.log(file);
+                }
+                await browser.resize(1024, 768);
+                await browser.waitFor(() => window.innerWidth === 1024);
+                await click('card-remove-check-1');
+                await until('card-remove-check-no');
+                await fonts();
+                const question = path.join(out, `history-question-${engine}.png`);
+                await browser.screenshot(question);
+                console.log(question);
+            } finally {
+                await browser.close();
+            }
+        }
+    } finally {
+        await server.close();
+    }
+}
+
+if (process.argv[2] === '--history') {
+    if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --history OUT_DIR');
+    await historyShots(path.resolve(process.argv[3]));
+} else if (process.argv[2] === '--card') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --card OUT_DIR');
     await cardShots(path.resolve(process.argv[3]));
 } else if (process.argv[2] === '--phones') {

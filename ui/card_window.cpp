@@ -1,7 +1,9 @@
 #include "ui/card_window.h"
 
 #include "card/card_file.h"
+#include "card/check_history.h"
 #include "ui/appearance.h"
+#include "ui/card_history.h"
 #include "ui/card_paint.h"
 #include "ui/check_window.h"
 
@@ -360,6 +362,18 @@ QWidget* CardWindow::BuildAdults() {
     for (QWidget* control : {static_cast<QWidget*>(exportAll_), static_cast<QWidget*>(export_),
                              static_cast<QWidget*>(import_), static_cast<QWidget*>(print_)})
         layout->addWidget(control);
+    // The chosen child's checks, one by one, above the print-out of its card: the window keeps
+    // the width of one row of the adults' controls.
+    history_ = Button(QStringLiteral("card-history-open"),
+                      FromU16(card::HistoryWordText(card::HistoryWord::Open)), panel);
+    auto* chosenChild = new QVBoxLayout;
+    chosenChild->addWidget(history_);
+    layout->removeWidget(print_);
+    chosenChild->addWidget(print_);
+    layout->addLayout(chosenChild);
+    setTabOrder(import_, history_);
+    setTabOrder(history_, print_);
+    connect(history_, &QPushButton::clicked, this, &CardWindow::ShowHistory);
     connect(export_, &QPushButton::clicked, this, &CardWindow::Export);
     connect(import_, &QPushButton::clicked, this, &CardWindow::Import);
     connect(print_, &QPushButton::clicked, this, &CardWindow::Print);
@@ -454,6 +468,7 @@ void CardWindow::Refresh() {
     remove_->setEnabled(chosen != nullptr);
     export_->setEnabled(!book_.children.empty());
     print_->setEnabled(chosen != nullptr);
+    history_->setEnabled(chosen != nullptr);
     pages_->setCurrentIndex(chosen ? 1 : 0);
     if (chosen) {
         const card::CardView view = card::ViewCard(*chosen);
@@ -475,6 +490,8 @@ void CardWindow::Refresh() {
         const QSignalBlocker quiet(targetFields_[i]);
         targetFields_[i]->setValue(tenths[i] / 10.0);
     }
+    if (historyDialog_)
+        historyDialog_->Redraw();
 }
 
 void CardWindow::AddChild() {
@@ -717,6 +734,22 @@ void CardWindow::Print() {
         Say({});
     });
     dialog->open();
+}
+
+// A check recorded by mistake (two quick taps give a 0.1 s stamp) is taken back from the chosen
+// child's list of a cell's checks.
+void CardWindow::ShowHistory() {
+    if (historyDialog_ || !Chosen())
+        return;
+    const card::ChildId child = Chosen()->id;
+    historyDialog_ = new CardHistoryDialog([this, child] { return card::FindChild(book_, child); },
+                                           [this, child](card::CheckId check) {
+                                               return Apply([child, check](const card::CardBook& book) {
+                                                   return card::RemoveCheck(book, child, check);
+                                               });
+                                           },
+                                           this);
+    historyDialog_->open();
 }
 
 } // namespace kuku

@@ -37,6 +37,7 @@ class QTimer;
 namespace kuku {
 
 class CardCellButton;
+class CardHistoryDialog;
 class CheckWindow;
 class MissMapView;
 
@@ -79,6 +80,7 @@ private:
     void Export();
     void Import();
     void Print();
+    void ShowHistory();
     QFileDialog* FileDialog(QFileDialog::AcceptMode mode, const QString& caption,
                             const QString& filter, const QString& suggested);
 
@@ -106,6 +108,8 @@ private:
     QLabel* message_ = nullptr;
     QPointer<CheckWindow> check_;
     QTimer* watch_ = nullptr;
+    QPushButton* history_ = nullptr;
+    QPointer<CardHistoryDialog> historyDialog_;
 };
 
 } // namespace kuku

@@ -8,6 +8,7 @@
 
 #include "card/card_book.h"
 #include "card/card_file.h"
+#include "card/check_history.h"
 #include "card/check_session.h"
 #include "card/record_text.h"
 
@@ -381,8 +382,9 @@ public:
     }
 
     // A cell's checks newest first (by the cell's id; "practice" for practices), for taking one
-    // back.
-    val History(const std::string& cellId) const {
+    // back, each with its line; `minuteOfDay` reads a moment on the device's clock, which the
+    // core does not know.
+    val History(const std::string& cellId, const val& minuteOfDay) const {
         val list = val::array();
         const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
         const std::optional<CardCell> cell = CellNamed(cellId);
@@ -395,9 +397,47 @@ public:
             entry.set("time", TenthsText(DurationTenths(record)));
             entry.set("passed", Passed(record));
             entry.set("asked", AskedObjects(record.asked));
+            const int minute = minuteOfDay(double(record.recordedAtMs)).as<int>();
+            entry.set("line", HistoryLine(record, minute));
             list.call<void>("push", entry);
         }
         return list;
+    }
+
+    // What the list offers to choose, in the card's order and then the practices, and the cell of
+    // the chosen child's newest check, where the list opens.
+    val HistoryChoices() const {
+        val choices = val::array();
+        const auto add = [&](const std::string& id, std::optional<CardCell> cell) {
+            val choice = val::object();
+            choice.set("id", id);
+            choice.set("text", HistoryChoiceText(cell));
+            choice.set("title", HistoryTitle(cell));
+            choices.call<void>("push", choice);
+        };
+        for (const CardCell cell : AllCells())
+            add(CellId(cell), cell);
+        add("practice", std::nullopt);
+        return choices;
+    }
+    std::string HistoryStart() const {
+        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
+        if (!child || child->checks.empty())
+            return CellId(AllCells().front());
+        const CheckRecord& newest = child->checks.back();
+        return newest.mode == CheckMode::Practice ? "practice" : CellId(newest.cell);
+    }
+    val HistoryWords() const {
+        val words = val::object();
+        const std::pair<const char*, HistoryWord> named[] = {
+            {"open", HistoryWord::Open},         {"choice", HistoryWord::Choice},
+            {"empty", HistoryWord::Empty},       {"remove", HistoryWord::Remove},
+            {"keep", HistoryWord::Keep},         {"close", HistoryWord::Close},
+            {"question", HistoryWord::Question},
+        };
+        for (const auto& [name, word] : named)
+            words.set(name, std::u16string(HistoryWordText(word)));
+        return words;
     }
 
     val AddChild(const std::u16string& name) {
@@ -568,6 +608,9 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("View", &PageCard::View)
         .function("RemovalWarning", &PageCard::RemovalWarning)
         .function("History", &PageCard::History)
+        .function("HistoryChoices", &PageCard::HistoryChoices)
+        .function("HistoryStart", &PageCard::HistoryStart)
+        .function("HistoryWords", &PageCard::HistoryWords)
         .function("RemoveCheck", &PageCard::RemoveCheck)
         .function("AddChild", &PageCard::AddChild)
         .function("RenameChild", &PageCard::RenameChild)

@@ -188,7 +188,9 @@ class CardScreens {
 
     hide() {
         if (this.checkView.open) this.checkView.abandon();
-        if (this.cardView.dialog.open) this.cardView.dialog.close('');
+        for (const dialog of [this.cardView.checkDialog, this.cardView.history, this.cardView.dialog]) {
+            if (dialog.open) dialog.close('');
+        }
         this.cardView.root.hidden = true;
         this.checkView.root.hidden = true;
         this.behind(false);

@@ -41,6 +41,13 @@ function cellText(cell) {
     return text;
 }
 
+/**
+ * A check's line, to break only between its words (at the ideographic spaces), never inside one.
+ * @param {string} line
+ */
+const inWords = (line) => line.split('\u3000').flatMap((word, i) => [...(i ? ['\u3000'] : []),
+    element('span', { class: 'card-history-word' }, [word])]);
+
 export class CardView {
     /**
      * @param {Card} card
@@ -132,9 +139,11 @@ export class CardView {
         const importButton = element('label', { class: 'card-file-button' },
             [this.importInput, element('span', {}, ['ファイルから　いれる'])]);
         this.print = button('card-print', 'いんさつ');
+        const words = card.HistoryWords();
+        this.historyOpen = button('card-history-open', words.open);
         const adults = element('section', { class: 'card-adults', 'aria-label': 'おとなの　ために' }, [
             targets,
-            element('div', { class: 'card-files' }, [this.exportAll.label, this.exportButton, importButton, this.print]),
+            element('div', { class: 'card-files' }, [this.exportAll.label, this.exportButton, importButton, this.historyOpen, this.print]),
         ]);
 
         this.message = element('p', { id: 'card-message', class: 'card-message', role: 'alert' });
@@ -146,10 +155,38 @@ export class CardView {
         this.dialog = element('dialog', { id: 'child-remove-confirm', class: 'card-dialog', 'aria-labelledby': 'child-remove-question' },
             [this.question, element('div', { class: 'card-row' }, [this.confirmRemove, keep])]);
 
+        // 「きろくを みる」: a cell's checks, newest first, each with its けす, which asks first.
+        this.historyCell = element('select', { id: 'card-history-cell' });
+        /** @type {Map<string, string>} */
+        this.historyTitles = new Map();
+        for (const choice of card.HistoryChoices()) {
+            this.historyCell.append(element('option', { value: choice.id }, [choice.text]));
+            this.historyTitles.set(choice.id, choice.title);
+        }
+        this.historyTitle = element('h2', { id: 'card-history-title' });
+        this.historyList = element('ol', { id: 'card-history-list', class: 'card-history-list' });
+        this.historyEmpty = element('p', { id: 'card-history-empty', hidden: true }, [words.empty]);
+        const historyClose = button('card-history-close', words.close);
+        this.history = element('dialog', { id: 'card-history', class: 'card-dialog card-history', 'aria-labelledby': 'card-history-title' }, [
+            element('label', { class: 'card-history-choice' }, [element('span', {}, [words.choice]), this.historyCell]),
+            this.historyTitle, this.historyList, this.historyEmpty,
+            element('div', { class: 'card-row card-history-end' }, [historyClose]),
+        ]);
+        this.checkQuestion = element('p', { id: 'card-remove-check-question' }, [words.question]);
+        this.checkLine = element('p', { id: 'card-remove-check-line', class: 'card-remove-check-line' });
+        this.confirmCheck = button('card-remove-check-yes', words.remove);
+        // やめる is where the dialog's own focusing puts the focus, in every engine.
+        const keepCheck = button('card-remove-check-no', words.keep, { autofocus: true });
+        this.checkDialog = element('dialog', {
+            id: 'card-remove-check-confirm', class: 'card-dialog', 'aria-labelledby': 'card-remove-check-question card-remove-check-line',
+        }, [this.checkQuestion, this.checkLine, element('div', { class: 'card-row' }, [this.confirmCheck, keepCheck])]);
+        /** @type {string} */
+        this.removingCheck = '';
+
         this.root = element('main', { id: 'card-view', class: 'card-page', hidden: true, 'aria-labelledby': 'card-title' }, [
             element('header', { class: 'card-bar' }, [this.back, this.title]),
             element('div', { class: 'card-body' }, [children, element('section', { class: 'card-main', 'aria-labelledby': 'card-title' }, [this.welcome, this.sheet])]),
-            adults, this.message, this.dialog,
+            adults, this.message, this.dialog, this.history, this.checkDialog,
         ]);
 
         this.back.addEventListener('click', () => handlers.leave());
@@ -169,6 +206,15 @@ export class CardView {
         this.exportButton.addEventListener('click', () => this.exportFile());
         this.importInput.addEventListener('change', () => this.importFile());
         this.print.addEventListener('click', () => window.print());
+        this.historyOpen.addEventListener('click', () => this.openHistory());
+        this.historyCell.addEventListener('change', () => this.renderHistory());
+        historyClose.addEventListener('click', () => this.history.close());
+        this.history.addEventListener('close', () => {
+            if (!this.root.hidden) this.historyOpen.focus();
+        });
+        this.confirmCheck.addEventListener('click', () => this.checkDialog.close('remove'));
+        keepCheck.addEventListener('click', () => this.checkDialog.close(''));
+        this.checkDialog.addEventListener('close', () => this.checkRemovalAnswered());
         /** @type {string} */
         this.removing = '';
     }
@@ -206,6 +252,11 @@ export class CardView {
         this.remove.disabled = !chosen;
         this.exportButton.disabled = view.children.length === 0;
         this.print.disabled = !chosen;
+        this.historyOpen.disabled = !chosen;
+        if (this.history.open) {
+            if (chosen) this.renderHistory();
+            else this.history.close();
+        }
         this.welcome.hidden = chosen;
         this.sheet.hidden = !chosen;
         for (const cell of view.cells) this.renderCell(cell);
@@ -305,6 +356,60 @@ export class CardView {
         this.removing = '';
         if (this.dialog.returnValue === 'remove' && id) this.handlers.apply(() => this.card.RemoveChild(id));
         else this.remove.focus();
+    }
+
+    openHistory() {
+        if (!this.card.View().chosen || this.history.open) return;
+        this.historyCell.value = this.card.HistoryStart();
+        this.renderHistory();
+        this.history.showModal();
+        this.historyCell.focus();
+    }
+
+    renderHistory() {
+        const cellId = this.historyCell.value;
+        this.historyTitle.textContent = this.historyTitles.get(cellId) ?? '';
+        const said = this.card.HistoryWords();
+        const entries = this.card.History(cellId, (ms) => {
+            const at = new Date(ms);
+            return at.getHours() * 60 + at.getMinutes();
+        });
+        this.historyList.replaceChildren(...entries.map((entry, i) => {
+            const n = i + 1;
+            const line = element('span', { id: `card-history-entry-${n}`, class: 'card-history-line' }, inWords(entry.line));
+            const remove = button(`card-remove-check-${n}`, said.remove, {
+                class: 'card-remove-check', 'aria-label': `${said.remove}\u3000${entry.line}`,
+            });
+            remove.addEventListener('click', () => this.askCheckRemoval(entry.id, entry.line));
+            return element('li', {}, [line, remove]);
+        }));
+        this.historyList.hidden = entries.length === 0;
+        this.historyEmpty.hidden = entries.length !== 0;
+    }
+
+    /**
+     * Like removing a child: the question names the check, and やめる has the focus.
+     * @param {string} id
+     * @param {string} line
+     */
+    askCheckRemoval(id, line) {
+        if (this.checkDialog.open) return;
+        this.removingCheck = id;
+        this.checkLine.replaceChildren(...inWords(line));
+        this.checkDialog.returnValue = '';
+        this.checkDialog.showModal();
+        /** @type {HTMLElement} */ (this.checkDialog.querySelector('#card-remove-check-no')).focus();
+    }
+
+    checkRemovalAnswered() {
+        const id = this.removingCheck;
+        this.removingCheck = '';
+        if (this.checkDialog.returnValue !== 'remove' || !id) return;
+        this.handlers.apply(() => this.card.RemoveCheck(id)).then(() => {
+            if (!this.history.open) return;
+            this.renderHistory();
+            this.historyCell.focus();
+        });
     }
 
     targetsEdited() {

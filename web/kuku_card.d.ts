@@ -136,6 +136,25 @@ export interface HistoryEntry {
     time: string; // 「６.８びょう」
     passed: boolean;
     asked: AskedFact[];
+    line: string; // 「１２がつ３にち　１５じ４２ふん　０.１びょう　まちがい　なし　はなまる」
+}
+
+// A cell (or the practices) the list of checks can show.
+export interface HistoryChoice {
+    id: string; // card-cell-7-descending, or 'practice'
+    text: string; // 「７のだん　さがり」
+    title: string; // 「７のだん　さがり　の　きろく」
+}
+
+// The words of the list of checks and of its question.
+export interface HistoryWords {
+    open: string;
+    choice: string;
+    empty: string;
+    remove: string;
+    keep: string;
+    close: string;
+    question: string;
 }
 
 export interface Card {
@@ -149,8 +168,13 @@ export interface Card {
     CarryForward(): Outcome;
     View(): CardView;
     RemovalWarning(id: string): string;
-    // The chosen child's checks of a cell (by its id, or 'practice'), newest first.
-    History(cellId: string): HistoryEntry[];
+    // The chosen child's checks of a cell (by its id, or 'practice'), newest first;
+    // `minuteOfDay` gives a moment's minutes from midnight on the device's clock.
+    History(cellId: string, minuteOfDay: (ms: number) => number): HistoryEntry[];
+    HistoryChoices(): HistoryChoice[];
+    // Where the list opens: the cell of the chosen child's newest check.
+    HistoryStart(): string;
+    HistoryWords(): HistoryWords;
 
     AddChild(name: string): Outcome;
     RenameChild(id: string, newName: string): Outcome;

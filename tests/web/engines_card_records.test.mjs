@@ -6,7 +6,8 @@
 // records changed behind the page's back refused with nothing changed; a newer kuku's database left alone; a
 // change the records could not keep (deleted under the open card) said and not shown; a rename on
 // one device, its files imported in either order, one child of the newest name; records of the
-// page before ids carried forward with every child and check.
+// page before ids carried forward with every child and check; a check taken back after asking,
+// gone after a reload and with an older file imported.
 //
 // Each test serves the site at an address of its own, so that it starts with no records: the
 // browser keeps a site's data by its origin.
@@ -495,6 +496,90 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#child-add');
             await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsNotSaved);
             assert.deepEqual(await card(browser), { ...before, message: RecordsNotSaved }, 'the card as it was kept');
+        }));
+
+        test('a check taken back after asking: gone from the card, after a reload and with an older file imported', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            assert.equal(await browser.evaluate(() => document.getElementById('card-history-open').disabled), true);
+            await addChild(browser, 'たろう');
+            // Two quick taps: a recitation of a split second, with the stamp; then one with ２×３
+            // missed.
+            await recite(browser, 'card-cell-2-ascending');
+            await recite(browser, 'card-cell-2-ascending', ['2-3']);
+            assert.match((await card(browser)).title, /はなまる\u3000１こ$/);
+            const old = await browser.download(() => clickOn(browser, '#card-export'));
+            assert.ok(old, 'the card\'s file downloaded');
+
+            const entries = () => browser.evaluate(() => [...document.querySelectorAll('#card-history-list li')].map((li, i) => {
+                const line = li.querySelector(`#card-history-entry-${i + 1}`)?.textContent;
+                const remove = li.querySelector(`#card-remove-check-${i + 1}.card-remove-check`);
+                return remove?.getAttribute('aria-label') === `けす\u3000${line}` ? line : `no けす named for ${line}`;
+            }));
+            const openHistory = async () => {
+                await clickOn(browser, '#card-history-open');
+                await browser.waitFor(() => document.getElementById('card-history').open);
+            };
+            // It opens on the cell of the newest check, the choice focused.
+            await openHistory();
+            await browser.waitFor(() => document.activeElement?.id === 'card-history-cell');
+            assert.deepEqual(await browser.evaluate(() => [document.activeElement?.id, document.getElementById('card-history-title').textContent]),
+                ['card-history-cell', '２のだん\u3000あがり\u3000の\u3000きろく']);
+            const both = await entries();
+            assert.equal(both.length, 2);
+            assert.match(both[0], /^[０-９]+がつ[０-９]+にち\u3000[０-９]+じ([０-９]+[ふぷ]ん)?\u3000[０-９]+\.[０-９]びょう\u3000まちがい\u3000１こ$/);
+            assert.match(both[1], /\u3000０\.[０-９]びょう\u3000まちがい\u3000なし\u3000はなまる$/);
+
+            // The keys choose another cell, and come back.
+            await browser.press('ArrowDown');
+            await browser.waitFor(() => document.getElementById('card-history-title').textContent === '２のだん\u3000さがり\u3000の\u3000きろく');
+            assert.deepEqual(await browser.evaluate(() => [document.getElementById('card-history-list').hidden,
+                document.getElementById('card-history-empty').hidden, document.getElementById('card-history-empty').textContent]),
+            [true, false, 'まだ\u3000きろくが\u3000ありません']);
+            await browser.press('ArrowUp');
+            await browser.waitFor(() => document.querySelectorAll('#card-history-list li').length === 2);
+            assert.deepEqual(await entries(), both);
+
+            // やめる keeps it, and has the focus when asked; けす takes it back.
+            for (const answer of ['no', 'yes']) {
+                await clickOn(browser, '#card-remove-check-2');
+                await browser.waitFor(() => document.getElementById('card-remove-check-confirm').open
+                    && document.activeElement?.id === 'card-remove-check-no');
+                assert.deepEqual(await browser.evaluate(() => [document.activeElement?.id,
+                    document.getElementById('card-remove-check-question').textContent,
+                    document.getElementById('card-remove-check-line').textContent]),
+                ['card-remove-check-no', 'この\u3000きろくを\u3000けしますか？', both[1]]);
+                await clickOn(browser, `#card-remove-check-${answer}`);
+                await browser.waitFor(() => !document.getElementById('card-remove-check-confirm').open);
+                if (answer === 'no') assert.deepEqual(await entries(), both);
+            }
+            await browser.waitFor(() => document.querySelectorAll('#card-history-list li').length === 1);
+            assert.deepEqual(await entries(), [both[0]]);
+            const after = await card(browser);
+            assert.equal(after.cells['card-cell-2-ascending'], '２のだん\u3000あがり\u3000まだ');
+            assert.match(after.title, /はなまる\u3000０こ$/);
+            assert.equal(after.message, '');
+            // Escape closes the list, and the focus goes back to its button.
+            await browser.press('Escape');
+            await browser.waitFor(() => !document.getElementById('card-history').open
+                && document.activeElement?.id === 'card-history-open');
+
+            await browser.reload();
+            await cardShows(browser, 1);
+            assert.deepEqual(await card(browser), after);
+            const dir = await mkdtemp(path.join(tmpdir(), 'kuku-card-taken-back-'));
+            try {
+                const saved = path.join(dir, 'old.json');
+                await writeFile(saved, old.bytes);
+                await browser.evaluate(() => { document.getElementById('card-message').textContent = '…'; });
+                await browser.chooseFile('#card-import', saved);
+                await browser.waitFor(() => document.getElementById('card-message').textContent === '');
+            } finally {
+                await rm(dir, { recursive: true, force: true });
+            }
+            assert.deepEqual(await card(browser), after, 'the older file brings nothing back');
+            await openHistory();
+            assert.deepEqual(await entries(), [both[0]]);
         }));
     });
 }
