@@ -9,6 +9,12 @@
 // transaction, and only once it is on the disk does the window take it and draw it again. A
 // refusal, of the core or of the store, is said in card-message and leaves the card as it was.
 // A check runs in a CheckWindow of its own, on the same clock as the drill.
+//
+// Records the store cannot keep the card in (damaged, a newer kuku's, or in a folder that cannot
+// be written) are shown only to look at, as far as they read, with where they are: nothing that
+// would change them is offered, but the card's file can still be made of what was read. Beside
+// damaged records the card can start afresh, from a card file or empty, in a new database; the
+// damaged one is never written.
 
 #include "card/card_book.h"
 #include "drill/clock.h"
@@ -66,6 +72,12 @@ private:
     void Export();
     void Import();
     void Print();
+    // Keeping of the records other than Kept: the card only shows them.
+    bool ReadOnly() const { return keeping_ != Keeping::Kept; }
+    void ShowKeeping();
+    void FreshFromFile();
+    void AskFreshEmpty();
+    void StartAfresh(const card::CardBook& book);
     QFileDialog* FileDialog(QFileDialog::AcceptMode mode, const QString& caption,
                             const QString& filter, const QString& suggested);
 
@@ -73,6 +85,9 @@ private:
     std::unique_ptr<card::RandomSource> random_;
     store::CardStore store_;
     card::CardBook book_;
+    enum class Keeping { Kept, Damaged, Newer, NotWritable, NotOpened };
+    Keeping keeping_ = Keeping::Kept;
+    std::filesystem::path path_;
 
     QListWidget* children_ = nullptr;
     QLineEdit* name_ = nullptr;
@@ -91,6 +106,10 @@ private:
     QPushButton* import_ = nullptr;
     QPushButton* print_ = nullptr;
     QLabel* message_ = nullptr;
+    QWidget* records_ = nullptr;
+    QLabel* recordsNote_ = nullptr;
+    QPushButton* freshFile_ = nullptr;
+    QPushButton* freshEmpty_ = nullptr;
     QPointer<CheckWindow> check_;
 };
 
