@@ -682,11 +682,20 @@ std::string UriPath(const std::filesystem::path& path) {
     return uri;
 }
 
-// The database opened so that nothing is ever written to it. Read-only first, which still sees
-// what a write-ahead log holds; where even that needs a write (a log's index that cannot be made
-// in a folder kuku may not write), as immutable, which reads the main file alone.
+// The database opened so that nothing is ever written to it. Where a write-ahead log is beside it,
+// read-only, which still sees what the log holds; otherwise, or where even that needs a write (a
+// log's index that cannot be made in a folder kuku may not write), as immutable, which reads the
+// main file alone and takes no lock.
 sqlite3* OpenToRead(const std::filesystem::path& path) {
+    std::filesystem::path log = path;
+    log += "-wal";
+    std::error_code error;
+    const bool logged = std::filesystem::exists(log, error);
     for (const char* how : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        // Without a log there is nothing but the main file to read, and a read-only connection
+        // to a database in WAL mode would leave a log and its index behind.
+        if (!logged && std::string_view(how) == "?mode=ro")
+            continue;
         sqlite3* db = nullptr;
         const std::string uri = "file:" + UriPath(path) + how;
         if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==

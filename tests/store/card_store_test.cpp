@@ -3,6 +3,7 @@
 
 #include "../card/card_records.h"
 #include "../card/seeded_random.h"
+#include "../support/damaged_records.h"
 #include "card/card_file.h"
 #include "card/record_text.h"
 #include "store/card_store.h"
@@ -581,55 +582,12 @@ TEST(CardStoreSchema, AFolderInsteadOfAFileIsRefused) {
     EXPECT_EQ(RefusalText(Refusal::RecordsNotOpened), u"きろくの　ファイルを　ひらけません");
 }
 
-// A class of three kept in `file`, in the card's order じろう, たろう, はなこ: the first two with
-// ２のだん checks, はなこ with ９のだん　さがり ones, so that a page holding hers is found by the
-// word only they carry.
-CardBook MakeClass(const fs::path& file) {
-    CardBook book = Must(Add({}, u"たろう"));
-    book = Must(Add(book, u"はなこ"));
-    book = Must(Add(book, u"じろう"));
-    std::uint64_t n = 0;
-    for (std::size_t child = 0; child < 3; ++child) {
-        book = Must(Choose(book, book.children[child].id));
-        for (int i = 0; i < 120; ++i)
-            book = Must(Record(book, Check(child == 2 ? CardCell{9, CheckOrder::Descending}
-                                                      : CardCell{2, CheckOrder::Ascending},
-                                           20'000, {}, ++n)));
-    }
-    book = Must(Choose(book, book.children[0].id));
-    CardStore store;
-    EXPECT_EQ(store.Open(file), std::nullopt);
-    EXPECT_EQ(store.Save({}, book), std::nullopt);
-    return book;
-}
-
 std::vector<std::u16string> NamesOf(const CardBook& book) {
     std::vector<std::u16string> names;
     for (const Child& child : book.children)
         names.push_back(child.name);
     return names;
 }
-
-// Makes `path` unwritable even to root (the tests' user here) while it lives: the immutable
-// attribute, which the kernel enforces before any permission. Not every file system has it.
-class Immutable {
-public:
-    explicit Immutable(std::vector<fs::path> paths)
-        : paths_(std::move(paths)) {
-        for (const fs::path& path : paths_)
-            made_ = made_ &&
-                    std::system(("chattr +i '" + path.string() + "' 2>/dev/null").c_str()) == 0;
-    }
-    ~Immutable() {
-        for (const fs::path& path : paths_)
-            std::system(("chattr -i '" + path.string() + "' 2>/dev/null").c_str());
-    }
-    bool Made() const { return made_; }
-
-private:
-    std::vector<fs::path> paths_;
-    bool made_ = true;
-};
 
 // Every way the card's database can fail to keep the card: nothing is written to it, and what
 // it holds is read as far as it reads, for the card to show.
@@ -641,46 +599,19 @@ TEST(CardStoreDamaged, WhatCanBeReadIsReadAndTheFileIsLeftAsItWas) {
         std::vector<std::u16string> read;
     };
     const Case cases[] = {
-        {"random bytes",
-         [](const fs::path& f) {
-             std::string bytes(64 * 1024, '\0');
-             std::uint64_t state = 88172645463325252ULL;
-             for (char& c : bytes) {
-                 state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-                 c = char(state);
-             }
-             Write(f, bytes);
-         },
-         Refusal::NotCardFile,
-         {}},
+        {"random bytes", test_support::WriteRandomBytes, Refusal::NotCardFile, {}},
         {"a page of はなこ's checks overwritten",
-         [](const fs::path& f) {
-             MakeClass(f);
-             std::string bytes = Bytes(f);
-             const std::size_t at = bytes.rfind("descending");
-             ASSERT_NE(at, std::string::npos);
-             const std::size_t page = at / 4096 * 4096;
-             ASSERT_GT(page, 0U);
-             for (std::size_t i = page; i < page + 4096; ++i)
-                 bytes[i] = char(0xa5 ^ (i * 31));
-             Write(f, bytes);
-         },
+         test_support::KeepClassWithAPageOverwritten,
          Refusal::RecordsBroken,
          {u"じろう", u"たろう"}},
         {"a row no check could be",
          [](const fs::path& f) {
-             MakeClass(f);
+             test_support::KeepClass(f);
              Raw(f).Run("UPDATE children SET name = '' WHERE name = 'はなこ'");
          },
          Refusal::RecordsBroken,
          {u"じろう", u"たろう"}},
-        {"a newer kuku's database",
-         [](const fs::path& f) {
-             MakeClass(f);
-             Raw(f).Run("PRAGMA user_version = 3");
-         },
-         Refusal::RecordsNewer,
-         {}},
+        {"a newer kuku's database", test_support::KeepNewerClass, Refusal::RecordsNewer, {}},
     };
     Folder folder;
     int n = 0;
@@ -709,10 +640,10 @@ TEST(CardStoreDamaged, AFolderThatCannotBeWrittenIsReadWhole) {
     Folder folder;
     const fs::path file = folder / "locked" / "card.sqlite3";
     fs::create_directories(file.parent_path());
-    const CardBook book = MakeClass(file);
+    const CardBook book = test_support::KeepClass(file);
     const std::string before = Bytes(file);
     {
-        const Immutable locked({file, file.parent_path()});
+        const test_support::Immutable locked({file, file.parent_path()});
         if (!locked.Made())
             GTEST_SKIP() << "this file system keeps no immutable attribute";
         CardStore store;
