@@ -310,8 +310,8 @@ public:
     // new database and taken on Commit.
     val StartAfresh(const std::string& file) {
         Discard();
-        Result<CardBook> fresh =
-            file.empty() ? Result<CardBook>(CardBook{}) : card::Import(CardBook{}, file, WallClockMs());
+        Result<CardBook> fresh = file.empty() ? Result<CardBook>(CardBook{})
+                                              : card::Import(CardBook{}, file, WallClockMs());
         if (!fresh.Ok())
             return Outcome(fresh.Why());
         val outcome = Done(fresh.Value(), ChangeBetween(CardBook{}, fresh.Value()));
@@ -523,22 +523,22 @@ private:
     // book, so that the class's book is not copied for them. A page before ids kept the chosen
     // child's name, which gives its id.
     static void TakeSettings(CardBook& book, const val& settings) {
-    if (!settings.isNull() && !settings.isUndefined()) {
-        const Result<CardBook> targeted =
-            card::SetTargets(CardBook{}, TargetsOf(settings["targets"]));
-        if (targeted.Ok())
-            book.targets = targeted.Value().targets;
-        if (settings["chosen"].isString()) {
-            const std::string chosen = settings["chosen"].as<std::string>();
-            std::optional<ChildId> id = ChildNamed(chosen);
-            if (!id)
-                id = LegacyChildId(settings["chosen"].as<std::u16string>());
-            if (id && FindChild(book, *id))
-                book.chosen = id;
+        if (!settings.isNull() && !settings.isUndefined()) {
+            const Result<CardBook> targeted =
+                card::SetTargets(CardBook{}, TargetsOf(settings["targets"]));
+            if (targeted.Ok())
+                book.targets = targeted.Value().targets;
+            if (settings["chosen"].isString()) {
+                const std::string chosen = settings["chosen"].as<std::string>();
+                std::optional<ChildId> id = ChildNamed(chosen);
+                if (!id)
+                    id = LegacyChildId(settings["chosen"].as<std::u16string>());
+                if (id && FindChild(book, *id))
+                    book.chosen = id;
+            }
         }
-    }
-    if ((!book.chosen || !FindChild(book, *book.chosen)) && !book.children.empty())
-        book.chosen = book.children.front().id;
+        if ((!book.chosen || !FindChild(book, *book.chosen)) && !book.children.empty())
+            book.chosen = book.children.front().id;
     }
 
     const Child* Find(const std::string& id) const {
