@@ -46,6 +46,37 @@ std::u16string_view RefusalText(Refusal refusal) {
         return u"きろくの　ファイルが　こわれています";
     case Refusal::RecordsNotSaved:
         return u"きろくを　ほぞんできませんでした";
+    case Refusal::RecordsNewer:
+        return u"あたらしい　kuku の　きろくです。kuku を　あたらしく　してください";
+    }
+    return u"";
+}
+
+std::u16string_view RecordsNoteText(RecordsNote note) {
+    switch (note) {
+    case RecordsNote::Damaged:
+        return u"きろくの　ファイルが　こわれていて、ぜんぶは　よめませんでした。"
+               u"よめた　ぶんだけ　みせています。みるだけに　なっています";
+    case RecordsNote::Newer:
+        return u"あたらしい　kuku の　きろくです。kuku を　あたらしく　してください。"
+               u"きろくは　そのまま　のこして　あります";
+    case RecordsNote::NotWritable:
+        return u"きろくを　ほぞんできません。みるだけに　なっています";
+    case RecordsNote::NothingRead:
+        return u"よめた　きろくは　ありません";
+    case RecordsNote::Place:
+        return u"きろくの　ばしょ：";
+    case RecordsNote::FreshFromFile:
+        return u"ファイルから　あたらしく　はじめる";
+    case RecordsNote::FreshEmpty:
+        return u"からで　あたらしく　はじめる";
+    case RecordsNote::FreshQuestion:
+        return u"いまの　きろくは　そのまま　のこします。"
+               u"からの　カードで　あたらしく　はじめますか？";
+    case RecordsNote::FreshYes:
+        return u"はじめる";
+    case RecordsNote::FreshNo:
+        return u"やめる";
     }
     return u"";
 }

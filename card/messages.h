@@ -27,10 +27,29 @@ enum class Refusal {
     RecordsNotOpened,
     RecordsBroken,
     RecordsNotSaved,
+    RecordsNewer,
 };
 
 // What the window says for a refusal. Import messages are read by adults, the rest often by a
 // child beside one, so all are kept short and in kana.
 std::u16string_view RefusalText(Refusal refusal);
+
+// What the card says while it keeps its records only to look at: records it could not read whole,
+// a newer kuku's records, or records in a place it cannot write; and the way to start afresh
+// beside damaged records, which are kept as they are. Read by adults.
+enum class RecordsNote {
+    Damaged,
+    Newer,
+    NotWritable,
+    NothingRead,
+    Place,
+    FreshFromFile,
+    FreshEmpty,
+    FreshQuestion,
+    FreshYes,
+    FreshNo,
+};
+
+std::u16string_view RecordsNoteText(RecordsNote note);
 
 } // namespace kuku::card

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace kuku::store {
 
@@ -296,7 +299,7 @@ std::optional<Refusal> LookAtHeader(const std::filesystem::path& path) {
     if (applicationId != ApplicationId && (applicationId != 0 || userVersion != 0))
         return Refusal::NotCardFile;
     if (userVersion > std::uint32_t(CurrentVersion))
-        return Refusal::NewerVersion;
+        return Refusal::RecordsNewer;
     return std::nullopt;
 }
 
@@ -317,7 +320,7 @@ std::optional<Refusal> LookInside(sqlite3* db) {
         } else if (applicationId != ApplicationId) {
             return Refusal::NotCardFile;
         } else if (version > CurrentVersion) {
-            return Refusal::NewerVersion;
+            return Refusal::RecordsNewer;
         } else if (version < 1) {
             return Refusal::RecordsBroken;
         }
@@ -574,7 +577,255 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
     }
 }
 
+// As much of a damaged database as can be read, for a card that only shows it: each table read
+// until SQLite finds it damaged, each child's checks read on their own (a child whose checks do
+// not read whole is left out rather than shown with a card it never had), and every row and child
+// the core would refuse left out instead of refusing the whole.
+card::CardBook SalvageBook(sqlite3* db) {
+    card::CardBook kept;
+    std::string chosen;
+    card::Targets targets = kept.targets;
+    try {
+        Statement settings(db, "SELECT chosen, ascending_tenths, descending_tenths, "
+                               "shuffled_tenths, all_rows_tenths FROM settings WHERE id = 1");
+        if (settings.Step() && IsText(settings, {0}) && IsInteger(settings, {1, 2, 3, 4})) {
+            chosen = settings.Text(0);
+            auto tenths = [&](int column) {
+                return int(
+                    std::clamp<std::int64_t>(settings.Integer(column), -1, card::MaxTargetTenths));
+            };
+            targets = {tenths(1), tenths(2), tenths(3), tenths(4)};
+        }
+    } catch (const SqlFailure&) {
+    }
+
+    std::vector<std::pair<std::int64_t, card::Child>> children;
+    try {
+        Statement childRows(db, "SELECT id, uid, name, named FROM children ORDER BY id");
+        while (children.size() < card::MaxChildren && childRows.Step()) {
+            if (childRows.Type(1) != SQLITE_BLOB || !IsText(childRows, {2}) ||
+                !IsInteger(childRows, {3}) || childRows.Blob(1).size() != 16)
+                continue;
+            children.push_back({childRows.Integer(0),
+                                {IdFromBytes<card::ChildId>(childRows.Blob(1)),
+                                 childRows.Text16(2),
+                                 childRows.Integer(3),
+                                 {},
+                                 {}}});
+        }
+    } catch (const SqlFailure&) {
+    }
+
+    std::size_t checksRead = 0;
+    card::CardBook book;
+    for (auto& [row, child] : children) {
+        try {
+            Statement checkRows(db, R"sql(SELECT id, child, mode, row, "order", recorded_at,
+                date, duration_ms, target_tenths, asked, missed, stamp FROM checks
+                WHERE child = ?1 ORDER BY stamp, id)sql");
+            checkRows.Bind(1, row);
+            while (checkRows.Step()) {
+                if (++checksRead > card::MaxChecksPerBook)
+                    throw SqlFailure{SQLITE_TOOBIG};
+                if (std::optional<card::CheckRecord> record = ReadCheck(checkRows))
+                    child.checks.push_back(std::move(*record));
+            }
+            const std::string uid = IdKey(child.id);
+            Statement removedChecks(db, "SELECT id FROM removed_checks WHERE child = ?1");
+            removedChecks.BindBlob(1, uid.data(), int(uid.size()));
+            while (removedChecks.Step())
+                if (removedChecks.Type(0) == SQLITE_BLOB && removedChecks.Blob(0).size() == 16)
+                    child.removedChecks.push_back(
+                        IdFromBytes<card::CheckId>(removedChecks.Blob(0)));
+        } catch (const SqlFailure&) {
+            continue;
+        }
+        card::CardBook one;
+        one.children.push_back(std::move(child));
+        if (card::Result<card::CardBook> merged = card::Merge(book, one); merged.Ok())
+            book = std::move(merged).Take();
+    }
+
+    try {
+        card::CardBook removals;
+        Statement removedChildren(db, "SELECT id FROM removed_children ORDER BY id");
+        while (removals.removedChildren.size() < card::MaxRemovedChildren && removedChildren.Step())
+            if (removedChildren.Type(0) == SQLITE_BLOB && removedChildren.Blob(0).size() == 16)
+                removals.removedChildren.push_back(
+                    IdFromBytes<card::ChildId>(removedChildren.Blob(0)));
+        if (card::Result<card::CardBook> merged = card::Merge(book, removals); merged.Ok())
+            book = std::move(merged).Take();
+    } catch (const SqlFailure&) {
+    }
+
+    if (card::Result<card::CardBook> targeted = card::SetTargets(book, targets); targeted.Ok())
+        book = std::move(targeted).Take();
+    if (const std::optional<card::ChildId> id = card::ParseChildId(chosen);
+        id && card::FindChild(book, *id))
+        book = card::Choose(book, *id).Value();
+    return book;
+}
+
+// A path as an SQLite URI's path: every byte a URI gives a meaning to escaped.
+std::string UriPath(const std::filesystem::path& path) {
+    std::string uri;
+    for (const unsigned char c : std::filesystem::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~' ||
+            c >= 0x80) {
+            uri += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
+
+// The database opened so that nothing is ever written to it. Where a write-ahead log is beside it,
+// read-only, which still sees what the log holds; otherwise, or where even that needs a write (a
+// log's index that cannot be made in a folder kuku may not write), as immutable, which reads the
+// main file alone and takes no lock.
+sqlite3* OpenToRead(const std::filesystem::path& path) {
+    std::filesystem::path log = path;
+    log += "-wal";
+    std::error_code error;
+    const bool logged = std::filesystem::exists(log, error);
+    for (const char* how : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        // Without a log there is nothing but the main file to read, and a read-only connection
+        // to a database in WAL mode would leave a log and its index behind.
+        if (!logged && std::string_view(how) == "?mode=ro")
+            continue;
+        sqlite3* db = nullptr;
+        const std::string uri = "file:" + UriPath(path) + how;
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 5000);
+            const int code =
+                sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+            const int primary = code & 0xff;
+            if (code == SQLITE_OK || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+                return db;
+        }
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
+// card.sqlite3's N in card-N.sqlite3, the name starting afresh gives a new database beside it;
+// 1 for the first itself, 0 for another name.
+unsigned NumberOf(const std::filesystem::path& first, const std::filesystem::path& name) {
+    const std::string stem = first.stem().string();
+    const std::string extension = first.extension().string();
+    const std::string text = name.filename().string();
+    if (text == first.filename().string())
+        return 1;
+    if (text.size() <= stem.size() + 1 + extension.size() || text.rfind(stem + "-", 0) != 0 ||
+        text.compare(text.size() - extension.size(), extension.size(), extension) != 0)
+        return 0;
+    const std::string digits =
+        text.substr(stem.size() + 1, text.size() - stem.size() - 1 - extension.size());
+    if (digits.empty() || digits.size() > 6 || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return unsigned(std::stoul(digits));
+}
+
+std::filesystem::path Numbered(const std::filesystem::path& first, unsigned number) {
+    if (number <= 1)
+        return first;
+    return first.parent_path() /
+           (first.stem().string() + "-" + std::to_string(number) + first.extension().string());
+}
+
+unsigned NewestNumber(const std::filesystem::path& first) {
+    unsigned newest = 1;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(first.parent_path(), error), end;
+         !error && entry != end; entry.increment(error))
+        if (entry->is_regular_file(error))
+            newest = std::max(newest, NumberOf(first, entry->path()));
+    return newest;
+}
+
 } // namespace
+
+std::filesystem::path CurrentCardStorePath(const std::filesystem::path& first) {
+    return first.empty() ? first : Numbered(first, NewestNumber(first));
+}
+
+ReadBack ReadWhatCan(const std::filesystem::path& path) {
+    ReadBack back;
+    back.why = Refusal::RecordsBroken;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return back;
+    if (const std::optional<Refusal> refused = LookAtHeader(path);
+        refused == Refusal::RecordsNewer || refused == Refusal::NotCardFile) {
+        back.why = refused;
+        return back;
+    }
+    sqlite3* db = OpenToRead(path);
+    if (db == nullptr)
+        return back;
+    const std::optional<Refusal> inside = LookInside(db);
+    if (inside == Refusal::RecordsNewer || inside == Refusal::NotCardFile) {
+        back.why = inside;
+    } else {
+        try {
+            Execute(db, "BEGIN");
+            card::Result<card::CardBook> whole = Refusal::RecordsBroken;
+            if (!inside && ReadInteger(db, "PRAGMA user_version") == CurrentVersion)
+                whole = LoadBook(db);
+            if (whole.Ok()) {
+                back.book = std::move(whole).Take();
+                back.why.reset();
+            } else if (ReadInteger(db, "PRAGMA user_version") == CurrentVersion) {
+                back.book = SalvageBook(db);
+            }
+            Execute(db, "COMMIT");
+        } catch (const SqlFailure&) {
+            // What the salvage read stays; a database SQLite cannot read at all shows nothing.
+        }
+    }
+    sqlite3_close_v2(db);
+    return back;
+}
+
+card::Result<std::filesystem::path> StartAfresh(const std::filesystem::path& first,
+                                                const card::CardBook& book) {
+    unsigned number = NewestNumber(first) + 1;
+    std::error_code error;
+    while (std::filesystem::exists(Numbered(first, number), error))
+        ++number;
+    const std::filesystem::path fresh = Numbered(first, number);
+    // Made whole under a name the store never opens, then given its own in one rename: a start
+    // cut short leaves no half-made card for the next start to take.
+    std::filesystem::path part = fresh;
+    part += ".part";
+    auto removePart = [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::filesystem::path file = part;
+            file += suffix;
+            std::filesystem::remove(file, error);
+        }
+    };
+    removePart();
+    {
+        CardStore made;
+        if (made.Open(part) || made.Save({}, book)) {
+            removePart();
+            return Refusal::RecordsNotSaved;
+        }
+    }
+    std::filesystem::rename(part, fresh, error);
+    if (error) {
+        removePart();
+        return Refusal::RecordsNotSaved;
+    }
+    return fresh;
+}
 
 std::filesystem::path DefaultCardStorePath() {
     std::filesystem::path data;

@@ -37,6 +37,12 @@
 // A database written by an older kuku is carried forward one version at a time, each step in its
 // own transaction; a newer kuku's database, a file that is not ours and a damaged file are
 // refused before anything is written to them, so the user's file is never changed by a refusal.
+//
+// A database the store cannot keep the card in is read, where it can be, through a connection
+// that never writes (ReadWhatCan), for a card that only shows it. Starting afresh (StartAfresh)
+// makes a new database beside it, card-2.sqlite3, card-3.sqlite3 and so on, and the card is kept
+// in the newest of them from then on (CurrentCardStorePath): the damaged one stays as it was, for
+// an adult to look at or to take elsewhere.
 
 #include "card/card_book.h"
 #include "card/messages.h"
@@ -54,6 +60,27 @@ namespace kuku::store {
 // QStandardPaths::AppDataLocation gives kuku, which names no organization. Found without Qt, so
 // the store and its tests stay free of it. Empty when neither variable gives a folder.
 std::filesystem::path DefaultCardStorePath();
+
+// The database the card is kept in now: of `first` (DefaultCardStorePath()) and the card-N.sqlite3
+// that starting afresh made beside it, the one with the highest N; `first` when there is none.
+std::filesystem::path CurrentCardStorePath(const std::filesystem::path& first);
+
+// What could be read of a database the store would not open to keep the card in, read through a
+// connection that never writes to it. `why` is empty when the whole book was read (the database
+// is sound but cannot be written where it is); RecordsNewer for a newer kuku's database, of which
+// nothing is read; otherwise RecordsBroken or NotCardFile, with as much of the book as could be
+// read: each child whose records read whole and that the core takes.
+struct ReadBack {
+    card::CardBook book;
+    std::optional<card::Refusal> why;
+};
+ReadBack ReadWhatCan(const std::filesystem::path& path);
+
+// Makes a new database beside `first` holding `book`, with the next number after the newest
+// (card-2.sqlite3, card-3.sqlite3, ...), and answers its path, which CurrentCardStorePath gives
+// from then on. Whole or not at all: a refusal leaves no new database. No other file is touched.
+card::Result<std::filesystem::path> StartAfresh(const std::filesystem::path& first,
+                                                const card::CardBook& book);
 
 class CardStore {
 public:

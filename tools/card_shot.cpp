@@ -3,7 +3,9 @@
 //
 //   card_shot show               prints the card window's children, title and every cell's text
 //   card_shot demo               keeps a sample class in the card: three children, one with stamps
-//   card_shot card OUT.png       renders the card window
+//   card_shot damaged            keeps a class of three in the card with a page of it overwritten,
+//                                as a damaged disk may leave it
+//   card_shot card OUT.png [W H] renders the card window, at W × H pixels when given
 //   card_shot check OUT.png      renders the check of ７のだん　さがり, 6.8 seconds into the
 //                                recitation
 //   card_shot alone OUT.png      renders a child's own check of ８のだん　バラ at its fourth
@@ -13,6 +15,7 @@
 
 #include "card/card_book.h"
 #include "store/card_store.h"
+#include "tests/support/damaged_records.h"
 #include "tests/support/hand_clock.h"
 #include "ui/appearance.h"
 #include "ui/card_window.h"
@@ -27,7 +30,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 using namespace kuku;
 
@@ -106,7 +111,8 @@ int Demo() {
 int main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: card_shot show | demo | card | check | alone | history OUT.png\n");
+                     "usage: card_shot show | demo | damaged | card OUT.png [W H] | check OUT.png "
+                     "| alone OUT.png | history OUT.png\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -116,6 +122,12 @@ int main(int argc, char* argv[]) {
     const std::string_view what = argv[1];
     if (what == "demo")
         return Demo();
+    if (what == "damaged") {
+        const std::filesystem::path file = store::DefaultCardStorePath();
+        std::filesystem::create_directories(file.parent_path());
+        test_support::KeepClassWithAPageOverwritten(file);
+        return 0;
+    }
 
     test_support::HandClock clock;
     CardWindow card(clock);
@@ -126,6 +138,10 @@ int main(int argc, char* argv[]) {
         return Show(card);
     if (argc < 3)
         return 2;
+    if (what == "card" && argc >= 5) {
+        card.resize(std::atoi(argv[3]), std::atoi(argv[4]));
+        QApplication::processEvents();
+    }
     QWidget* shot = &card;
     if (what == "alone") {
         card.findChild<QAbstractButton*>(QStringLiteral("card-cell-8-shuffled"))->click();

@@ -15,6 +15,11 @@
 //     さがり with a listener, the stopwatch stopped and one fact ticked); the Chromium ones are
 //     docs/card-page.png and docs/check-page.png
 //
+// node tools/web_shots.mjs --damaged OUT_DIR
+//     the 九九カード over damaged records in every engine (KUKU_ENGINES picks them), at 1024 × 768:
+//     card-damaged-ENGINE.png, two children of whom one's checks no longer read, shown only to
+//     look at with the ways to start afresh
+//
 // node tools/web_shots.mjs --history OUT_DIR
 //     the list of a cell's checks (きろくを みる) in every engine (KUKU_ENGINES picks them), at
 //     1024 × 768 and on a phone's 390 × 844, and the question before a check goes at 1024 × 768:
@@ -217,7 +222,68 @@ async function historyShots(out) {
     }
 }
 
-if (process.argv[2] === '--history') {
+async function damagedShots(out) {
+    await mkdir(out, { recursive: true });
+    const server = await startServer();
+    try {
+        for (const engine of enginesToTest()) {
+            const browser = await launch(engine, { width: 1024, height: 768 });
+            try {
+                const click = async (id) => {
+                    await browser.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'nearest' }), id);
+                    await browser.click(`#${id}`);
+                };
+                const until = (id) => browser.waitFor(shownNow, {}, id);
+                await openWindow(browser, server.url);
+                await click('card');
+                await until('child-name');
+                for (const name of ['はなこ', 'たろう']) {
+                    await click('child-name');
+                    await browser.type(name);
+                    await click('child-add');
+                    await browser.waitFor((name) => document.getElementById('child-list').textContent.includes(name), {}, name);
+                }
+                await click('card-cell-3-ascending');
+                await until('check-start');
+                await click('check-start');
+                await click('check-stop');
+                await until('check-misses');
+                await click('check-save');
+                await until('card-view');
+                // たろう's checks cut short behind the page's back, as a damaged disk may leave them.
+                await browser.evaluate(() => new Promise((resolve) => {
+                    const open = indexedDB.open('kuku-card');
+                    open.onsuccess = () => {
+                        const transaction = open.result.transaction(['children', 'checks'], 'readwrite');
+                        transaction.objectStore('children').getAll().onsuccess = (event) => {
+                            const { id } = event.target.result.find((child) => child.name === 'たろう');
+                            transaction.objectStore('checks').put({ checks: new TextEncoder().encode('[{"id":'), removed: new TextEncoder().encode('[]') }, id);
+                        };
+                        transaction.oncomplete = () => {
+                            open.result.close();
+                            resolve(true);
+                        };
+                    };
+                }));
+                await browser.reload();
+                await until('card-records');
+                await browser.evaluate(() => document.fonts.ready.then(() => true));
+                const file = path.join(out, `card-damaged-${engine}.png`);
+                await browser.screenshot(file);
+                console.log(file);
+            } finally {
+                await browser.close();
+            }
+        }
+    } finally {
+        await server.close();
+    }
+}
+
+if (process.argv[2] === '--damaged') {
+    if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --damaged OUT_DIR');
+    await damagedShots(path.resolve(process.argv[3]));
+} else if (process.argv[2] === '--history') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --history OUT_DIR');
     await historyShots(path.resolve(process.argv[3]));
 } else if (process.argv[2] === '--card') {

@@ -203,7 +203,30 @@ void CardWindow::Build() {
     red.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
     message_->setPalette(red);
     message_->setMinimumHeight(24);
-    layout->addWidget(message_, 2, 0, 1, 2);
+
+    // Shown only while the card keeps its records to look at.
+    records_ = new QWidget(this);
+    records_->setObjectName(QStringLiteral("card-records"));
+    auto* recordsLayout = new QHBoxLayout(records_);
+    recordsLayout->setContentsMargins(0, 4, 0, 0);
+    recordsNote_ = new QLabel(records_);
+    recordsNote_->setObjectName(QStringLiteral("card-records-note"));
+    recordsNote_->setWordWrap(true);
+    recordsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    recordsNote_->setFont(FontOfSize(recordsNote_, 16, true));
+    recordsNote_->setPalette(red);
+    recordsLayout->addWidget(recordsNote_, 1);
+    freshFile_ = Button(QStringLiteral("card-fresh-file"),
+                        FromU16(card::RecordsNoteText(card::RecordsNote::FreshFromFile)), records_);
+    freshEmpty_ = Button(QStringLiteral("card-fresh-empty"),
+                         FromU16(card::RecordsNoteText(card::RecordsNote::FreshEmpty)), records_);
+    recordsLayout->addWidget(freshFile_);
+    recordsLayout->addWidget(freshEmpty_);
+    records_->hide();
+    connect(freshFile_, &QPushButton::clicked, this, &CardWindow::FreshFromFile);
+    connect(freshEmpty_, &QPushButton::clicked, this, &CardWindow::AskFreshEmpty);
+    layout->addWidget(records_, 2, 0, 1, 2);
+    layout->addWidget(message_, 3, 0, 1, 2);
     layout->setColumnStretch(1, 1);
 }
 
@@ -314,6 +337,15 @@ QWidget* CardWindow::BuildCard() {
     pageLayout->addLayout(side);
     pageLayout->addStretch(1);
     pages_->addWidget(page);
+    // In place of the welcome while records that could not be read show no one: they may hold
+    // children still, and saying there is nobody would read as if they were gone.
+    auto* unread =
+        new QLabel(FromU16(card::RecordsNoteText(card::RecordsNote::NothingRead)), pages_);
+    unread->setObjectName(QStringLiteral("card-unread"));
+    unread->setFont(FontOfSize(unread, 20));
+    unread->setAlignment(Qt::AlignCenter);
+    unread->setWordWrap(true);
+    pages_->addWidget(unread);
     layout->addWidget(pages_, 1);
 
     connect(practise_, &QPushButton::clicked, this, &CardWindow::PractiseMisses);
@@ -380,28 +412,74 @@ QWidget* CardWindow::BuildAdults() {
     return panel;
 }
 
-// A card that cannot be opened is said so, and the window then offers nothing that would change
-// it: the file stays as it is for an adult to look at.
+// Records the store cannot keep the card in are read without writing, as far as they read, and
+// shown only to look at; a newer kuku's are not read at all. The file itself stays as it is.
 void CardWindow::Open() {
-    const std::filesystem::path path = store::DefaultCardStorePath();
-    std::optional<card::Refusal> refused =
-        path.empty() ? std::optional(card::Refusal::RecordsNotOpened) : store_.Open(path);
-    if (!refused) {
-        const card::Result<card::CardBook> loaded = store_.Load();
-        if (loaded.Ok())
-            book_ = loaded.Value();
-        else
-            refused = loaded.Why();
-    }
-    if (refused) {
-        Say(FromU16(card::RefusalText(*refused)));
+    const std::filesystem::path first = store::DefaultCardStorePath();
+    if (first.empty()) {
+        keeping_ = Keeping::NotOpened;
+        Say(FromU16(card::RefusalText(card::Refusal::RecordsNotOpened)));
         for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (part != message_)
                 part->setEnabled(false);
+        return;
     }
+    path_ = store::CurrentCardStorePath(first);
+    std::optional<card::Refusal> refused = store_.Open(path_);
+    if (!refused) {
+        card::Result<card::CardBook> loaded = store_.Load();
+        if (loaded.Ok()) {
+            book_ = std::move(loaded).Take();
+            keeping_ = Keeping::Kept;
+            return;
+        }
+        refused = loaded.Why();
+    }
+    if (refused == card::Refusal::RecordsNewer) {
+        keeping_ = Keeping::Newer;
+        return;
+    }
+    store::ReadBack back = store::ReadWhatCan(path_);
+    book_ = std::move(back.book);
+    keeping_ = !back.why                                 ? Keeping::NotWritable
+               : back.why == card::Refusal::RecordsNewer ? Keeping::Newer
+                                                         : Keeping::Damaged;
+    if (keeping_ == Keeping::Newer)
+        book_ = {};
+}
+
+void CardWindow::ShowKeeping() {
+    const bool readOnly = ReadOnly() && keeping_ != Keeping::NotOpened;
+    records_->setVisible(readOnly);
+    if (!readOnly)
+        return;
+    const card::RecordsNote note = keeping_ == Keeping::Newer ? card::RecordsNote::Newer
+                                   : keeping_ == Keeping::NotWritable
+                                       ? card::RecordsNote::NotWritable
+                                       : card::RecordsNote::Damaged;
+    const QString text = FromU16(card::RecordsNoteText(note)) + QStringLiteral("\n") +
+                         FromU16(card::RecordsNoteText(card::RecordsNote::Place)) +
+                         QString::fromStdString(path_.string());
+    recordsNote_->setText(text);
+    recordsNote_->setAccessibleName(text);
+    // Starting afresh beside a newer kuku's records would hide them from the adult, who is told
+    // to update kuku instead; where nothing can be written, nothing new can be made.
+    freshFile_->setVisible(keeping_ == Keeping::Damaged);
+    freshEmpty_->setVisible(keeping_ == Keeping::Damaged);
+    for (QWidget* control :
+         {static_cast<QWidget*>(name_), static_cast<QWidget*>(add_), static_cast<QWidget*>(rename_),
+          static_cast<QWidget*>(remove_), static_cast<QWidget*>(practise_), targets_,
+          static_cast<QWidget*>(import_), static_cast<QWidget*>(history_)})
+        control->setEnabled(false);
+    for (CardCellButton* cell : cells_)
+        cell->setEnabled(false);
+    if (!Chosen())
+        pages_->setCurrentIndex(2);
 }
 
 bool CardWindow::Apply(const store::CardStore::Operation& operation) {
+    if (ReadOnly())
+        return false;
     store::CardStore::Outcome outcome = store_.Change(book_, operation);
     if (outcome.refused) {
         Say(FromU16(card::RefusalText(*outcome.refused)));
@@ -418,7 +496,7 @@ bool CardWindow::Apply(const store::CardStore::Operation& operation) {
 }
 
 void CardWindow::LookForChanges() {
-    if (!store_.ChangedElsewhere())
+    if (ReadOnly() || !store_.ChangedElsewhere())
         return;
     card::Result<card::CardBook> loaded = store_.Load();
     if (!loaded.Ok()) {
@@ -492,6 +570,7 @@ void CardWindow::Refresh() {
     }
     if (historyDialog_)
         historyDialog_->Redraw();
+    ShowKeeping();
 }
 
 void CardWindow::AddChild() {
@@ -539,6 +618,12 @@ void CardWindow::ChildChosen(int row) {
     if (row < 0 || row >= int(book_.children.size()))
         return;
     const card::ChildId id = book_.children[std::size_t(row)].id;
+    // Records kept only to look at are looked through child by child; the choice is not kept.
+    if (ReadOnly()) {
+        book_ = card::Choose(book_, id).Value();
+        Refresh();
+        return;
+    }
     if (!Apply([id](const card::CardBook& book) { return card::Choose(book, id); }))
         Refresh();
 }
@@ -742,14 +827,90 @@ void CardWindow::ShowHistory() {
     if (historyDialog_ || !Chosen())
         return;
     const card::ChildId child = Chosen()->id;
-    historyDialog_ = new CardHistoryDialog([this, child] { return card::FindChild(book_, child); },
-                                           [this, child](card::CheckId check) {
-                                               return Apply([child, check](const card::CardBook& book) {
-                                                   return card::RemoveCheck(book, child, check);
-                                               });
-                                           },
-                                           this);
+    historyDialog_ =
+        new CardHistoryDialog([this, child] { return card::FindChild(book_, child); },
+                              [this, child](card::CheckId check) {
+                                  return Apply([child, check](const card::CardBook& book) {
+                                      return card::RemoveCheck(book, child, check);
+                                  });
+                              },
+                              this);
     historyDialog_->open();
+}
+
+// A card file's children in a new database beside the damaged one, which stays as it was.
+void CardWindow::FreshFromFile() {
+    QFileDialog* dialog = FileDialog(
+        QFileDialog::AcceptOpen, FromU16(card::RecordsNoteText(card::RecordsNote::FreshFromFile)),
+        CardFilter + QStringLiteral(";;すべての　ファイル (*)"), {});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) {
+            Say(NotRead);
+            return;
+        }
+        const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
+        if (in.error() != QFileDevice::NoError) {
+            Say(NotRead);
+            return;
+        }
+        const card::Result<card::CardBook> book = card::Import(
+            {}, std::string_view(bytes.constData(), std::size_t(bytes.size())), WallClockMs());
+        if (!book.Ok()) {
+            Say(FromU16(card::RefusalText(book.Why())));
+            return;
+        }
+        StartAfresh(book.Value());
+    });
+    dialog->open();
+}
+
+// Starting with no records at all is asked first: the card the child knew is then not shown.
+void CardWindow::AskFreshEmpty() {
+    auto* question = new QMessageBox(
+        QMessageBox::Question, FromU16(card::RecordsNoteText(card::RecordsNote::FreshEmpty)),
+        FromU16(card::RecordsNoteText(card::RecordsNote::FreshQuestion)),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question->setObjectName(QStringLiteral("card-fresh-confirm"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->button(QMessageBox::Yes)
+        ->setText(FromU16(card::RecordsNoteText(card::RecordsNote::FreshYes)));
+    question->button(QMessageBox::No)
+        ->setText(FromU16(card::RecordsNoteText(card::RecordsNote::FreshNo)));
+    question->setDefaultButton(QMessageBox::No);
+    connect(question, &QMessageBox::finished, this, [this](int answer) {
+        if (answer == QMessageBox::Yes)
+            StartAfresh({});
+    });
+    question->open();
+}
+
+void CardWindow::StartAfresh(const card::CardBook& book) {
+    if (keeping_ != Keeping::Damaged)
+        return;
+    const card::Result<std::filesystem::path> fresh =
+        store::StartAfresh(store::DefaultCardStorePath(), book);
+    if (!fresh.Ok()) {
+        Say(FromU16(card::RefusalText(fresh.Why())));
+        return;
+    }
+    std::optional<card::Refusal> refused = store_.Open(fresh.Value());
+    card::Result<card::CardBook> loaded =
+        refused ? card::Result<card::CardBook>(*refused) : store_.Load();
+    if (!loaded.Ok()) {
+        Say(FromU16(card::RefusalText(loaded.Why())));
+        return;
+    }
+    path_ = fresh.Value();
+    book_ = std::move(loaded).Take();
+    keeping_ = Keeping::Kept;
+    for (QWidget* control : {static_cast<QWidget*>(name_), static_cast<QWidget*>(add_),
+                             static_cast<QWidget*>(import_), targets_})
+        control->setEnabled(true);
+    for (CardCellButton* cell : cells_)
+        cell->setEnabled(true);
+    Say({});
+    Refresh();
 }
 
 } // namespace kuku

@@ -13,6 +13,12 @@
 // while open, and draws them. A file to import is read and parsed on a thread of its own, so a
 // large one never stops the window answering; only the merge is made here.
 // A check runs in a CheckWindow of its own, on the same clock as the drill.
+//
+// Records the store cannot keep the card in (damaged, a newer kuku's, or in a folder that cannot
+// be written) are shown only to look at, as far as they read, with where they are: nothing that
+// would change them is offered, but the card's file can still be made of what was read. Beside
+// damaged records the card can start afresh, from a card file or empty, in a new database; the
+// damaged one is never written.
 
 #include "card/card_book.h"
 #include "drill/clock.h"
@@ -81,6 +87,12 @@ private:
     void Import();
     void Print();
     void ShowHistory();
+    // Keeping of the records other than Kept: the card only shows them.
+    bool ReadOnly() const { return keeping_ != Keeping::Kept; }
+    void ShowKeeping();
+    void FreshFromFile();
+    void AskFreshEmpty();
+    void StartAfresh(const card::CardBook& book);
     QFileDialog* FileDialog(QFileDialog::AcceptMode mode, const QString& caption,
                             const QString& filter, const QString& suggested);
 
@@ -88,6 +100,9 @@ private:
     std::unique_ptr<card::RandomSource> random_;
     store::CardStore store_;
     card::CardBook book_;
+    enum class Keeping { Kept, Damaged, Newer, NotWritable, NotOpened };
+    Keeping keeping_ = Keeping::Kept;
+    std::filesystem::path path_;
 
     QListWidget* children_ = nullptr;
     QLineEdit* name_ = nullptr;
@@ -106,6 +121,10 @@ private:
     QPushButton* import_ = nullptr;
     QPushButton* print_ = nullptr;
     QLabel* message_ = nullptr;
+    QWidget* records_ = nullptr;
+    QLabel* recordsNote_ = nullptr;
+    QPushButton* freshFile_ = nullptr;
+    QPushButton* freshEmpty_ = nullptr;
     QPointer<CheckWindow> check_;
     QTimer* watch_ = nullptr;
     QPushButton* history_ = nullptr;

@@ -10,6 +10,7 @@
 #include "card/card_file.h"
 #include "card/check_history.h"
 #include "card/check_session.h"
+#include "card/messages.h"
 #include "card/record_text.h"
 
 #include <emscripten/bind.h>
@@ -18,6 +19,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kuku::card {
 namespace {
@@ -274,25 +277,7 @@ public:
                 return std::u16string(RefusalText(Refusal::RecordsBroken));
             book = std::move(all).Take();
         }
-        // Settings the core would not have kept leave the defaults: the targets checked on an
-        // empty book, so that the class's book is not copied for them. A page before ids kept
-        // the chosen child's name, which gives its id.
-        if (!settings.isNull() && !settings.isUndefined()) {
-            const Result<CardBook> targeted =
-                card::SetTargets(CardBook{}, TargetsOf(settings["targets"]));
-            if (targeted.Ok())
-                book.targets = targeted.Value().targets;
-            if (settings["chosen"].isString()) {
-                const std::string chosen = settings["chosen"].as<std::string>();
-                std::optional<ChildId> id = ChildNamed(chosen);
-                if (!id)
-                    id = LegacyChildId(settings["chosen"].as<std::u16string>());
-                if (id && FindChild(book, *id))
-                    book.chosen = id;
-            }
-        }
-        if ((!book.chosen || !FindChild(book, *book.chosen)) && !book.children.empty())
-            book.chosen = book.children.front().id;
+        TakeSettings(book, settings);
         carried_.reset();
         if (!older.children.empty()) {
             // The settings are written with the records, the choice by the child's id.
@@ -302,6 +287,37 @@ public:
         book_ = std::move(book);
         Discard();
         return {};
+    }
+
+    // As much of damaged records as the core takes, for a card that only shows them: one card
+    // file a child (and one of the removals), each merged in unless the core refuses it.
+    void LoadWhatCan(const val& files, const val& settings) {
+        CardBook book;
+        const auto count = files["length"].as<unsigned>();
+        for (unsigned i = 0; i < count; ++i) {
+            const Result<CardBook> read = ReadCardFile(files[i].as<std::string>());
+            if (!read.Ok())
+                continue;
+            if (Result<CardBook> merged = Merge(book, read.Value()); merged.Ok())
+                book = std::move(merged).Take();
+        }
+        TakeSettings(book, settings);
+        carried_.reset();
+        book_ = std::move(book);
+        Discard();
+    }
+
+    // A new book for new records: a card file's (empty: none), written whole by the store into a
+    // new database and taken on Commit.
+    val StartAfresh(const std::string& file) {
+        Discard();
+        Result<CardBook> fresh = file.empty() ? Result<CardBook>(CardBook{})
+                                              : card::Import(CardBook{}, file, WallClockMs());
+        if (!fresh.Ok())
+            return Outcome(fresh.Why());
+        val outcome = Done(fresh.Value(), ChangeBetween(CardBook{}, fresh.Value()));
+        next_ = std::move(fresh).Take();
+        return outcome;
     }
 
     // Whether the store still keeps records of a page before ids, which CarryForward writes anew.
@@ -546,6 +562,28 @@ public:
     }
 
 private:
+    // Settings the core would not have kept leave the defaults: the targets checked on an empty
+    // book, so that the class's book is not copied for them. A page before ids kept the chosen
+    // child's name, which gives its id.
+    static void TakeSettings(CardBook& book, const val& settings) {
+        if (!settings.isNull() && !settings.isUndefined()) {
+            const Result<CardBook> targeted =
+                card::SetTargets(CardBook{}, TargetsOf(settings["targets"]));
+            if (targeted.Ok())
+                book.targets = targeted.Value().targets;
+            if (settings["chosen"].isString()) {
+                const std::string chosen = settings["chosen"].as<std::string>();
+                std::optional<ChildId> id = ChildNamed(chosen);
+                if (!id)
+                    id = LegacyChildId(settings["chosen"].as<std::u16string>());
+                if (id && FindChild(book, *id))
+                    book.chosen = id;
+            }
+        }
+        if ((!book.chosen || !FindChild(book, *book.chosen)) && !book.children.empty())
+            book.chosen = book.children.front().id;
+    }
+
     const Child* Find(const std::string& id) const {
         const std::optional<ChildId> child = ChildNamed(id);
         return child ? FindChild(book_, *child) : nullptr;
@@ -581,7 +619,34 @@ private:
     PageRandom random_;
 };
 
+// What the card says of records it only shows, and of records it cannot open or keep, by key.
+std::u16string RecordsText(const std::string& key) {
+    static constexpr std::pair<std::string_view, RecordsNote> Notes[] = {
+        {"damaged", RecordsNote::Damaged},
+        {"newer", RecordsNote::Newer},
+        {"notWritable", RecordsNote::NotWritable},
+        {"nothingRead", RecordsNote::NothingRead},
+        {"place", RecordsNote::Place},
+        {"freshFromFile", RecordsNote::FreshFromFile},
+        {"freshEmpty", RecordsNote::FreshEmpty},
+        {"freshQuestion", RecordsNote::FreshQuestion},
+        {"freshYes", RecordsNote::FreshYes},
+        {"freshNo", RecordsNote::FreshNo},
+    };
+    for (const auto& [name, note] : Notes)
+        if (name == key)
+            return std::u16string(RecordsNoteText(note));
+    if (key == "notOpened")
+        return std::u16string(RefusalText(Refusal::RecordsNotOpened));
+    if (key == "broken")
+        return std::u16string(RefusalText(Refusal::RecordsBroken));
+    if (key == "notSaved")
+        return std::u16string(RefusalText(Refusal::RecordsNotSaved));
+    return {};
+}
+
 EMSCRIPTEN_BINDINGS(kuku_card) {
+    emscripten::function("RecordsText", &RecordsText);
     emscripten::class_<PageCheck>("CheckSession")
         .function("Title", &PageCheck::Title)
         .function("Phase", &PageCheck::Phase)
@@ -603,6 +668,8 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
     emscripten::class_<PageCard>("Card")
         .constructor<>()
         .function("Load", &PageCard::Load)
+        .function("LoadWhatCan", &PageCard::LoadWhatCan)
+        .function("StartAfresh", &PageCard::StartAfresh)
         .function("HasVersion1", &PageCard::HasVersion1)
         .function("CarryForward", &PageCard::CarryForward)
         .function("View", &PageCard::View)

@@ -10,6 +10,10 @@
 // the store then keeps nothing (RecordsMoved), the records are loaded again and the change is
 // worked out anew on them, so that a tab showing an old card never brings back what the other
 // removed nor loses what it saved.
+//
+// Records that do not load whole are shown as far as they read, only to look at, and never
+// written; a newer kuku's are not read at all. Beside damaged records the card can start afresh,
+// from a card file or empty, in a new database (card_store.js), and is kept there from then on.
 
 import KukuCard from './kuku_card.js';
 import { CardStore, RecordsMoved } from './card_store.js';
@@ -19,12 +23,7 @@ import { CheckView } from './check_view.js';
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').Outcome} Outcome */
 /** @typedef {import('./kuku_card.js').CheckSession} CheckSession */
-
-// What the card says when its records could not be opened, could not be read, or did not keep a
-// change (the desktop's words for each).
-const NotOpened = 'きろくの　ファイルを　ひらけません';
-const Broken = 'きろくの　ファイルが　こわれています';
-const NotSaved = 'きろくを　ほぞんできませんでした';
+/** @typedef {import('./kuku_card.js').CardRuntime} CardRuntime */
 
 /**
  * @typedef {object} CardPage
@@ -63,9 +62,8 @@ export async function openCardPage(leave) {
     // The records are opened and read, and the style sheet fetched, while the core compiles (the
     // sheet's fonts then load once it is in); the card shows once it holds the records.
     const records = openRecords();
-    const style = loadStyle();
-    const [runtime] = await Promise.all([KukuCard(), style]);
-    const screens = new CardScreens(new runtime.Card(), leave, records);
+    const [runtime] = await Promise.all([KukuCard(), loadStyle()]);
+    const screens = new CardScreens(runtime, leave, records);
     await screens.opened;
     return screens;
 }
@@ -73,23 +71,23 @@ export async function openCardPage(leave) {
 /** @typedef {Awaited<ReturnType<CardStore['load']>>} Kept */
 
 /**
- * The store and what it keeps, or why not: records that cannot be opened or read are said, and
- * the card then offers nothing that would change them, leaving them for an adult to look at.
- * @returns {Promise<{ store: CardStore, kept: Kept } | { refusal: string }>}
+ * The store and what it keeps, or why not: records of a newer kuku, records that cannot be
+ * opened at all, or records that cannot be read (the store kept open, to read them child by
+ * child).
+ * @returns {Promise<{ store: CardStore, kept: Kept } | { store: CardStore, damaged: true } | { refusal: 'newer' | 'notOpened' }>}
  */
 async function openRecords() {
     /** @type {CardStore} */
     let store;
     try {
         store = await CardStore.open();
-    } catch {
-        return { refusal: NotOpened };
+    } catch (error) {
+        return { refusal: error instanceof Error && error.name === 'VersionError' ? 'newer' : 'notOpened' };
     }
     try {
         return { store, kept: await store.loadFirst() };
     } catch {
-        store.close();
-        return { refusal: Broken };
+        return { store, damaged: true };
     }
 }
 
@@ -100,14 +98,19 @@ function afterPaint() {
 
 class CardScreens {
     /**
-     * @param {Card} card
+     * @param {CardRuntime} runtime
      * @param {() => void} leave
      * @param {ReturnType<typeof openRecords>} records
      */
-    constructor(card, leave, records) {
+    constructor(runtime, leave, records) {
+        const card = new runtime.Card();
         this.card = card;
+        this.text = runtime.RecordsText;
         /** @type {CardStore | null} */
         this.store = null;
+        // 'kept', or why the records are only shown: 'damaged', 'newer'.
+        /** @type {'kept' | 'damaged' | 'newer'} */
+        this.keeping = 'kept';
         /** @type {Promise<unknown>} */
         this.queue = Promise.resolve();
         // The child whose check is open.
@@ -117,7 +120,9 @@ class CardScreens {
             apply: (make) => this.apply(make),
             openCheck: (cellId) => this.openCheck(cellId),
             practise: () => this.openCheck(null),
-        });
+            choose: (id) => this.choose(id),
+            startAfresh: (file) => this.startAfresh(file),
+        }, runtime.RecordsText);
         this.checkView = new CheckView(card, {
             save: (session) => this.save(session),
             close: () => this.closeCheck(),
@@ -135,34 +140,67 @@ class CardScreens {
     async open(records) {
         const opened = await records;
         if ('refusal' in opened) {
-            this.cardView.disable(opened.refusal);
+            if (opened.refusal === 'newer') this.onlyShow('newer');
+            else this.cardView.disable(this.text('notOpened'));
             return;
         }
-        this.store = opened.store;
+        this.keep(opened.store);
+        if ('damaged' in opened) await this.salvage();
+        else if (!this.take(opened.kept)) await this.salvage();
+    }
+
+    /** @param {CardStore} store */
+    keep(store) {
+        this.store = store;
         this.store.onChange = () => {
             this.queue = this.queue.then(() => this.load());
         };
-        this.take(opened.kept);
+    }
+
+    // Records that did not load whole: each child's read on its own, as far as the core takes it.
+    async salvage() {
+        const store = this.store;
+        if (!store) return;
+        store.onChange = null;
+        /** @type {{ files: Uint8Array[], settings: import('./card_store.js').Settings | null }} */
+        let each = { files: [], settings: null };
+        try {
+            each = await store.loadEach();
+        } catch {
+            // Nothing of them reads.
+        }
+        this.card.LoadWhatCan(each.files, each.settings);
+        this.onlyShow('damaged');
+    }
+
+    /** @param {'damaged' | 'newer'} why */
+    onlyShow(why) {
+        this.keeping = why;
+        this.cardView.onlyShow(why);
     }
 
     /** @returns {Promise<boolean>} whether the card took the records */
     async load() {
-        if (!this.store) return false;
+        if (!this.store || this.keeping !== 'kept') return false;
         /** @type {Kept} */
         let kept;
         try {
             kept = await this.store.load();
         } catch {
-            this.cardView.disable(Broken);
+            await this.salvage();
             return false;
         }
-        const taken = this.take(kept);
+        if (this.keeping !== 'kept') return false;
+        if (!this.take(kept)) {
+            await this.salvage();
+            return false;
+        }
         // Records a page before ids kept are written anew, by the core's rules, once (and not
         // again when another tab has carried them forward meanwhile).
-        if (taken && this.card.HasVersion1()) {
+        if (this.card.HasVersion1()) {
             void this.apply(() => (this.card.HasVersion1() ? this.card.CarryForward() : { refusal: '', change: null }));
         }
-        return taken;
+        return true;
     }
 
     /**
@@ -171,10 +209,7 @@ class CardScreens {
      */
     take(kept) {
         const refusal = this.card.Load(kept.file, kept.version1, kept.settings);
-        if (refusal) {
-            this.cardView.disable(refusal);
-            return false;
-        }
+        if (refusal) return false;
         this.cardView.render();
         return true;
     }
@@ -206,7 +241,7 @@ class CardScreens {
         const done = this.queue.then(async () => {
             await this.whole;
             const store = this.store;
-            if (!store) return false;
+            if (!store || this.keeping !== 'kept') return false;
             // Tabs writing without pause could each move the records under the other for ever;
             // a child's tap is never that.
             for (let tries = 0; ; ++tries) {
@@ -223,7 +258,7 @@ class CardScreens {
                         if (!await this.load()) return false;
                         continue;
                     }
-                    this.cardView.say(NotSaved);
+                    this.cardView.say(this.text('notSaved'));
                     this.cardView.render();
                     return false;
                 }
@@ -232,6 +267,59 @@ class CardScreens {
                 this.cardView.render();
                 return true;
             }
+        });
+        this.queue = done.catch(() => false);
+        return done;
+    }
+
+    /**
+     * A child chosen in the list: kept with the records, or, while they are only shown, only
+     * shown.
+     * @param {string} id
+     * @returns {Promise<boolean>}
+     */
+    choose(id) {
+        if (this.keeping === 'kept') return this.apply(() => this.card.Choose(id));
+        const outcome = this.card.Choose(id);
+        if (!outcome.refusal) this.card.Commit();
+        return Promise.resolve(!outcome.refusal);
+    }
+
+    /**
+     * New records beside damaged ones, from a card file's bytes or (none) empty: written whole
+     * into a new database, which is the records' from then on; the damaged one is left as it was.
+     * @param {Uint8Array} file
+     * @returns {Promise<boolean>}
+     */
+    startAfresh(file) {
+        const done = this.queue.then(async () => {
+            await this.whole;
+            if (this.keeping !== 'damaged') return false;
+            const outcome = this.card.StartAfresh(file);
+            if (outcome.refusal || !outcome.change) {
+                this.cardView.say(outcome.refusal);
+                return false;
+            }
+            /** @type {CardStore | null} */
+            let fresh = null;
+            try {
+                fresh = await CardStore.openFresh();
+                await fresh.write(outcome.change);
+                fresh.remember();
+            } catch {
+                await fresh?.drop();
+                this.card.Discard();
+                this.cardView.say(this.text('notSaved'));
+                return false;
+            }
+            this.store?.close();
+            this.keep(fresh);
+            this.card.Commit();
+            this.keeping = 'kept';
+            this.cardView.keepsAgain();
+            this.cardView.say('');
+            this.cardView.render();
+            return true;
         });
         this.queue = done.catch(() => false);
         return done;

@@ -36,6 +36,12 @@
 // its own transaction: when another tab has written since this one last read, the write keeps
 // nothing and rejects with RecordsMoved, and the page loads the records again and works the
 // change out anew on them.
+//
+// Records that do not load whole are read again child by child (loadEach) for a card that only
+// shows them, and never written. Starting afresh beside them makes a new database, 'kuku-card-'
+// and a number of its own, writes the new records into it and only then remembers its name in the
+// site's local storage ('kuku-card-records'), which every later load opens; the damaged database
+// is left as it was. With no name remembered, the records are 'kuku-card'.
 
 /** @typedef {import('./kuku_card.js').BookChange} BookChange */
 /** @typedef {import('./kuku_card.js').CheckFields} CheckFields */
@@ -44,6 +50,16 @@
 /** @typedef {{ checks: Uint8Array, removed: Uint8Array }} ChecksRecord */
 
 const DatabaseName = 'kuku-card';
+const CurrentKey = 'kuku-card-records';
+
+// The database the records are in now: the one a fresh start made, or the first.
+function currentName() {
+    try {
+        return localStorage.getItem(CurrentKey) ?? DatabaseName;
+    } catch {
+        return DatabaseName;
+    }
+}
 const ChannelName = 'kuku-card';
 const SettingsKey = 'settings';
 const VersionKey = 'version';
@@ -240,6 +256,8 @@ export class CardStore {
      * @param {IDBDatabase} db
      */
     constructor(db) {
+        /** The database's name. */
+        this.name = db.name;
         /** @private */
         this.db = db;
         // The records' version as this tab last read or wrote them.
@@ -256,16 +274,17 @@ export class CardStore {
     /**
      * Opens the database, creating it or carrying it forward to this page's version. Refused
      * (the promise rejects) where the browser has no IndexedDB or will not open it, and for a
-     * database of a newer version, which is left as it is.
+     * database of a newer version, which is left as it is (the error is a VersionError).
+     * @param {string} [name] the database; the records' own by default
      * @returns {Promise<CardStore>}
      */
-    static open() {
+    static open(name = currentName()) {
         return new Promise((resolve, reject) => {
             /** @type {IDBOpenDBRequest} */
             let request;
             try {
                 if (typeof indexedDB === 'undefined') throw new Error('this browser keeps no IndexedDB');
-                request = indexedDB.open(DatabaseName, Version);
+                request = indexedDB.open(name, Version);
             } catch (error) {
                 reject(error instanceof Error ? error : new Error(String(error)));
                 return;
@@ -317,6 +336,59 @@ export class CardStore {
         /** @type {Map<unknown, unknown>} */
         const checks = new Map(checkKeys.map((/** @type {unknown} */ key, /** @type {number} */ i) => [key, checkRecords[i]]));
         return { file: cardFile(children, checks, removed), version1: version1File(version1), settings: settingsFrom(settings) };
+    }
+
+    /**
+     * Records that did not load whole, read as far as they read: each child's as a card file of
+     * its own, and one of the removed children, so that the core takes each that it can; what
+     * cannot be read at all gives none.
+     * @returns {Promise<{ files: Uint8Array[], settings: Settings | null }>}
+     */
+    async loadEach() {
+        const transaction = this.db.transaction(Stores, 'readonly');
+        /** @param {IDBRequest} request */
+        const orNone = (request) => result(request).catch(() => undefined);
+        const [children, checkKeys, checkRecords, removed, settings] = await Promise.all([
+            orNone(transaction.objectStore('children').getAll()),
+            orNone(transaction.objectStore('checks').getAllKeys()),
+            orNone(transaction.objectStore('checks').getAll()),
+            orNone(transaction.objectStore('removed').getAllKeys()),
+            orNone(transaction.objectStore('settings').get(SettingsKey)),
+        ]);
+        /** @type {Map<unknown, unknown>} */
+        const checks = new Map(Array.isArray(checkKeys) && Array.isArray(checkRecords)
+            ? checkKeys.map((/** @type {unknown} */ key, /** @type {number} */ i) => [key, checkRecords[i]]) : []);
+        const files = (Array.isArray(children) ? children : []).map((child) => cardFile([child], checks, []));
+        if (Array.isArray(removed)) files.push(cardFile([], checks, removed));
+        return { files, settings: settingsFrom(settings) };
+    }
+
+    /**
+     * A new database for records started afresh, under a name no other has; remember() makes it
+     * the records' once they are written into it.
+     * @returns {Promise<CardStore>}
+     */
+    static openFresh() {
+        return CardStore.open(`${DatabaseName}-${Date.now().toString(36)}`);
+    }
+
+    /** From now on the records are this database's; throws where the site can keep no name. */
+    remember() {
+        localStorage.setItem(CurrentKey, this.name);
+    }
+
+    /**
+     * The database gone, as a fresh start that failed leaves nothing behind.
+     * @returns {Promise<void>}
+     */
+    drop() {
+        this.close();
+        return new Promise((resolve) => {
+            const request = indexedDB.deleteDatabase(this.name);
+            request.onsuccess = () => resolve();
+            request.onerror = () => resolve();
+            request.onblocked = () => resolve();
+        });
     }
 
     /**

@@ -9,6 +9,7 @@ import { button, checkbox, element, expression, fullWidth, stamp } from './card_
 /** @typedef {import('./kuku_card.js').CellView} CellView */
 /** @typedef {import('./kuku_card.js').Outcome} Outcome */
 /** @typedef {import('./kuku_card.js').Targets} Targets */
+/** @typedef {import('./kuku_card.js').RecordsKey} RecordsKey */
 
 /**
  * @typedef {object} CardHandlers
@@ -16,6 +17,9 @@ import { button, checkbox, element, expression, fullWidth, stamp } from './card_
  * @property {(make: () => Outcome) => Promise<boolean>} apply one change, kept by the store
  * @property {(cellId: string) => void} openCheck
  * @property {() => void} practise にがてを れんしゅう
+ * @property {(id: string) => Promise<boolean>} choose a child chosen in the list
+ * @property {(file: Uint8Array) => Promise<boolean>} startAfresh new records from a card file's
+ * bytes, or empty, beside damaged ones
  */
 
 const Orders = /** @type {const} */ (['ascending', 'descending', 'shuffled']);
@@ -52,12 +56,15 @@ export class CardView {
     /**
      * @param {Card} card
      * @param {CardHandlers} handlers
+     * @param {(key: RecordsKey) => string} text the core's words about the records
      */
-    constructor(card, handlers) {
+    constructor(card, handlers, text) {
         this.card = card;
         this.handlers = handlers;
         this.childNames = '';
         this.disabled = false;
+        // While the records are only shown: why ('damaged', 'newer'), else ''.
+        this.showingOnly = '';
 
         this.back = button('card-back', 'もどる', { class: 'card-back' });
         this.title = element('h1', { id: 'card-title', class: 'card-title' }, ['九九カード']);
@@ -81,6 +88,8 @@ export class CardView {
         // The card: 段 1 to 9 by order, and ぜんぶ.
         this.welcome = element('p', { id: 'card-welcome', class: 'card-welcome' },
             ['まだ　だれも　いません。「なまえ」に　なまえを　いれて、「くわえる」を　おしてね。']);
+        // In place of the welcome while records that could not be read show no one.
+        this.unread = element('p', { id: 'card-unread', class: 'card-welcome', hidden: true }, [text('nothingRead')]);
         /** @type {Map<string, HTMLButtonElement>} */
         this.cells = new Map();
         const head = element('tr', {}, [element('td'), ...OrderTexts.map((text) => element('th', { scope: 'col' }, [text]))]);
@@ -148,6 +157,23 @@ export class CardView {
 
         this.message = element('p', { id: 'card-message', class: 'card-message', role: 'alert' });
 
+        // Shown only while the records are only shown: why, and beside damaged records the ways
+        // to start afresh.
+        this.recordsNote = element('p', { id: 'card-records-note', class: 'card-records-note', role: 'alert' });
+        this.freshInput = element('input', {
+            id: 'card-fresh-file', type: 'file', accept: '.json,application/json', class: 'visually-hidden',
+        });
+        this.freshFile = element('label', { class: 'card-file-button' }, [this.freshInput, element('span', {}, [text('freshFromFile')])]);
+        this.freshEmpty = button('card-fresh-empty', text('freshEmpty'));
+        this.fresh = element('div', { class: 'card-files' }, [this.freshFile, this.freshEmpty]);
+        this.records = element('section', { id: 'card-records', class: 'card-records', hidden: true, 'aria-labelledby': 'card-records-note' },
+            [this.recordsNote, this.fresh]);
+        this.freshYes = button('card-fresh-yes', text('freshYes'));
+        const freshNo = button('card-fresh-no', text('freshNo'));
+        this.freshDialog = element('dialog', { id: 'card-fresh-confirm', class: 'card-dialog', 'aria-labelledby': 'card-fresh-question' },
+            [element('p', { id: 'card-fresh-question' }, [text('freshQuestion')]), element('div', { class: 'card-row' }, [this.freshYes, freshNo])]);
+        this.text = text;
+
         // 「この こを けす」 asks first, saying what will be lost.
         this.question = element('p', { id: 'child-remove-question' });
         this.confirmRemove = button('child-remove-yes', 'けす');
@@ -185,8 +211,10 @@ export class CardView {
 
         this.root = element('main', { id: 'card-view', class: 'card-page', hidden: true, 'aria-labelledby': 'card-title' }, [
             element('header', { class: 'card-bar' }, [this.back, this.title]),
-            element('div', { class: 'card-body' }, [children, element('section', { class: 'card-main', 'aria-labelledby': 'card-title' }, [this.welcome, this.sheet])]),
-            adults, this.message, this.dialog, this.history, this.checkDialog,
+            // First below the title: what the adult must know before reading the card.
+            this.records,
+            element('div', { class: 'card-body' }, [children, element('section', { class: 'card-main', 'aria-labelledby': 'card-title' }, [this.welcome, this.unread, this.sheet])]),
+            adults, this.message, this.dialog, this.freshDialog, this.history, this.checkDialog,
         ]);
 
         this.back.addEventListener('click', () => handlers.leave());
@@ -215,6 +243,20 @@ export class CardView {
         this.confirmCheck.addEventListener('click', () => this.checkDialog.close('remove'));
         keepCheck.addEventListener('click', () => this.checkDialog.close(''));
         this.checkDialog.addEventListener('close', () => this.checkRemovalAnswered());
+        this.freshInput.addEventListener('change', () => this.freshFromFile());
+        this.freshEmpty.addEventListener('click', () => {
+            if (this.freshDialog.open) return;
+            this.freshDialog.returnValue = '';
+            this.freshDialog.showModal();
+            // やめる first: a slip of Enter keeps the card as it is.
+            freshNo.focus();
+        });
+        this.freshYes.addEventListener('click', () => this.freshDialog.close('start'));
+        freshNo.addEventListener('click', () => this.freshDialog.close(''));
+        this.freshDialog.addEventListener('close', () => {
+            if (this.freshDialog.returnValue === 'start') void this.handlers.startAfresh(new Uint8Array());
+            else this.freshEmpty.focus();
+        });
         /** @type {string} */
         this.removing = '';
     }
@@ -240,8 +282,45 @@ export class CardView {
         }
     }
 
+    /**
+     * The records only shown, for why ('damaged': as far as they read, with the ways to start
+     * afresh; 'newer': nothing of them): said, and nothing offered that would change them but
+     * starting afresh; the card's file can still be made of what was read.
+     * @param {'damaged' | 'newer'} why
+     */
+    onlyShow(why) {
+        this.showingOnly = why;
+        this.recordsNote.textContent = this.text(why);
+        this.fresh.hidden = why !== 'damaged';
+        this.freshInput.disabled = why !== 'damaged';
+        this.freshEmpty.disabled = why !== 'damaged';
+        this.records.hidden = false;
+        this.render();
+    }
+
+    // Records kept again, after starting afresh.
+    keepsAgain() {
+        this.showingOnly = '';
+        this.records.hidden = true;
+        this.unread.hidden = true;
+        for (const control of this.changing()) control.disabled = false;
+    }
+
+    // Every control that changes the records.
+    changing() {
+        return /** @type {(HTMLInputElement | HTMLButtonElement)[]} */ ([this.name, this.add, this.rename, this.remove, this.importInput,
+            this.practise, this.historyOpen, ...this.targetFields, ...this.cells.values()]);
+    }
+
     render() {
         if (this.disabled) return;
+        if (this.showingOnly === 'newer') {
+            this.welcome.hidden = true;
+            this.sheet.hidden = true;
+            this.unread.hidden = false;
+            for (const control of [...this.changing(), this.exportButton, this.print]) control.disabled = true;
+            return;
+        }
         const view = this.card.View();
         this.renderChildren(view);
         const chosen = view.chosen !== '';
@@ -266,6 +345,12 @@ export class CardView {
             const shown = (view.targets[key] / 10).toFixed(1);
             if (field !== document.activeElement && field.value !== shown) field.value = shown;
         });
+        if (this.showingOnly) {
+            for (const control of this.changing()) control.disabled = true;
+            // Never the welcome of an empty card: the records may hold children still.
+            this.welcome.hidden = true;
+            this.unread.hidden = chosen;
+        }
     }
 
     /** @param {CardState} view */
@@ -276,7 +361,7 @@ export class CardView {
             this.list.replaceChildren(...view.children.map(({ id, name }) => {
                 const input = element('input', { type: 'radio', name: 'card-child', value: id });
                 input.addEventListener('change', () => {
-                    if (input.checked) this.handlers.apply(() => this.card.Choose(id)).then(() => this.render());
+                    if (input.checked) this.handlers.choose(id).then(() => this.render());
                 });
                 return element('label', { class: 'child-item' }, [input, element('span', {}, [name])]);
             }));
@@ -444,6 +529,23 @@ export class CardView {
         // The download has taken the file by the time the page next idles.
         setTimeout(() => URL.revokeObjectURL(url), 60000);
         this.say('');
+    }
+
+    // A card file for new records beside damaged ones, read as an import is.
+    async freshFromFile() {
+        const file = this.freshInput.files?.[0];
+        this.freshInput.value = '';
+        if (!file) return;
+        /** @type {Uint8Array} */
+        let bytes;
+        try {
+            bytes = new Uint8Array(await file.slice(0, this.card.MaxFileBytes() + 1).arrayBuffer());
+        } catch {
+            this.say('ファイルを　よめませんでした');
+            return;
+        }
+        // An empty file is no card file, not a wish for empty records.
+        await this.handlers.startAfresh(bytes.length > 0 ? bytes : new TextEncoder().encode(' '));
     }
 
     // Only as much of the file as the reader takes, and a byte more: a huge file is refused

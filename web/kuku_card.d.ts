@@ -163,6 +163,12 @@ export interface Card {
     // yet, the defaults). Returns '' or the refusal's text (the stored records are broken; the
     // card stays as it was).
     Load(file: Uint8Array, version1: Uint8Array, settings: { chosen: string; targets: Targets } | null): string;
+    // Damaged records, as far as the core takes them: one card file a child's records (and one
+    // of the removed children), each merged in unless refused, for a card that only shows them.
+    LoadWhatCan(files: Uint8Array[], settings: { chosen: string; targets: Targets } | null): void;
+    // New records beside damaged ones: a card file's bytes imported into an empty book (no bytes:
+    // an empty book); the change writes it whole into a new database, and Commit takes it.
+    StartAfresh(file: Uint8Array): Outcome;
     // Whether the records of a page before ids are to be written anew, by CarryForward's change.
     HasVersion1(): boolean;
     CarryForward(): Outcome;
@@ -205,8 +211,16 @@ export interface Card {
     delete(): void;
 }
 
+// What the card says of its records when it cannot keep them: 'damaged', 'newer', 'notWritable',
+// 'nothingRead', 'place', 'freshFromFile', 'freshEmpty', 'freshQuestion', 'freshYes', 'freshNo',
+// and the refusals 'notOpened', 'broken', 'notSaved'.
+export type RecordsKey =
+    | 'damaged' | 'newer' | 'notWritable' | 'nothingRead' | 'place' | 'freshFromFile' | 'freshEmpty'
+    | 'freshQuestion' | 'freshYes' | 'freshNo' | 'notOpened' | 'broken' | 'notSaved';
+
 export interface CardRuntime {
     Card: new () => Card;
+    RecordsText(key: RecordsKey): string;
 }
 
 declare function KukuCard(options?: object): Promise<CardRuntime>;

@@ -3,6 +3,7 @@
 
 #include "../card/card_records.h"
 #include "../card/seeded_random.h"
+#include "../support/damaged_records.h"
 #include "card/card_file.h"
 #include "card/record_text.h"
 #include "store/card_store.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <spawn.h>
@@ -32,6 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using store::CardStore;
+using store::CurrentCardStorePath;
+using store::ReadBack;
+using store::ReadWhatCan;
+using store::StartAfresh;
 using test_support::Check;
 using test_support::IdOf;
 using test_support::Named;
@@ -605,13 +611,13 @@ TEST(CardStoreSchema, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
              Raw(f).Run("PRAGMA application_id = 1802857333; PRAGMA user_version = 3; "
                         "CREATE TABLE later (x)");
          },
-         Refusal::NewerVersion},
+         Refusal::RecordsNewer},
         {"a newer kuku's database in WAL mode",
          [](const fs::path& f) {
              Raw(f).Run("PRAGMA journal_mode = WAL; PRAGMA application_id = 1802857333; "
                         "PRAGMA user_version = 7; CREATE TABLE later (x)");
          },
-         Refusal::NewerVersion},
+         Refusal::RecordsNewer},
         {"not SQLite", [](const fs::path& f) { Write(f, "{\"format\": \"kuku-card\"}\n"); },
          Refusal::NotCardFile},
         {"another program's database",
@@ -661,8 +667,8 @@ TEST(CardStoreSchema, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
         EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), filesBefore);
     }
     EXPECT_EQ(RefusalText(Refusal::RecordsBroken), u"きろくの　ファイルが　こわれています");
-    EXPECT_EQ(RefusalText(Refusal::NewerVersion),
-              u"あたらしい　kuku の　ファイルです。kuku を　あたらしく　してください");
+    EXPECT_EQ(RefusalText(Refusal::RecordsNewer),
+              u"あたらしい　kuku の　きろくです。kuku を　あたらしく　してください");
 }
 
 TEST(CardStoreSchema, AFolderInsteadOfAFileIsRefused) {
@@ -671,6 +677,113 @@ TEST(CardStoreSchema, AFolderInsteadOfAFileIsRefused) {
     CardStore store;
     EXPECT_EQ(store.Open(folder / "card.sqlite3"), Refusal::RecordsNotOpened);
     EXPECT_EQ(RefusalText(Refusal::RecordsNotOpened), u"きろくの　ファイルを　ひらけません");
+}
+
+std::vector<std::u16string> NamesOf(const CardBook& book) {
+    std::vector<std::u16string> names;
+    for (const Child& child : book.children)
+        names.push_back(child.name);
+    return names;
+}
+
+// Every way the card's database can fail to keep the card: nothing is written to it, and what
+// it holds is read as far as it reads, for the card to show.
+TEST(CardStoreDamaged, WhatCanBeReadIsReadAndTheFileIsLeftAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::optional<Refusal> why;
+        std::vector<std::u16string> read;
+    };
+    const Case cases[] = {
+        {"random bytes", test_support::WriteRandomBytes, Refusal::NotCardFile, {}},
+        {"a page of はなこ's checks overwritten",
+         test_support::KeepClassWithAPageOverwritten,
+         Refusal::RecordsBroken,
+         {u"じろう", u"たろう"}},
+        {"a row no check could be",
+         [](const fs::path& f) {
+             test_support::KeepClass(f);
+             Raw(f).Run("UPDATE children SET name = '' WHERE name = 'はなこ'");
+         },
+         Refusal::RecordsBroken,
+         {u"じろう", u"たろう"}},
+        {"a newer kuku's database", test_support::KeepNewerClass, Refusal::RecordsNewer, {}},
+    };
+    Folder folder;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = folder / "damaged" / std::to_string(++n).c_str() / "card.sqlite3";
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        const std::string before = Bytes(file);
+
+        CardStore store;
+        std::optional<Refusal> refused = store.Open(file);
+        if (!refused)
+            refused = store.Load().Ok() ? std::nullopt : std::optional(store.Load().Why());
+        EXPECT_TRUE(refused.has_value());
+        const ReadBack back = ReadWhatCan(file);
+        EXPECT_EQ(back.why, c.why);
+        EXPECT_EQ(NamesOf(back.book), c.read);
+        for (const Child& child : back.book.children)
+            EXPECT_EQ(child.checks.size(), 120U);
+        EXPECT_EQ(Bytes(file), before);
+    }
+}
+
+TEST(CardStoreDamaged, AFolderThatCannotBeWrittenIsReadWhole) {
+    Folder folder;
+    const fs::path file = folder / "locked" / "card.sqlite3";
+    fs::create_directories(file.parent_path());
+    const CardBook book = test_support::KeepClass(file);
+    const std::string before = Bytes(file);
+    {
+        const test_support::Immutable locked({file, file.parent_path()});
+        if (!locked.Made())
+            GTEST_SKIP() << "this file system keeps no immutable attribute";
+        CardStore store;
+        EXPECT_NE(store.Open(file), std::nullopt);
+        const ReadBack back = ReadWhatCan(file);
+        EXPECT_EQ(back.why, std::nullopt);
+        EXPECT_EQ(Shown(back.book), Shown(book));
+        EXPECT_EQ(Bytes(file), before);
+        EXPECT_FALSE(StartAfresh(file, {}).Ok());
+    }
+    EXPECT_EQ(Bytes(file), before);
+}
+
+// Starting afresh makes the next numbered database beside the first, which the store takes from
+// then on; nothing else in the folder is touched, and a start cut short is not taken.
+TEST(CardStoreDamaged, StartingAfreshMakesTheNextDatabaseBesideIt) {
+    Folder folder;
+    const fs::path first = folder / "card.sqlite3";
+    Write(first, "not a database");
+    EXPECT_EQ(CurrentCardStorePath(first), first);
+    Write(folder / "card-9.sqlite3.part", "cut short");
+    Write(folder / "card-x.sqlite3", "not ours");
+
+    const CardBook book = Must(Add({}, u"たろう"));
+    const Result<fs::path> second = StartAfresh(first, book);
+    ASSERT_TRUE(second.Ok());
+    EXPECT_EQ(second.Value(), folder / "card-2.sqlite3");
+    EXPECT_EQ(CurrentCardStorePath(first), second.Value());
+    {
+        CardStore store;
+        ASSERT_EQ(store.Open(second.Value()), std::nullopt);
+        EXPECT_EQ(Shown(Must(store.Load())), Shown(book));
+    }
+    const Result<fs::path> third = StartAfresh(first, {});
+    ASSERT_TRUE(third.Ok());
+    EXPECT_EQ(third.Value(), folder / "card-3.sqlite3");
+    EXPECT_EQ(CurrentCardStorePath(first), third.Value());
+    EXPECT_EQ(Bytes(first), "not a database");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder / "."))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"card.sqlite3", "card-2.sqlite3", "card-3.sqlite3",
+                                            "card-9.sqlite3.part", "card-x.sqlite3"}));
 }
 
 // A database of the kuku before ids, as it wrote it: carried forward, every child and check is

@@ -3,7 +3,10 @@
 // the site's data cleared and the file imported, the same card; a second tab sees a new check
 // without a reload; two tabs each changing the records behind the other, with nothing removed
 // coming back and no check lost; the browser asked once to keep the records, at the first save;
-// records changed behind the page's back refused with nothing changed; a newer kuku's database left alone; a
+// records changed behind the page's back shown only to look at, as far as they read, with nothing
+// changed; what read taken out as a card file and started afresh from, kept across a reload in a
+// new database beside the damaged one, or started afresh empty after asking; a newer kuku's
+// database left alone and said, with no fresh start offered; a
 // change the records could not keep (deleted under the open card) said and not shown; a rename on
 // one device, its files imported in either order, one child of the newest name; records of the
 // page before ids carried forward with every child and check; a check taken back after asking,
@@ -21,9 +24,20 @@ import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded } from './engine_window.mjs';
 import { startServer } from './support.mjs';
 
-const RecordsBroken = 'きろくの　ファイルが　こわれています';
-const RecordsNotOpened = 'きろくの　ファイルを　ひらけません';
 const RecordsNotSaved = 'きろくを　ほぞんできませんでした';
+const RecordsDamaged = 'きろくの　ファイルが　こわれていて、ぜんぶは　よめませんでした。よめた　ぶんだけ　みせています。みるだけに　なっています';
+const RecordsNewer = 'あたらしい　kuku の　きろくです。kuku を　あたらしく　してください。きろくは　そのまま　のこして　あります';
+const FreshQuestion = 'いまの　きろくは　そのまま　のこします。からの　カードで　あたらしく　はじめますか？';
+
+// Every control that would change the records; none is offered while they are only shown.
+const Changing = ['child-name', 'child-add', 'child-rename', 'child-remove', 'card-import', 'card-practise-misses',
+    'card-target-ascending', 'card-cell-2-ascending', 'card-cell-all-ascending'];
+// Those of them offered now.
+const offered = (browser) => browser.evaluate((ids) => ids.filter((id) => !document.getElementById(id)?.disabled), Changing);
+
+// Waits for the card that only shows the records, saying `note`.
+const onlyShows = (browser, note) => browser.waitFor((text) => document.getElementById('card-records-note')?.textContent === text
+    && !document.getElementById('card-records').hidden, {}, note);
 
 // Run in the page (their sources go in as text: the page's policy allows no eval). Whether the
 // element shows.
@@ -122,8 +136,8 @@ async function everyCard(browser) {
 
 // The card's database as it is, every store's records (bytes as text), read beside the card;
 // `change` (run in the page with the open database) first changes it behind the card's back.
-const database = (browser, change = () => {}) => browser.evaluate(`new Promise((resolve, reject) => {
-    const open = indexedDB.open('kuku-card');
+const database = (browser, change = () => {}, name = 'kuku-card') => browser.evaluate(`new Promise((resolve, reject) => {
+    const open = indexedDB.open(${JSON.stringify(name)});
     open.onerror = () => reject(open.error);
     open.onsuccess = async () => {
         const db = open.result;
@@ -434,32 +448,108 @@ for (const engine of enginesToTest()) {
             }
         }));
 
-        test('records changed behind the page\'s back: refused, said, and nothing changed', Bounded, () => withServer(async (server) => {
+        test('records changed behind the page\'s back: shown as far as they read, only to look at, and nothing changed', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
             await addChild(browser, 'はなこ');
             await recite(browser, 'card-cell-4-ascending');
+            await addChild(browser, 'たろう');
             const before = await card(browser);
             const kept = await database(browser);
             for (const [what, tamper] of Tampered) {
                 const changed = await database(browser, editChecks('はなこ', tamper));
                 await browser.reload();
-                await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsBroken);
-                assert.equal(await browser.evaluate(() => document.querySelectorAll('#child-list input').length), 0,
-                    `${what}: the card shows none of the records`);
-                assert.equal(await browser.evaluate(() => document.getElementById('child-add').disabled), true,
-                    `${what}: and offers nothing that would change them`);
+                await onlyShows(browser, RecordsDamaged);
+                const shown = await card(browser);
+                assert.deepEqual(shown.children, ['たろう (chosen)'], `${what}: the child whose records read, and not the other`);
+                assert.deepEqual(await offered(browser), [], `${what}: nothing offered that would change them`);
+                assert.equal(await browser.evaluate(inPage(shows, 'card-welcome')), false, `${what}: never the welcome`);
+                assert.equal(await browser.evaluate(inPage(shows, 'card-export')), true);
+                assert.equal(await browser.evaluate(() => document.getElementById('card-export').disabled), false,
+                    `${what}: what was read can be taken away`);
+                assert.equal(await browser.evaluate(inPage(shows, 'card-fresh-empty')), true, `${what}: starting afresh offered`);
                 assert.deepEqual(await database(browser), changed, `${what}: the records as they were found`);
                 // Put right again, the card is back as it was.
-                await database(browser, putChecks('はなこ', kept.stores.checks[0].checks));
+                await database(browser, putChecks('はなこ', kept.stores.checks.find((record) => record.checks !== '[]').checks));
                 await browser.reload();
-                await cardShows(browser, 1);
+                await cardShows(browser, 2);
+                assert.equal(await browser.evaluate(() => document.getElementById('card-records').hidden), true);
                 assert.deepEqual(await card(browser), before, what);
             }
             assert.deepEqual(await database(browser), kept);
         }));
 
-        test('a newer kuku\'s records: not opened, said, and left as they are', Bounded, () => withServer(async (server) => {
+        test('damaged records: what read taken out as a file, started afresh from it, kept across a reload; the damaged ones untouched', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            await addChild(browser, 'たろう');
+            await recite(browser, 'card-cell-2-ascending', ['2-7']);
+            await addChild(browser, 'はなこ');
+            await choose(browser, 'はなこ');
+            await recite(browser, 'card-cell-9-descending');
+            await choose(browser, 'たろう');
+            const taro = await card(browser);
+            const damaged = await database(browser, putChecks('はなこ', '[{"id":'));
+            await browser.reload();
+            await onlyShows(browser, RecordsDamaged);
+            assert.deepEqual(await card(browser), { ...taro, children: ['たろう (chosen)'] }, 'たろう\'s card, as it was');
+
+            await clickOn(browser, '#card-export-all');
+            const file = await browser.download(() => clickOn(browser, '#card-export'));
+            assert.ok(file, 'what was read downloaded');
+            const dir = await mkdtemp(path.join(tmpdir(), 'kuku-card-fresh-'));
+            try {
+                const saved = path.join(dir, file.name);
+                await writeFile(saved, file.bytes);
+                await browser.chooseFile('#card-fresh-file', saved);
+                await browser.waitFor(() => document.getElementById('card-records').hidden);
+            } finally {
+                await rm(dir, { recursive: true, force: true });
+            }
+            await cardShows(browser, 1);
+            assert.deepEqual(await offered(browser), Changing, 'every control offered again');
+            assert.equal((await card(browser)).title, taro.title);
+            await addChild(browser, 'じろう');
+            const after = await card(browser);
+
+            await browser.reload();
+            await cardShows(browser, 2);
+            assert.deepEqual(await card(browser), after, 'the new records, after a reload');
+            assert.equal(await browser.evaluate(() => document.getElementById('card-records').hidden), true);
+            const name = await browser.evaluate(() => localStorage.getItem('kuku-card-records'));
+            assert.match(name, /^kuku-card-[0-9a-z]+$/);
+            const fresh = await database(browser, () => {}, name);
+            assert.deepEqual(fresh.stores.children.map((child) => child.name).sort(), ['じろう', 'たろう']);
+            assert.deepEqual(await database(browser), damaged, 'the damaged records as they were found');
+        }));
+
+        test('damaged records started afresh empty, after asking', Bounded, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            await addChild(browser, 'はなこ');
+            const damaged = await database(browser, putChecks('はなこ', 'no list'));
+            await browser.reload();
+            await onlyShows(browser, RecordsDamaged);
+            assert.equal(await browser.evaluate(inPage(shows, 'card-unread')), true, 'nothing read, and said so');
+            assert.equal(await browser.evaluate(inPage(shows, 'card-welcome')), false);
+            for (const start of [false, true]) {
+                await clickOn(browser, '#card-fresh-empty');
+                await browser.waitFor(() => document.getElementById('card-fresh-confirm').open);
+                assert.equal(await browser.evaluate(() => document.getElementById('card-fresh-question').textContent), FreshQuestion);
+                await clickOn(browser, start ? '#card-fresh-yes' : '#card-fresh-no');
+                await browser.waitFor(() => !document.getElementById('card-fresh-confirm').open);
+                if (start) await browser.waitFor(() => document.getElementById('card-records').hidden);
+                assert.equal(await browser.evaluate(() => document.getElementById('child-add').disabled), !start);
+            }
+            await cardShows(browser, 0);
+            await addChild(browser, 'たろう');
+            await browser.reload();
+            await cardShows(browser, 1);
+            assert.deepEqual((await card(browser)).children, ['たろう (chosen)']);
+            assert.deepEqual(await database(browser), damaged, 'the damaged records as they were found');
+        }));
+
+        test('a newer kuku\'s records: not read, said, no fresh start offered, and left as they are', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
             await addChild(browser, 'はなこ');
@@ -475,8 +565,11 @@ for (const engine of enginesToTest()) {
             }));
             const later = await database(browser);
             await browser.reload();
-            await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsNotOpened);
-            assert.equal(await browser.evaluate(() => document.getElementById('child-add').disabled), true);
+            await onlyShows(browser, RecordsNewer);
+            assert.equal(await browser.evaluate(() => document.querySelectorAll('#child-list input').length), 0);
+            assert.deepEqual(await offered(browser), []);
+            assert.equal(await browser.evaluate(inPage(shows, 'card-fresh-empty')), false);
+            assert.equal(await browser.evaluate(inPage(shows, 'card-welcome')), false);
             assert.deepEqual(await database(browser), later);
             assert.deepEqual(later.stores.children.map((child) => child.name), ['はなこ']);
             assert.deepEqual(later.stores.later, ['kept']);
