@@ -119,15 +119,6 @@ std::u32string Composed(const std::u32string& points) {
     return result;
 }
 
-std::u16string FullWidth(long long number) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), char16_t(u'０' + number % 10));
-        number /= 10;
-    } while (number > 0);
-    return digits;
-}
-
 bool RecordBefore(const CheckRecord& a, const CheckRecord& b) {
     return std::pair(a.stamp, a.id) < std::pair(b.stamp, b.id);
 }
@@ -230,7 +221,7 @@ std::vector<FactId> CellFacts(CardCell cell) {
 }
 
 std::u16string CellTitle(CardCell cell) {
-    std::u16string title = cell.row == AllRows ? u"ぜんぶ" : FullWidth(cell.row) + u"のだん";
+    std::u16string title = cell.row == AllRows ? u"ぜんぶ" : FullWidthNumber(cell.row) + u"のだん";
     switch (cell.order) {
     case CheckOrder::Ascending:
         return title + u"　あがり";
@@ -437,10 +428,10 @@ std::u16string RemovalWarning(const Child& child) {
     const std::u16string who = u"「" + child.name + u"」";
     if (checks == 0 && practices == 0)
         return who + u"を　けします。きろくは　まだ　ありません。けしますか？";
-    std::u16string lost = u"けんてい　" + FullWidth(checks) + u"かい";
+    std::u16string lost = u"けんてい　" + FullWidthNumber(checks) + u"かい";
     if (practices > 0)
-        lost += u"、れんしゅう　" + FullWidth(practices) + u"かい";
-    lost += u"、はなまる　" + FullWidth(stamps) + u"こ";
+        lost += u"、れんしゅう　" + FullWidthNumber(practices) + u"かい";
+    lost += u"、はなまる　" + FullWidthNumber(stamps) + u"こ";
     return who + u"の　きろく（" + lost + u"）が　ぜんぶ　きえます。けしますか？";
 }
 
@@ -612,8 +603,17 @@ const CellView& CardView::At(CardCell cell) const {
     return cell.row == AllRows ? allRows : rows[cell.row - 1][int(cell.order)];
 }
 
+std::u16string FullWidthNumber(long long number) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), char16_t(u'０' + number % 10));
+        number /= 10;
+    } while (number > 0);
+    return digits;
+}
+
 std::u16string PassDateText(LocalDate date) {
-    return FullWidth(date.month) + u"がつ" + FullWidth(date.day) + u"にち";
+    return FullWidthNumber(date.month) + u"がつ" + FullWidthNumber(date.day) + u"にち";
 }
 
 CardView ViewCard(const Child& child) {

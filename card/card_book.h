@@ -302,6 +302,9 @@ struct CardView {
 
 CardView ViewCard(const Child& child);
 
+// A number as the card writes it, in full-width digits: u"１２".
+std::u16string FullWidthNumber(long long number);
+
 // A cell's first pass as the card shows it: u"１２がつ３にち".
 std::u16string PassDateText(LocalDate date);
 

@@ -36,15 +36,6 @@ std::u16string HistoryTitle(std::optional<CardCell> cell) {
 
 namespace {
 
-std::u16string FullWidthNumber(long long number) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), char16_t(u'０' + number % 10));
-        number /= 10;
-    } while (number > 0);
-    return digits;
-}
-
 // 「１５じ４２ふん」, 「８じ」: ふん after 2, 5, 7 and 9, ぷん after the others, as it is read.
 std::u16string ClockText(int minuteOfDay) {
     minuteOfDay = std::clamp(minuteOfDay, 0, 24 * 60 - 1);

@@ -159,7 +159,9 @@ async function cardShots(out) {
     }
 }
 
-async function historyShots(out) {
+// Runs `shoot` in each engine (KUKU_ENGINES picks them) in a window of 1024 × 768 over the site,
+// with a click that first scrolls its target into view and a wait until an element shows.
+async function inEachEngine(out, shoot) {
     await mkdir(out, { recursive: true });
     const server = await startServer();
     try {
@@ -171,48 +173,7 @@ async function historyShots(out) {
                     await browser.click(`#${id}`);
                 };
                 const until = (id) => browser.waitFor(shownNow, {}, id);
-                const fonts = () => browser.evaluate(() => document.fonts.ready.then(() => true));
-                await openWindow(browser, server.url);
-                await click('card');
-                await until('child-name');
-                await click('child-name');
-                await browser.type('たろう');
-                await click('child-add');
-                await browser.waitFor(() => document.getElementById('child-list').textContent.includes('たろう'));
-                // ７のだん あがり: a slow one with misses, one within the target, and two quick taps.
-                for (const [tenths, misses] of [[25, ['7-8', '7-6']], [12, []], [0, []]]) {
-                    await click('card-cell-7-ascending');
-                    await until('check-start');
-                    await click('check-start');
-                    await browser.waitFor((tenths) => {
-                        const digits = [...document.getElementById('check-time').textContent]
-                            .map((c) => c.charCodeAt(0) - 0xff10).filter((d) => d >= 0 && d <= 9);
-                        return Number(digits.join('')) >= tenths;
-                    }, { timeout: 60000 }, tenths);
-                    await click('check-stop');
-                    await until('check-misses');
-                    for (const fact of misses) await click(`check-miss-${fact}`);
-                    await click('check-save');
-                    await until('card-view');
-                }
-                await click('card-history-open');
-                await until('card-history-list');
-                await fonts();
-                for (const [width, height] of [[1024, 768], [390, 844]]) {
-                    await browser.resize(width, height);
-                    await browser.waitFor((width) => window.innerWidth === width, {}, width);
-                    const file = path.join(out, `history-${engine}-${width}x${height}.png`);
-                    await browser.screenshot(file);
-                    console.log(file);
-                }
-                await browser.resize(1024, 768);
-                await browser.waitFor(() => window.innerWidth === 1024);
-                await click('card-remove-check-1');
-                await until('card-remove-check-no');
-                await fonts();
-                const question = path.join(out, `history-question-${engine}.png`);
-                await browser.screenshot(question);
-                console.log(question);
+                await shoot({ engine, browser, server, click, until });
             } finally {
                 await browser.close();
             }
@@ -222,62 +183,93 @@ async function historyShots(out) {
     }
 }
 
-async function damagedShots(out) {
-    await mkdir(out, { recursive: true });
-    const server = await startServer();
-    try {
-        for (const engine of enginesToTest()) {
-            const browser = await launch(engine, { width: 1024, height: 768 });
-            try {
-                const click = async (id) => {
-                    await browser.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'nearest' }), id);
-                    await browser.click(`#${id}`);
-                };
-                const until = (id) => browser.waitFor(shownNow, {}, id);
-                await openWindow(browser, server.url);
-                await click('card');
-                await until('child-name');
-                for (const name of ['はなこ', 'たろう']) {
-                    await click('child-name');
-                    await browser.type(name);
-                    await click('child-add');
-                    await browser.waitFor((name) => document.getElementById('child-list').textContent.includes(name), {}, name);
-                }
-                await click('card-cell-3-ascending');
-                await until('check-start');
-                await click('check-start');
-                await click('check-stop');
-                await until('check-misses');
-                await click('check-save');
-                await until('card-view');
-                // たろう's checks cut short behind the page's back, as a damaged disk may leave them.
-                await browser.evaluate(() => new Promise((resolve) => {
-                    const open = indexedDB.open('kuku-card');
-                    open.onsuccess = () => {
-                        const transaction = open.result.transaction(['children', 'checks'], 'readwrite');
-                        transaction.objectStore('children').getAll().onsuccess = (event) => {
-                            const { id } = event.target.result.find((child) => child.name === 'たろう');
-                            transaction.objectStore('checks').put({ checks: new TextEncoder().encode('[{"id":'), removed: new TextEncoder().encode('[]') }, id);
-                        };
-                        transaction.oncomplete = () => {
-                            open.result.close();
-                            resolve(true);
-                        };
-                    };
-                }));
-                await browser.reload();
-                await until('card-records');
-                await browser.evaluate(() => document.fonts.ready.then(() => true));
-                const file = path.join(out, `card-damaged-${engine}.png`);
-                await browser.screenshot(file);
-                console.log(file);
-            } finally {
-                await browser.close();
-            }
+function historyShots(out) {
+    return inEachEngine(out, async ({ engine, browser, server, click, until }) => {
+        const fonts = () => browser.evaluate(() => document.fonts.ready.then(() => true));
+        await openWindow(browser, server.url);
+        await click('card');
+        await until('child-name');
+        await click('child-name');
+        await browser.type('たろう');
+        await click('child-add');
+        await browser.waitFor(() => document.getElementById('child-list').textContent.includes('たろう'));
+        // ７のだん あがり: a slow one with misses, one within the target, and two quick taps.
+        for (const [tenths, misses] of [[25, ['7-8', '7-6']], [12, []], [0, []]]) {
+            await click('card-cell-7-ascending');
+            await until('check-start');
+            await click('check-start');
+            await browser.waitFor((tenths) => {
+                const digits = [...document.getElementById('check-time').textContent]
+                    .map((c) => c.charCodeAt(0) - 0xff10).filter((d) => d >= 0 && d <= 9);
+                return Number(digits.join('')) >= tenths;
+            }, { timeout: 60000 }, tenths);
+            await click('check-stop');
+            await until('check-misses');
+            for (const fact of misses) await click(`check-miss-${fact}`);
+            await click('check-save');
+            await until('card-view');
         }
-    } finally {
-        await server.close();
-    }
+        await click('card-history-open');
+        await until('card-history-list');
+        await fonts();
+        for (const [width, height] of [[1024, 768], [390, 844]]) {
+            await browser.resize(width, height);
+            await browser.waitFor((width) => window.innerWidth === width, {}, width);
+            const file = path.join(out, `history-${engine}-${width}x${height}.png`);
+            await browser.screenshot(file);
+            console.log(file);
+        }
+        await browser.resize(1024, 768);
+        await browser.waitFor(() => window.innerWidth === 1024);
+        await click('card-remove-check-1');
+        await until('card-remove-check-no');
+        await fonts();
+        const question = path.join(out, `history-question-${engine}.png`);
+        await browser.screenshot(question);
+        console.log(question);
+    });
+}
+
+function damagedShots(out) {
+    return inEachEngine(out, async ({ engine, browser, server, click, until }) => {
+        await openWindow(browser, server.url);
+        await click('card');
+        await until('child-name');
+        for (const name of ['はなこ', 'たろう']) {
+            await click('child-name');
+            await browser.type(name);
+            await click('child-add');
+            await browser.waitFor((name) => document.getElementById('child-list').textContent.includes(name), {}, name);
+        }
+        await click('card-cell-3-ascending');
+        await until('check-start');
+        await click('check-start');
+        await click('check-stop');
+        await until('check-misses');
+        await click('check-save');
+        await until('card-view');
+        // たろう's checks cut short behind the page's back, as a damaged disk may leave them.
+        await browser.evaluate(() => new Promise((resolve) => {
+            const open = indexedDB.open('kuku-card');
+            open.onsuccess = () => {
+                const transaction = open.result.transaction(['children', 'checks'], 'readwrite');
+                transaction.objectStore('children').getAll().onsuccess = (event) => {
+                    const { id } = event.target.result.find((child) => child.name === 'たろう');
+                    transaction.objectStore('checks').put({ checks: new TextEncoder().encode('[{"id":'), removed: new TextEncoder().encode('[]') }, id);
+                };
+                transaction.oncomplete = () => {
+                    open.result.close();
+                    resolve(true);
+                };
+            };
+        }));
+        await browser.reload();
+        await until('card-records');
+        await browser.evaluate(() => document.fonts.ready.then(() => true));
+        const file = path.join(out, `card-damaged-${engine}.png`);
+        await browser.screenshot(file);
+        console.log(file);
+    });
 }
 
 if (process.argv[2] === '--damaged') {

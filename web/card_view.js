@@ -531,37 +531,36 @@ export class CardView {
         this.say('');
     }
 
-    // A card file for new records beside damaged ones, read as an import is.
-    async freshFromFile() {
-        const file = this.freshInput.files?.[0];
-        this.freshInput.value = '';
-        if (!file) return;
-        /** @type {Uint8Array} */
-        let bytes;
+    /**
+     * The file chosen in `input`, or null when none was or it could not be read (said). Only as
+     * much of it as the reader takes, and a byte more: a huge file is refused without being read
+     * whole. The core checks the rest before anything is merged.
+     * @param {HTMLInputElement} input
+     * @returns {Promise<Uint8Array | null>}
+     */
+    async readChosen(input) {
+        const file = input.files?.[0];
+        input.value = '';
+        if (!file) return null;
         try {
-            bytes = new Uint8Array(await file.slice(0, this.card.MaxFileBytes() + 1).arrayBuffer());
+            return new Uint8Array(await file.slice(0, this.card.MaxFileBytes() + 1).arrayBuffer());
         } catch {
             this.say('ファイルを　よめませんでした');
-            return;
+            return null;
         }
+    }
+
+    // A card file for new records beside damaged ones, read as an import is.
+    async freshFromFile() {
+        const bytes = await this.readChosen(this.freshInput);
+        if (!bytes) return;
         // An empty file is no card file, not a wish for empty records.
         await this.handlers.startAfresh(bytes.length > 0 ? bytes : new TextEncoder().encode(' '));
     }
 
-    // Only as much of the file as the reader takes, and a byte more: a huge file is refused
-    // without being read whole. The core checks the rest before anything is merged.
     async importFile() {
-        const file = this.importInput.files?.[0];
-        this.importInput.value = '';
-        if (!file) return;
-        /** @type {Uint8Array} */
-        let bytes;
-        try {
-            bytes = new Uint8Array(await file.slice(0, this.card.MaxFileBytes() + 1).arrayBuffer());
-        } catch {
-            this.say('ファイルを　よめませんでした');
-            return;
-        }
+        const bytes = await this.readChosen(this.importInput);
+        if (!bytes) return;
         await this.handlers.apply(() => this.card.Import(bytes));
     }
 }
