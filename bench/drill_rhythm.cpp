@@ -4,7 +4,7 @@
 //   drill_rhythm          one row: 9 questions, 19 steps, about 19 s
 //   drill_rhythm all      rows 0 to 9 with ×0: 100 questions, 201 steps, about 201 s
 //   drill_rhythm voice    one row with the voice on: the system's own, through the speech module
-//   drill_rhythm all voice   (on a machine without sound, inside tests/ui/speechd_sandbox.sh espeak-ng)
+//   drill_rhythm all voice   (without sound: inside tests/ui/speechd_sandbox.sh espeak-ng)
 
 #include "tests/support/window_driver.h"
 #include "ui/appearance.h"
