@@ -95,19 +95,55 @@ const shownNow = (id) => {
     return !!element && element.getClientRects().length > 0;
 };
 
-async function cardShots(out) {
+function cardShots(out) {
+    return inEachEngine(out, { width: 1600, height: 1000 }, async ({ engine, browser, server, click, until, addChildren, recite, save }) => {
+        await openWindow(browser, server.url);
+        await click('card');
+        await until('child-name');
+        await addChildren(['はなこ', 'たろう', 'ゆい']);
+        for (const [cell, tenths, misses] of [['card-cell-2-ascending', 32], ['card-cell-2-descending', 41],
+            ['card-cell-5-ascending', 38], ['card-cell-7-ascending', 12, ['7-8']], ['card-cell-9-descending', 11, ['9-7', '9-6']]]) {
+            await recite(cell, tenths, misses);
+            await save();
+        }
+        await browser.evaluate(() => document.fonts.ready.then(() => true));
+        await browser.evaluate(() => document.getElementById('card-view').scrollTo(0, 0));
+        const card = path.join(out, `card-${engine}.png`);
+        await browser.screenshot(card);
+        console.log(card);
+        await recite('card-cell-7-descending', 68, ['7-3']);
+        await browser.evaluate(() => document.fonts.ready.then(() => true));
+        const check = path.join(out, `check-${engine}.png`);
+        await browser.screenshot(check);
+        console.log(check);
+        await click('check-abandon');
+    });
+}
+
+// Runs `shoot` in each engine (KUKU_ENGINES picks them) in a window of `size` over the site, with
+// the steps the card's pictures are made of: a click that first scrolls its target into view, a
+// wait until an element shows, children added by name, and a recitation with a listener, stopped
+// once the stopwatch shows `tenths`, its misses ticked, then saved.
+async function inEachEngine(out, size, shoot) {
     await mkdir(out, { recursive: true });
     const server = await startServer();
     try {
         for (const engine of enginesToTest()) {
-            const browser = await launch(engine, { width: 1600, height: 1000 });
+            const browser = await launch(engine, size);
             try {
                 const click = async (id) => {
                     await browser.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'nearest' }), id);
                     await browser.click(`#${id}`);
                 };
                 const until = (id) => browser.waitFor(shownNow, {}, id);
-                // A recitation with a listener, stopped once the stopwatch shows `tenths`.
+                const addChildren = async (names) => {
+                    for (const name of names) {
+                        await click('child-name');
+                        await browser.type(name);
+                        await click('child-add');
+                        await browser.waitFor((name) => document.getElementById('child-list').textContent.includes(name), {}, name);
+                    }
+                };
                 const recite = async (cell, tenths, misses = []) => {
                     await click(cell);
                     await until('check-start');
@@ -125,55 +161,7 @@ async function cardShots(out) {
                     await click('check-save');
                     await until('card-view');
                 };
-                await openWindow(browser, server.url);
-                await click('card');
-                await until('child-name');
-                for (const name of ['はなこ', 'たろう', 'ゆい']) {
-                    await click('child-name');
-                    await browser.type(name);
-                    await click('child-add');
-                    await browser.waitFor((name) => document.getElementById('child-list').textContent.includes(name), {}, name);
-                }
-                for (const [cell, tenths, misses] of [['card-cell-2-ascending', 32], ['card-cell-2-descending', 41],
-                    ['card-cell-5-ascending', 38], ['card-cell-7-ascending', 12, ['7-8']], ['card-cell-9-descending', 11, ['9-7', '9-6']]]) {
-                    await recite(cell, tenths, misses);
-                    await save();
-                }
-                await browser.evaluate(() => document.fonts.ready.then(() => true));
-                await browser.evaluate(() => document.getElementById('card-view').scrollTo(0, 0));
-                const card = path.join(out, `card-${engine}.png`);
-                await browser.screenshot(card);
-                console.log(card);
-                await recite('card-cell-7-descending', 68, ['7-3']);
-                await browser.evaluate(() => document.fonts.ready.then(() => true));
-                const check = path.join(out, `check-${engine}.png`);
-                await browser.screenshot(check);
-                console.log(check);
-                await click('check-abandon');
-            } finally {
-                await browser.close();
-            }
-        }
-    } finally {
-        await server.close();
-    }
-}
-
-// Runs `shoot` in each engine (KUKU_ENGINES picks them) in a window of 1024 × 768 over the site,
-// with a click that first scrolls its target into view and a wait until an element shows.
-async function inEachEngine(out, shoot) {
-    await mkdir(out, { recursive: true });
-    const server = await startServer();
-    try {
-        for (const engine of enginesToTest()) {
-            const browser = await launch(engine, { width: 1024, height: 768 });
-            try {
-                const click = async (id) => {
-                    await browser.evaluate((id) => document.getElementById(id).scrollIntoView({ block: 'nearest' }), id);
-                    await browser.click(`#${id}`);
-                };
-                const until = (id) => browser.waitFor(shownNow, {}, id);
-                await shoot({ engine, browser, server, click, until });
+                await shoot({ engine, browser, server, click, until, addChildren, recite, save });
             } finally {
                 await browser.close();
             }
@@ -184,30 +172,16 @@ async function inEachEngine(out, shoot) {
 }
 
 function historyShots(out) {
-    return inEachEngine(out, async ({ engine, browser, server, click, until }) => {
+    return inEachEngine(out, { width: 1024, height: 768 }, async ({ engine, browser, server, click, until, addChildren, recite, save }) => {
         const fonts = () => browser.evaluate(() => document.fonts.ready.then(() => true));
         await openWindow(browser, server.url);
         await click('card');
         await until('child-name');
-        await click('child-name');
-        await browser.type('たろう');
-        await click('child-add');
-        await browser.waitFor(() => document.getElementById('child-list').textContent.includes('たろう'));
+        await addChildren(['たろう']);
         // ７のだん あがり: a slow one with misses, one within the target, and two quick taps.
         for (const [tenths, misses] of [[25, ['7-8', '7-6']], [12, []], [0, []]]) {
-            await click('card-cell-7-ascending');
-            await until('check-start');
-            await click('check-start');
-            await browser.waitFor((tenths) => {
-                const digits = [...document.getElementById('check-time').textContent]
-                    .map((c) => c.charCodeAt(0) - 0xff10).filter((d) => d >= 0 && d <= 9);
-                return Number(digits.join('')) >= tenths;
-            }, { timeout: 60000 }, tenths);
-            await click('check-stop');
-            await until('check-misses');
-            for (const fact of misses) await click(`check-miss-${fact}`);
-            await click('check-save');
-            await until('card-view');
+            await recite('card-cell-7-ascending', tenths, misses);
+            await save();
         }
         await click('card-history-open');
         await until('card-history-list');
@@ -231,23 +205,13 @@ function historyShots(out) {
 }
 
 function damagedShots(out) {
-    return inEachEngine(out, async ({ engine, browser, server, click, until }) => {
+    return inEachEngine(out, { width: 1024, height: 768 }, async ({ engine, browser, server, click, until, addChildren, recite, save }) => {
         await openWindow(browser, server.url);
         await click('card');
         await until('child-name');
-        for (const name of ['はなこ', 'たろう']) {
-            await click('child-name');
-            await browser.type(name);
-            await click('child-add');
-            await browser.waitFor((name) => document.getElementById('child-list').textContent.includes(name), {}, name);
-        }
-        await click('card-cell-3-ascending');
-        await until('check-start');
-        await click('check-start');
-        await click('check-stop');
-        await until('check-misses');
-        await click('check-save');
-        await until('card-view');
+        await addChildren(['はなこ', 'たろう']);
+        await recite('card-cell-3-ascending', 0);
+        await save();
         // たろう's checks cut short behind the page's back, as a damaged disk may leave them.
         await browser.evaluate(() => new Promise((resolve) => {
             const open = indexedDB.open('kuku-card');
