@@ -20,6 +20,7 @@ namespace {
 
 using test_support::Check;
 using test_support::IdOf;
+using test_support::IdsOf;
 using test_support::Named;
 using test_support::SeededRandom;
 using test_support::TestNow;
@@ -238,16 +239,10 @@ TEST(MergeRemovals, ACellsChecksNewestFirst) {
          {Check(Seven, 9000, {}, 1), Check(SevenDown, 9500, {}, 2), Check(Seven, 8000, {3}, 3),
           test_support::Practice({{7, 3}}, {}, 4), Check(Seven, 7000, {}, 5)})
         book = Record(book, record).Value();
-    const auto ids = [](const std::vector<CheckRecord>& records) {
-        std::vector<std::uint64_t> ids;
-        for (const CheckRecord& record : records)
-            ids.push_back(record.id.low);
-        return ids;
-    };
     const Child& taro = book.children[0];
-    EXPECT_EQ(ids(History(taro, Seven)), (std::vector<std::uint64_t>{5, 3, 1}));
-    EXPECT_EQ(ids(History(taro, SevenDown)), (std::vector<std::uint64_t>{2}));
-    EXPECT_EQ(ids(History(taro, std::nullopt)), (std::vector<std::uint64_t>{4}));
+    EXPECT_EQ(IdsOf(History(taro, Seven)), (std::vector<std::uint64_t>{5, 3, 1}));
+    EXPECT_EQ(IdsOf(History(taro, SevenDown)), (std::vector<std::uint64_t>{2}));
+    EXPECT_EQ(IdsOf(History(taro, std::nullopt)), (std::vector<std::uint64_t>{4}));
     EXPECT_TRUE(History(taro, CardCell{1, CheckOrder::Shuffled}).empty());
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 namespace kuku::card {
 
@@ -75,6 +76,14 @@ inline const card::Child* Named(const card::CardBook& book, std::u16string_view 
 inline card::ChildId IdOf(const card::CardBook& book, std::u16string_view name) {
     const card::Child* child = Named(book, name);
     return child ? child->id : card::ChildId{~std::uint64_t(0), ~std::uint64_t(0)};
+}
+
+// The checks' ids, in the order given: the tests' checks are numbered by the low half of their id.
+inline std::vector<std::uint64_t> IdsOf(const std::vector<card::CheckRecord>& records) {
+    std::vector<std::uint64_t> ids;
+    for (const card::CheckRecord& record : records)
+        ids.push_back(record.id.low);
+    return ids;
 }
 
 } // namespace kuku::test_support

@@ -13,6 +13,7 @@ namespace kuku::card {
 namespace {
 
 using test_support::Check;
+using test_support::IdsOf;
 using test_support::SeededRandom;
 using test_support::TestNow;
 
@@ -58,13 +59,7 @@ TEST(RemoveCheck, TheCardIsWorkedOutAgainFromTheChecksLeft) {
     const CheckRecord slow = Check(Two, 13'000, {}, 3);
     for (const CheckRecord& record : {slip, missed, slow})
         book = Record(book, record).Value();
-    const auto ids = [](const std::vector<CheckRecord>& records) {
-        std::vector<std::uint64_t> ids;
-        for (const CheckRecord& record : records)
-            ids.push_back(record.id.low);
-        return ids;
-    };
-    ASSERT_EQ(ids(History(book.children[0], Two)), (std::vector<std::uint64_t>{3, 2, 1}));
+    ASSERT_EQ(IdsOf(History(book.children[0], Two)), (std::vector<std::uint64_t>{3, 2, 1}));
     CardView view = ViewCard(book.children[0]);
     EXPECT_TRUE(view.At(Two).passed);
     EXPECT_EQ(view.At(Two).bestTenths, 1);
@@ -75,7 +70,7 @@ TEST(RemoveCheck, TheCardIsWorkedOutAgainFromTheChecksLeft) {
     view = ViewCard(book.children[0]);
     EXPECT_EQ(view.At(Two), (CellView{false, std::nullopt, 130}));
     EXPECT_EQ(view.stamps, 0);
-    EXPECT_EQ(ids(History(book.children[0], Two)), (std::vector<std::uint64_t>{3, 2}));
+    EXPECT_EQ(IdsOf(History(book.children[0], Two)), (std::vector<std::uint64_t>{3, 2}));
 
     // The miss of 2×3 goes with its check; the fast time it had was not a best (a miss).
     book = RemoveCheck(book, taro, missed.id).Value();
