@@ -158,6 +158,8 @@ QPushButton* Button(const QString& name, const QString& text, QWidget* parent) {
 }
 
 const QString CardFilter = QStringLiteral("九九カードの　ファイル (*.json)");
+// A card file to read may have any name.
+const QString CardOrAnyFilter = CardFilter + QStringLiteral(";;すべての　ファイル (*)");
 const QString NotWritten = QStringLiteral("ファイルに　かきこめませんでした");
 const QString NotRead = QStringLiteral("ファイルを　よめませんでした");
 
@@ -733,18 +735,23 @@ void CardWindow::Export() {
 
 // The whole file is read and checked before anything is merged, so a bad file changes nothing.
 void CardWindow::Import() {
-    QFileDialog* dialog =
-        FileDialog(QFileDialog::AcceptOpen, QStringLiteral("ファイルから　いれる"),
-                   CardFilter + QStringLiteral(";;すべての　ファイル (*)"), {});
+    QFileDialog* dialog = FileDialog(QFileDialog::AcceptOpen,
+                                     QStringLiteral("ファイルから　いれる"), CardOrAnyFilter, {});
     connect(dialog, &QFileDialog::fileSelected, this, &CardWindow::ImportFile);
     dialog->open();
 }
 
-// Reading and checking a file at the size limit takes a good part of a second, so both happen
-// on a thread of their own, into a book of the file's records alone; the merge into the card's
-// records, quick by comparison, is made here once it is read. Meanwhile the card answers as
-// ever, and a change made in the meantime is kept alongside the file's.
 void CardWindow::ImportFile(const QString& path) {
+    ReadCardFile(path, [this](const card::CardBook& incoming) {
+        Apply([&incoming](const card::CardBook& book) { return card::Merge(book, incoming); });
+    });
+}
+
+// Reading and checking a file at the size limit takes a good part of a second, so both happen
+// on a thread of their own, into a book of the file's records alone, which `use` gets here once
+// it is read (the merge into the card's records, say, quick by comparison). Meanwhile the card
+// answers as ever, and a change made in the meantime is kept alongside the file's.
+void CardWindow::ReadCardFile(const QString& path, std::function<void(const card::CardBook&)> use) {
     // Known too large by its size, before a byte of it is read.
     if (const QFileInfo info(path); info.isFile() && info.size() > qint64(card::MaxFileBytes)) {
         Say(FromU16(card::RefusalText(card::Refusal::FileTooLarge)));
@@ -771,8 +778,8 @@ void CardWindow::ImportFile(const QString& path) {
     import_->setEnabled(false);
     // The thread's object outlives a window closed meanwhile; its answer then goes nowhere.
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    connect(reader, &QThread::finished, this, [this, read] {
-        import_->setEnabled(store_.IsOpen());
+    connect(reader, &QThread::finished, this, [this, read, use = std::move(use)] {
+        import_->setEnabled(store_.IsOpen() && !ReadOnly());
         if (!read->opened || !read->records) {
             Say(NotRead);
             return;
@@ -781,8 +788,7 @@ void CardWindow::ImportFile(const QString& path) {
             Say(FromU16(card::RefusalText(read->records->Why())));
             return;
         }
-        const card::CardBook& incoming = read->records->Value();
-        Apply([&incoming](const card::CardBook& book) { return card::Merge(book, incoming); });
+        use(read->records->Value());
     });
     reader->start();
 }
@@ -842,25 +848,9 @@ void CardWindow::ShowHistory() {
 void CardWindow::FreshFromFile() {
     QFileDialog* dialog = FileDialog(
         QFileDialog::AcceptOpen, FromU16(card::RecordsNoteText(card::RecordsNote::FreshFromFile)),
-        CardFilter + QStringLiteral(";;すべての　ファイル (*)"), {});
+        CardOrAnyFilter, {});
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) {
-            Say(NotRead);
-            return;
-        }
-        const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
-        if (in.error() != QFileDevice::NoError) {
-            Say(NotRead);
-            return;
-        }
-        const card::Result<card::CardBook> book = card::Import(
-            {}, std::string_view(bytes.constData(), std::size_t(bytes.size())), WallClockMs());
-        if (!book.Ok()) {
-            Say(FromU16(card::RefusalText(book.Why())));
-            return;
-        }
-        StartAfresh(book.Value());
+        ReadCardFile(path, [this](const card::CardBook& book) { StartAfresh(book); });
     });
     dialog->open();
 }

@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -70,6 +71,7 @@ private:
     // Loads the records again when another program has written them, and draws them.
     void LookForChanges();
     void ImportFile(const QString& path);
+    void ReadCardFile(const QString& path, std::function<void(const card::CardBook&)> use);
     void Say(const QString& text);
     void Refresh();
     const card::Child* Chosen() const;
