@@ -100,8 +100,9 @@ self.addEventListener('activate', (event) => {
 // version's cache first, then from an earlier version's, which an old page's chunk may be in.
 self.addEventListener('fetch', (event) => {
     const { request } = event;
-    if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-    const tag = tagIn(request.url);
+    const url = new URL(request.url);
+    if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+    const tag = url.searchParams.get('v');
     event.respondWith(tag
         ? caches.match(request).then((cached) => cached || fetchTagged(request, tag))
         : caches.match(request, { cacheName: CACHE, ignoreSearch: true })
