@@ -49,9 +49,8 @@ export function checkbox(id, text, attributes = {}) {
 // do not do: every engine breaks kana anywhere (「はなま／る」); word-break: keep-all still breaks
 // around × and . (「７×／９」, 「６.／８びょう」) and after a closing bracket (「「はじめ」／を」);
 // and word-break: auto-phrase (Chromium's phrases, from a model trained on text with kanji) breaks
-// these texts inside their words (「な／まえ」, 「と／なえてね」). So each phrase is drawn as a box of
-// its own (card.css, .card-phrase) that moves to the next line whole, and the spaces between stay
-// text, where lines break and where a space at a line's end takes no room.
+// these texts inside their words (「な／まえ」, 「と／なえてね」). So each phrase, with the spaces
+// after it, is a box of its own (card.css, .card-phrase) that moves to the next line whole.
 const Spaces = new Set(['\u3000', ' ', '\n']);
 const Ending = new Set(['、', '。', '！', '？', '：']);
 const Closing = new Set([...Ending, '」', '』', '）', 'ー']);
@@ -95,7 +94,7 @@ export function showText(target, text) {
 }
 
 /**
- * The text as its phrases' boxes and the spaces between them.
+ * The text as its phrases' boxes, each with the spaces after it.
  * @param {string} text
  * @returns {(Node | string)[]}
  */
@@ -103,14 +102,16 @@ function inPhrases(text) {
     /** @type {(Node | string)[]} */
     const nodes = [];
     for (const { phrase, spaces } of phrases(text)) {
-        // Spaces that start the text have no phrase before them.
-        if (phrase) {
-            const box = document.createElement('span');
-            box.className = 'card-phrase';
-            box.append(phrase);
-            nodes.push(box);
+        // Spaces that start the text have no phrase before them. Those after a phrase are in its
+        // span: outside it, WebKit starts the next line with them.
+        if (!phrase) {
+            if (spaces) nodes.push(spaces);
+            continue;
         }
-        if (spaces) nodes.push(spaces);
+        const box = document.createElement('span');
+        box.className = 'card-phrase';
+        box.append(phrase + spaces);
+        nodes.push(box);
     }
     return nodes;
 }

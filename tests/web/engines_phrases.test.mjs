@@ -18,7 +18,8 @@ const Day = /[０-９]+がつ[０-９]+にち/g;
 const MayStartAfter = '\u3000 \n、。！？：';
 
 // In the page: every line of visible text under `root` that is not its block's first, as the text
-// of its block (its text nodes joined in order) and the index where the line starts.
+// of its block (its text nodes joined in order) and the index where the line starts (a space
+// there, too, counts: a line starts after the spaces, never with one).
 function lineStarts(rootId) {
     const root = document.getElementById(rootId);
     const blockOf = (node) => {
@@ -37,11 +38,11 @@ function lineStarts(rootId) {
         const entry = blocks.get(block);
         const text = node.data;
         for (let i = 0; i < text.length; ++i) {
-            if (/\s|\u3000/.test(text[i])) continue;
             const range = document.createRange();
             range.setStart(node, i);
             range.setEnd(node, i + 1);
             const rect = range.getClientRects()[0];
+            // A space that hangs at a line's end takes no room; one that starts a line does.
             if (rect && rect.width > 0) entry.tops.push({ index: entry.text.length + i, top: rect.top, height: rect.height });
         }
         entry.text += text;
