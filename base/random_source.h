@@ -1,28 +1,29 @@
 #pragma once
 
-#include "drill/clock.h"
+#include "base/clock.h"
 
 #include <cstdint>
 
 namespace kuku {
 
-// Where a shuffled drill's order comes from: one seed per shuffle. The program draws it from the
-// clock, so every drill, and every run of the program, gets its own order; a test hands in seeds
-// of its choosing and so knows the order before the window shows it.
+// Where the cores get randomness, one number per draw: the drill takes one as the seed of a
+// shuffle; the card draws a バラ check's order and the ids of children and checks from it, so the
+// card's front ends draw from their system's secure source (two devices must never give two checks
+// the same id). Tests hand in numbers of their choosing and so know an order before it is shown.
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    virtual std::uint64_t NextSeed() = 0;
+    virtual std::uint64_t Next() = 0;
 };
 
-// Seeds from the clock: every bit of the moment counts, so shuffles even microseconds apart
-// differ.
+// Numbers from the clock: every bit of the moment counts, so shuffles even microseconds apart
+// differ. Enough for the drill's order, never for an id.
 class ClockSeeds final : public RandomSource {
 public:
     explicit ClockSeeds(const Clock& clock)
         : clock_(clock) {}
 
-    std::uint64_t NextSeed() override { return static_cast<std::uint64_t>(clock_.Now().count()); }
+    std::uint64_t Next() override { return static_cast<std::uint64_t>(clock_.Now().count()); }
 
 private:
     const Clock& clock_;

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 const QColor StampRed(0xD7, 0x26, 0x1E);
@@ -232,4 +232,4 @@ void PaintCardPage(QPagedPaintDevice& device, const card::Child& child, const QF
     PaintMissMap(painter, QRectF(page.left(), mapTop + 10, 60, 60), card::Misses(child), font);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

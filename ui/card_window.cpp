@@ -34,7 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace kuku {
+namespace kuku::ui {
 
 // One cell of the card, drawn as on the printed card; its text says the same in words for
 // assistive tools.
@@ -111,7 +111,7 @@ namespace {
 
 // Check ids must differ across every device whose files a teacher collects: the system's own
 // random source, not a seeded one.
-class SystemRandom : public card::RandomSource {
+class SystemRandom : public RandomSource {
 public:
     std::uint64_t Next() override { return QRandomGenerator::system()->generate64(); }
 };
@@ -903,4 +903,4 @@ void CardWindow::StartAfresh(const card::CardBook& book) {
     Refresh();
 }
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 // A frame at 60 Hz: the stopwatch never shows a time older than that.
@@ -40,8 +40,8 @@ bool IsGoKey(int key) {
 } // namespace
 
 CheckWindow::CheckWindow(Subject subject, const card::Targets& targets, const Clock& clock,
-                         card::RandomSource& random,
-                         std::function<void(const card::CheckRecord&)> keep, QWidget* parent)
+                         RandomSource& random, std::function<void(const card::CheckRecord&)> keep,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window)
     , subject_(std::move(subject))
     , targets_(targets)
@@ -440,4 +440,4 @@ void CheckWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-} // namespace kuku
+} // namespace kuku::ui
