@@ -73,7 +73,7 @@ void PaintStamp(QPainter& painter, QPointF centre, qreal radius) {
 } // namespace
 
 QString FromU16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QStringView(text).toString();
 }
 
 QString FullWidthNumber(int number) {

@@ -117,8 +117,7 @@ public:
 };
 
 std::u16string ToU16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<std::size_t>(text.size()));
+    return text.toStdU16String();
 }
 
 // The cells in the order of cells_: 段 1 to 9 by order, then ぜんぶ.

@@ -337,10 +337,7 @@ void CheckWindow::Wrong() {
 
 void CheckWindow::SubmitAnswer() {
     const QString text = answer_->text();
-    const card::AnswerOutcome outcome =
-        session_->Answer(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                             static_cast<std::size_t>(text.size())),
-                         clock_.Now());
+    const card::AnswerOutcome outcome = session_->Answer(text.toStdU16String(), clock_.Now());
     if (outcome == card::AnswerOutcome::NotANumber || outcome == card::AnswerOutcome::NotAsked) {
         answer_->selectAll();
         return;

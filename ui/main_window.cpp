@@ -25,7 +25,7 @@ namespace kuku::ui {
 namespace {
 
 QString TextOf(std::u16string_view text) {
-    return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
+    return QStringView(text).toString();
 }
 
 QString NameOf(std::string_view name) {

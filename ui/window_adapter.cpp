@@ -16,8 +16,7 @@ namespace {
 QString NoVoiceTooltip() {
     for (const form::Control& control : form::Controls) {
         if (control.id == drill::VoiceName)
-            return QString::fromUtf16(control.unavailableTooltip.data(),
-                                      static_cast<qsizetype>(control.unavailableTooltip.size()));
+            return QStringView(control.unavailableTooltip).toString();
     }
     return {};
 }
@@ -45,7 +44,7 @@ void WindowAdapter::Show(const drill::WindowView& view) {
     for (const drill::Label label :
          {drill::Label::Question, drill::Label::Answer, drill::Label::Reading}) {
         const std::u16string& text = view.Text(label);
-        const QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        const QString shown = QString::fromStdU16String(text);
         if (controls_.Of(label)->text() != shown)
             controls_.Of(label)->setText(shown);
     }
@@ -57,7 +56,7 @@ void WindowAdapter::Show(const drill::WindowView& view) {
 }
 
 void SpeakerPort::Say(std::u16string_view text) {
-    speaker_.Say(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    speaker_.Say(QStringView(text).toString());
 }
 
 void SpeakerPort::StopSpeaking() {
