@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 constexpr char16_t WordJoiner = u'\u2060';
@@ -51,4 +51,4 @@ void ShowPhrases(QLabel& label, const QString& text) {
                                            static_cast<std::size_t>(text.size())));
 }
 
-} // namespace kuku
+} // namespace kuku::ui

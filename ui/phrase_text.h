@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace kuku {
+namespace kuku::ui {
 
 // Qt breaks Japanese between any two characters and has no keep-all, so a label that wraps would
 // break 「はなまる」 as 「はなま／る」. The text it draws therefore has a WORD JOINER (U+2060,
@@ -20,4 +20,4 @@ QString PhraseJoined(std::u16string_view text);
 void ShowPhrases(QLabel& label, std::u16string_view text);
 void ShowPhrases(QLabel& label, const QString& text);
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 constexpr QChar WordJoiner(u'\u2060');
@@ -148,7 +148,7 @@ private slots:
     }
 };
 
-} // namespace kuku
+} // namespace kuku::ui
 
-QTEST_MAIN(kuku::PhraseTextTest)
+QTEST_MAIN(kuku::ui::PhraseTextTest)
 #include "phrase_text_test.moc"
