@@ -47,7 +47,7 @@ export function checkbox(id, text, attributes = {}) {
 // kana with an ideographic space between phrases, and card/phrases.h says where a line may start
 // (after the spaces, and after 、。！？： where no closing mark follows). The browsers' own breaks
 // do not do: every engine breaks kana anywhere (「はなま／る」); word-break: keep-all still breaks
-// around × and . (「７×／９」, 「６.／８びょう」) and after a closing bracket (「「はじめ」／を」);
+// around × and . (「７×／９」, 「６.／８びょう」) and after a closing bracket (「…」／を);
 // and word-break: auto-phrase (Chromium's phrases, from a model trained on text with kanji) breaks
 // these texts inside their words (「な／まえ」, 「と／なえてね」). So each phrase, with the spaces
 // after it, is a box of its own (card.css, .card-phrase) that moves to the next line whole.
