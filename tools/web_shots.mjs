@@ -25,6 +25,12 @@
 //     1024 × 768 and on a phone's 390 × 844, and the question before a check goes at 1024 × 768:
 //     history-ENGINE-WIDTHxHEIGHT.png and history-question-ENGINE.png
 //
+// node tools/web_shots.mjs --phrases OUT_DIR
+//     the card's and the check's long texts on phones, 320 × 568 and 390 × 844, in every engine
+//     (KUKU_ENGINES picks them), to see that lines break only between phrases: phrases-card-,
+//     phrases-weak- and phrases-check-ENGINE-WIDTHxHEIGHT.png (the card's top with a refusal, its
+//     にがて facts, the check's ticks with its hint)
+//
 // All use the root's node_modules and the built site (KUKU_WEB_SITE or build/web/site).
 
 import path from 'node:path';
@@ -171,6 +177,44 @@ async function inEachEngine(out, size, shoot) {
     }
 }
 
+function phraseShots(out) {
+    return (async () => {
+        for (const [width, height] of [[320, 568], [390, 844]]) {
+            await inEachEngine(out, { width, height }, async ({ engine, browser, server, click, until, addChildren, recite, save }) => {
+                const shot = async (what) => {
+                    await browser.evaluate(() => document.fonts.ready.then(() => true));
+                    const file = path.join(out, `phrases-${what}-${engine}-${width}x${height}.png`);
+                    await browser.screenshot(file);
+                    console.log(file);
+                };
+                await openWindow(browser, server.url);
+                await click('card');
+                await until('child-name');
+                await addChildren(['じゅげむごこうのすりきれ']);
+                await until('card-cell-3-ascending');
+                for (const [cell, misses] of [['card-cell-3-ascending', ['3-7', '3-8', '3-9']], ['card-cell-7-ascending', ['7-8', '7-9']],
+                    ['card-cell-3-descending', []], ['card-cell-7-descending', []]]) {
+                    await recite(cell, 1, misses);
+                    await save();
+                    await browser.waitFor(() => document.getElementById('check-view').hidden);
+                }
+                await click('child-name');
+                await browser.type('じゅげむごこうのすりきれ');
+                await click('child-add');
+                await browser.waitFor(() => document.getElementById('card-message').textContent !== '');
+                await browser.evaluate(() => document.getElementById('card-view').scrollTo(0, 0));
+                await shot('card');
+                await browser.evaluate(() => document.querySelector('.card-weak').scrollIntoView({ block: 'start' }));
+                await shot('weak');
+                await recite('card-cell-9-ascending', 1, ['9-7']);
+                await browser.evaluate(() => document.getElementById('check-view').scrollTo(0, 0));
+                await shot('check');
+                await click('check-abandon');
+            });
+        }
+    })();
+}
+
 function historyShots(out) {
     return inEachEngine(out, { width: 1024, height: 768 }, async ({ engine, browser, server, click, until, addChildren, recite, save }) => {
         const fonts = () => browser.evaluate(() => document.fonts.ready.then(() => true));
@@ -242,6 +286,9 @@ if (process.argv[2] === '--damaged') {
 } else if (process.argv[2] === '--history') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --history OUT_DIR');
     await historyShots(path.resolve(process.argv[3]));
+} else if (process.argv[2] === '--phrases') {
+    if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --phrases OUT_DIR');
+    await phraseShots(path.resolve(process.argv[3]));
 } else if (process.argv[2] === '--card') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --card OUT_DIR');
     await cardShots(path.resolve(process.argv[3]));

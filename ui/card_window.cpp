@@ -6,6 +6,7 @@
 #include "ui/card_history.h"
 #include "ui/card_paint.h"
 #include "ui/check_window.h"
+#include "ui/phrase_text.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -277,10 +278,9 @@ QWidget* CardWindow::BuildCard() {
     layout->addWidget(title_);
 
     pages_ = new QStackedWidget(panel);
-    auto* welcome = new QLabel(
-        QStringLiteral("まだ　だれも　いません。\nひだりの　「なまえ」に　なまえを　いれて、"
-                       "「くわえる」を　おしてね。"),
-        pages_);
+    auto* welcome = new QLabel(pages_);
+    ShowPhrases(*welcome, QStringLiteral("まだ　だれも　いません。\nひだりの　「なまえ」に　"
+                                         "なまえを　いれて、「くわえる」を　おしてね。"));
     welcome->setObjectName(QStringLiteral("card-welcome"));
     welcome->setFont(FontOfSize(welcome, 20));
     welcome->setAlignment(Qt::AlignCenter);
@@ -340,8 +340,8 @@ QWidget* CardWindow::BuildCard() {
     pages_->addWidget(page);
     // In place of the welcome while records that could not be read show no one: they may hold
     // children still, and saying there is nobody would read as if they were gone.
-    auto* unread =
-        new QLabel(FromU16(card::RecordsNoteText(card::RecordsNote::NothingRead)), pages_);
+    auto* unread = new QLabel(pages_);
+    ShowPhrases(*unread, card::RecordsNoteText(card::RecordsNote::NothingRead));
     unread->setObjectName(QStringLiteral("card-unread"));
     unread->setFont(FontOfSize(unread, 20));
     unread->setAlignment(Qt::AlignCenter);
@@ -461,8 +461,7 @@ void CardWindow::ShowKeeping() {
     const QString text = FromU16(card::RecordsNoteText(note)) + QStringLiteral("\n") +
                          FromU16(card::RecordsNoteText(card::RecordsNote::Place)) +
                          QString::fromStdString(path_.string());
-    recordsNote_->setText(text);
-    recordsNote_->setAccessibleName(text);
+    ShowPhrases(*recordsNote_, text);
     // Starting afresh beside a newer kuku's records would hide them from the adult, who is told
     // to update kuku instead; where nothing can be written, nothing new can be made.
     freshFile_->setVisible(keeping_ == Keeping::Damaged);
@@ -515,7 +514,7 @@ void CardWindow::changeEvent(QEvent* event) {
 }
 
 void CardWindow::Say(const QString& text) {
-    message_->setText(text);
+    ShowPhrases(*message_, text);
     message_->setAccessibleDescription(text);
     if (!text.isEmpty()) {
         QAccessibleEvent alert(message_, QAccessible::Alert);

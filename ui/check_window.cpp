@@ -2,6 +2,7 @@
 
 #include "ui/appearance.h"
 #include "ui/card_paint.h"
+#include "ui/phrase_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -278,7 +279,7 @@ void CheckWindow::Render() {
     case CheckPhase::Abandoned:
         break;
     }
-    hint_->setText(hint);
+    ShowPhrases(*hint_, hint);
 
     if (questioning) {
         const Fact& fact = session_->Question();

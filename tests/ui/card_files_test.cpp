@@ -62,7 +62,7 @@ private slots:
         const QString path = files_.filePath(QStringLiteral("class.json"));
         QVERIFY(AnswerFileDialog(*card, path));
         QTRY_VERIFY(QFile::exists(path));
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QString());
         QVERIFY(ReadFile(path).startsWith("{\"format\":\"kuku-card\""));
 
         PrivateData second;
@@ -75,7 +75,7 @@ private slots:
             QVERIFY(AnswerFileDialog(*card, path));
             QTRY_COMPARE(ChildNames(*card),
                          (QStringList{QStringLiteral("たろう"), QStringLiteral("はなこ")}));
-            QCOMPARE(Message(*card)->text(), QString());
+            QCOMPARE(Message(*card)->accessibleName(), QString());
         }
         // The file does not carry the choice: the first child is chosen, as on a new device.
         auto* list = FindControl<QListWidget>(*card, "child-list");
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(WriteFile(path, bytes));
         Click(FindControl<QWidget>(*card, "card-import"));
         QVERIFY(AnswerFileDialog(*card, path));
-        QTRY_COMPARE(Message(*card)->text(), RefusalSaid(refusal));
+        QTRY_COMPARE(Message(*card)->accessibleName(), RefusalSaid(refusal));
         QCOMPARE(CardShown(*card), before);
         QCOMPARE(CardShownByFreshProcess(), before);
     }
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("たろう")});
         QTRY_COMPARE(ChildNames(*card).size(), 2);
         QVERIFY(ChildNames(*card).contains(QStringLiteral("いれた")));
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QString());
         QCOMPARE(CardShownByFreshProcess(), CardShown(*card));
     }
 
@@ -165,7 +165,7 @@ private slots:
                  SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         RecitedCheck(*card, window.clock, "card-cell-3-ascending", 8s);
-        QCOMPARE(Message(*card)->text(), RefusalSaid(card::Refusal::RecordsNotSaved));
+        QCOMPARE(Message(*card)->accessibleName(), RefusalSaid(card::Refusal::RecordsNotSaved));
         QCOMPARE(CardShown(*card), before);
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
@@ -173,7 +173,7 @@ private slots:
 
         // Once the lock is gone, the next check is kept.
         RecitedCheck(*card, window.clock, "card-cell-3-ascending", 8s);
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QString());
         QVERIFY(
             CellOf(*card, "card-cell-3-ascending")->text().startsWith(QStringLiteral("はなまる")));
     }
@@ -190,7 +190,7 @@ private slots:
         const QString pdf = files_.filePath(QStringLiteral("card.pdf"));
         QVERIFY(AnswerFileDialog(*card, pdf));
         QTRY_VERIFY(QFile::exists(pdf));
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QString());
 
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});

@@ -113,7 +113,7 @@ private slots:
         ShowActive(window.form);
         QWidget* card = OpenCard(window.form);
         QVERIFY(FindControl<QWidget>(*card, "card-records")->isVisible());
-        const QString said = FindControl<QLabel>(*card, "card-records-note")->text();
+        const QString said = FindControl<QLabel>(*card, "card-records-note")->accessibleName();
         QVERIFY2(said.startsWith(RecordsSaid(card::RecordsNote(note))), qPrintable(said));
         QVERIFY2(said.contains(RecordsSaid(card::RecordsNote::Place) + path), qPrintable(said));
         QCOMPARE(ChildNames(*card), children);
@@ -178,10 +178,10 @@ private slots:
         Click(FindControl<QWidget>(*card, "card-fresh-file"));
         QVERIFY(AnswerFileDialog(*card, rescue));
         QTRY_VERIFY2(!FindControl<QWidget>(*card, "card-records")->isVisible(),
-                     qPrintable(Message(*card)->text()));
+                     qPrintable(Message(*card)->accessibleName()));
         QCOMPARE(ChildNames(*card),
                  (QStringList{QStringLiteral("じろう"), QStringLiteral("たろう")}));
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QString());
         for (const char* name : {"child-name", "child-add", "card-import", "card-cell-2-ascending"})
             QVERIFY2(FindControl<QWidget>(*card, name)->isEnabled(), name);
         AddChildNamed(*card, QStringLiteral("はなこ"));

@@ -72,7 +72,7 @@ private slots:
         QVERIFY(CellOf(*card, "card-cell-all-ascending")->isVisible());
         QCOMPARE(CellOf(*card, "card-cell-1-ascending")->text(), QStringLiteral("まだ"));
         QCOMPARE(FindControl<QLineEdit>(*card, "child-name")->text(), QString());
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QString());
     }
 
     void badNamesAreRefusedAndSaid_data() {
@@ -93,7 +93,7 @@ private slots:
         QWidget* card = OpenCard(window.form);
         AddChildNamed(*card, QStringLiteral("たろう"));
         AddChildNamed(*card, name);
-        QCOMPARE(Message(*card)->text(), RefusalSaid(refusal));
+        QCOMPARE(Message(*card)->accessibleName(), RefusalSaid(refusal));
         QAccessibleInterface* said = QAccessible::queryAccessibleInterface(Message(*card));
         QVERIFY(said);
         QCOMPARE(said->text(QAccessible::Name), RefusalSaid(refusal));
@@ -101,7 +101,7 @@ private slots:
         // Twenty characters are a name.
         AddChildNamed(*card, QString(20, QChar(u'あ')));
         QCOMPARE(ChildNames(*card).size(), 2);
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QString());
     }
 
     void childrenAreChosenRenamedAndRemovedAfterAsking() {
@@ -434,7 +434,7 @@ private slots:
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QTRY_COMPARE(ChildNames(*card), QStringList{QStringLiteral("はなこ")});
-        QCOMPARE(Message(*card)->text(), RefusalSaid(card::Refusal::NoSuchChild));
+        QCOMPARE(Message(*card)->accessibleName(), RefusalSaid(card::Refusal::NoSuchChild));
         QCOMPARE(CellOf(*card, "card-cell-3-ascending")->text(), QStringLiteral("まだ"));
         QCOMPARE(CellOf(*card, "card-cell-2-ascending")->text(), QStringLiteral("まだ"));
 

@@ -17,7 +17,9 @@ export function element(tag, attributes = {}, children = []) {
         if (value === true) made.setAttribute(name, '');
         else if (typeof value === 'string') made.setAttribute(name, value);
     }
-    made.append(...children);
+    // Every text breaks only between its phrases (showText), but an option's, which is drawn as
+    // the browser's own text.
+    made.append(...(tag === 'option' ? children : children.flatMap((child) => (typeof child === 'string' ? inPhrases(child) : [child]))));
     return made;
 }
 
@@ -39,6 +41,79 @@ export function checkbox(id, text, attributes = {}) {
     const input = element('input', { type: 'checkbox', ...attributes });
     const label = element('label', { id, class: 'card-box' }, [input, element('span', {}, [text])]);
     return { label, input };
+}
+
+// A line of the card's Japanese starts only where a phrase does: the card's texts are written in
+// kana with an ideographic space between phrases, and card/phrases.h says where a line may start
+// (after the spaces, and after 、。！？： where no closing mark follows). The browsers' own breaks
+// do not do: every engine breaks kana anywhere (「はなま／る」); word-break: keep-all still breaks
+// around × and . (「７×／９」, 「６.／８びょう」) and after a closing bracket (「…」／を);
+// and word-break: auto-phrase (Chromium's phrases, from a model trained on text with kanji) breaks
+// these texts inside their words (「な／まえ」, 「と／なえてね」). So each phrase, with the spaces
+// after it, is a box of its own (card.css, .card-phrase) that moves to the next line whole.
+const Spaces = new Set(['\u3000', ' ', '\n']);
+const Ending = new Set(['、', '。', '！', '？', '：']);
+const Closing = new Set([...Ending, '」', '』', '）', 'ー']);
+
+/**
+ * The text cut where a line may start: each part a phrase and the spaces after it.
+ * @param {string} text
+ * @returns {{ phrase: string, spaces: string }[]}
+ */
+function phrases(text) {
+    /** @type {{ phrase: string, spaces: string }[]} */
+    const parts = [{ phrase: '', spaces: '' }];
+    for (let i = 0; i < text.length; ++i) {
+        const here = text[i];
+        const part = parts[parts.length - 1];
+        if (Spaces.has(here)) {
+            part.spaces += here;
+            continue;
+        }
+        const before = i > 0 ? text[i - 1] : '';
+        const starts = part.phrase !== '' && (part.spaces !== '' || (Ending.has(before) && !Closing.has(here)));
+        if (starts) parts.push({ phrase: here, spaces: '' });
+        else part.phrase += here;
+    }
+    return parts;
+}
+
+/** @type {WeakMap<Element, string>} */
+const shown = new WeakMap();
+
+/**
+ * Draws `text` in `target`, broken into lines only between its phrases; its textContent is the
+ * text exactly. Any text may come: one the core states, a child's name, one made with numbers.
+ * @param {Element} target
+ * @param {string} text
+ */
+export function showText(target, text) {
+    if (shown.get(target) === text && target.textContent === text) return;
+    shown.set(target, text);
+    target.replaceChildren(...inPhrases(text));
+}
+
+/**
+ * The text as its phrases' boxes, each with the spaces after it.
+ * @param {string} text
+ * @returns {(Node | string)[]}
+ */
+function inPhrases(text) {
+    /** @type {(Node | string)[]} */
+    const nodes = [];
+    for (const { phrase, spaces } of phrases(text)) {
+        // Spaces that start the text have no phrase before them. Those after a phrase are in its
+        // span: outside it, WebKit starts the next line with them.
+        if (!phrase) {
+            if (spaces) nodes.push(spaces);
+            continue;
+        }
+        const box = document.createElement('span');
+        box.className = 'card-phrase';
+        box.append(phrase + spaces);
+        nodes.push(box);
+    }
+    return nodes;
 }
 
 const FullWidthZero = 0xff10;

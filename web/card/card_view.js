@@ -2,7 +2,7 @@
 // do (the targets, the card's file, the print-out). It shows what the core's View() says and turns
 // every control into one of the core's operations, which card_page.js has the store keep.
 
-import { button, checkbox, element, expression, fullWidth, stamp } from './card_dom.js';
+import { button, checkbox, element, expression, fullWidth, showText, stamp } from './card_dom.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').CardView} CardState */
@@ -267,7 +267,7 @@ export class CardView {
 
     /** @param {string} text */
     say(text) {
-        if (this.message.textContent !== text) this.message.textContent = text;
+        showText(this.message, text);
     }
 
     /**
@@ -290,7 +290,7 @@ export class CardView {
      */
     onlyShow(why) {
         this.showingOnly = why;
-        this.recordsNote.textContent = this.text(why);
+        showText(this.recordsNote, this.text(why));
         this.fresh.hidden = why !== 'damaged';
         this.freshInput.disabled = why !== 'damaged';
         this.freshEmpty.disabled = why !== 'damaged';
@@ -324,9 +324,9 @@ export class CardView {
         const view = this.card.View();
         this.renderChildren(view);
         const chosen = view.chosen !== '';
-        this.title.textContent = chosen
+        showText(this.title, chosen
             ? `${view.chosenName}\u3000の\u3000九九カード\u3000\u3000はなまる\u3000${fullWidth(view.stamps)}こ`
-            : '九九カード';
+            : '九九カード');
         this.rename.disabled = !chosen;
         this.remove.disabled = !chosen;
         this.exportButton.disabled = view.children.length === 0;
@@ -407,7 +407,7 @@ export class CardView {
             fact.replaceChildren(element('span', { 'aria-hidden': 'true' }, [String((r + 1) * (t + 1))]),
                 element('span', { class: 'visually-hidden' }, [name]));
         }));
-        this.missesInWords.textContent = weak.length ? `にがて：${weak.join('、')}` : 'にがては　ありません';
+        showText(this.missesInWords, weak.length ? `にがて：${weak.join('、')}` : 'にがては　ありません');
         this.practise.disabled = view.weakCount === 0;
     }
 
@@ -429,7 +429,7 @@ export class CardView {
         const chosen = this.card.View().chosen;
         if (!chosen || this.dialog.open) return;
         this.removing = chosen;
-        this.question.textContent = this.card.RemovalWarning(chosen);
+        showText(this.question, this.card.RemovalWarning(chosen));
         this.dialog.returnValue = '';
         this.dialog.showModal();
         // やめる is where the focus starts: a slip of Enter keeps the child.
@@ -453,7 +453,7 @@ export class CardView {
 
     renderHistory() {
         const cellId = this.historyCell.value;
-        this.historyTitle.textContent = this.historyTitles.get(cellId) ?? '';
+        showText(this.historyTitle, this.historyTitles.get(cellId) ?? '');
         const said = this.card.HistoryWords();
         const entries = this.card.History(cellId, (ms) => {
             const at = new Date(ms);

@@ -9,7 +9,7 @@
 // Escape is やめる. While the child types an answer, the answer field has the keys. The check's
 // buttons never take the focus from a tap, so Space never means "press what was tapped last".
 
-import { button, checkbox, element, expression, fullWidth } from './card_dom.js';
+import { button, checkbox, element, expression, fullWidth, showText } from './card_dom.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').CheckSession} CheckSession */
@@ -172,7 +172,7 @@ export class CheckView {
         this.phase = phase;
 
         const title = session.Title();
-        if (this.title.textContent !== title) this.title.textContent = title;
+        showText(this.title, title);
         this.alone.input.checked = alone;
         this.alone.input.disabled = phase !== 'ready';
 
@@ -188,10 +188,10 @@ export class CheckView {
             saved: '',
             abandoned: '',
         };
-        if (this.hint.textContent !== hints[phase]) this.hint.textContent = hints[phase];
+        showText(this.hint, hints[phase]);
         if (questioning) {
-            this.question.textContent = session.QuestionText();
-            this.correction.textContent = `こたえは\u3000${session.ProductText()}`;
+            showText(this.question, session.QuestionText());
+            showText(this.correction, `こたえは\u3000${session.ProductText()}`);
         }
         this.question.hidden = !questioning;
         this.correction.hidden = phase !== 'showingAnswer';
@@ -220,7 +220,7 @@ export class CheckView {
     drawTime() {
         if (!this.session) return;
         const text = this.session.ElapsedText(performance.now());
-        if (this.time.textContent !== text) this.time.textContent = text;
+        showText(this.time, text);
     }
 
     // Every frame while the stopwatch runs.
