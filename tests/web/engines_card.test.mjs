@@ -558,7 +558,7 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#child-remove');
             await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
             assert.equal(await text(browser, 'child-remove-question'),
-                '「ごろう」の　きろく（けんてい　２かい、はなまる　１こ）が　ぜんぶ　きえます。けしますか？');
+                '「ごろう」の　きろく（カードの　きろく　２こ、はなまる　１こ）が　ぜんぶ　きえます。けしますか？');
             await clickOn(browser, '#child-remove-no');
             await browser.waitFor(() => !document.getElementById('child-remove-confirm').open);
             assert.deepEqual(await cardState(browser), kept);
