@@ -208,6 +208,8 @@ void CardScreen::Loaded(CardBook book, Keeping keeping, std::u16string place) {
     keeping_ = keeping;
     place_ = std::move(place);
     pending_.reset();
+    importing_ = false;
+    message_.clear();
     if (keeping_ == Keeping::NotOpened)
         Message(std::u16string(RefusalText(Refusal::RecordsNotOpened)), true);
     Update();
@@ -514,7 +516,7 @@ void CardScreen::Answered(bool yes) {
         }
         break;
     case CardQuestion::RemoveCheck:
-        Focus("card-remove-check-" + std::to_string(removingIndex_));
+        Focus("card-remove-check-" + std::to_string(removingIndex_ + 1));
         if (yes && chosen && removing_)
             Write(RemoveCheckChange{chosen->id, *removing_});
         break;
@@ -856,7 +858,7 @@ void CardScreen::Update() {
         for (const CheckRecord& record : HistoryList()) {
             CardHistoryEntry entry;
             entry.checkId = IdText(record.id);
-            entry.removeId = "card-remove-check-" + std::to_string(n++);
+            entry.removeId = "card-remove-check-" + std::to_string(++n);
             entry.line = HistoryLine(record, clock_.MinuteOfDay(record.recordedAtMs));
             entry.remove.text = std::u16string(HistoryWordText(HistoryWord::Remove));
             entry.remove.name = entry.remove.text + u"　" + entry.line;
@@ -884,8 +886,9 @@ void CardScreen::Update() {
         question.yes = std::u16string(CardWordText(CardWord::RenameYes));
         break;
     case CardQuestion::RemoveCheck:
-        question.title = std::u16string(HistoryWordText(HistoryWord::Question));
-        question.text = removingLine_;
+        question.title = std::u16string(HistoryWordText(HistoryWord::Open));
+        question.text =
+            std::u16string(HistoryWordText(HistoryWord::Question)) + u"\n" + removingLine_;
         question.yes = std::u16string(HistoryWordText(HistoryWord::Remove));
         question.no = std::u16string(HistoryWordText(HistoryWord::Keep));
         break;

@@ -195,7 +195,7 @@ struct CardQuestionView {
 
 struct CardHistoryEntry {
     std::string checkId;  // the check's id in hex
-    std::string removeId; // card-remove-check-<n>, n from 0 for the newest
+    std::string removeId; // card-remove-check-<n>, n from 1 for the newest
     std::u16string line;
     CardControl remove;
     friend bool operator==(const CardHistoryEntry&, const CardHistoryEntry&) = default;

@@ -20,13 +20,6 @@ QString FromU16(std::u16string_view text);
 // A count as the child reads it, in full-width digits: 「１２」.
 QString FullWidthNumber(int number);
 
-// A cell in words, for its button's text and for assistive tools: 「はなまる　１２がつ１６にち
-// いちばん　６.８びょう」, 「まだ　いちばん　１２.３びょう」, 「まだ」.
-QString CellText(const card::CellView& cell);
-
-// 「あがり」, 「さがり」, 「バラ」.
-QString OrderText(card::CheckOrder order);
-
 // One cell of the card inside `rect`: the stamp and the first pass's date once passed, the best
 // time when there is one, else 「まだ」. `font` gives the family; sizes follow the rectangle.
 void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell,

@@ -4,6 +4,7 @@
 #include "card/card_file.h"
 #include "card/card_screen.h"
 #include "card/card_texts.h"
+#include "card/check_history.h"
 #include "card/record_text.h"
 #include "card_records.h"
 #include "seeded_random.h"
@@ -405,16 +406,17 @@ TEST_F(CardScreenTest, TheHistoryListsNewestFirstAndAsksBeforeRemoving) {
     ASSERT_TRUE(View().history.open);
     EXPECT_EQ(View().history.choices[View().history.choice].id, "card-cell-2-ascending");
     ASSERT_EQ(View().history.entries.size(), 2u);
-    EXPECT_EQ(View().history.entries[0].removeId, "card-remove-check-0");
+    EXPECT_EQ(View().history.entries[0].removeId, "card-remove-check-1");
     EXPECT_NE(View().history.entries[0].line.find(u"まちがい　１こ"), std::u16string::npos);
     EXPECT_NE(View().history.entries[1].line.find(u"はなまる"), std::u16string::npos);
 
     screen.RemoveCheckTapped(1);
     EXPECT_EQ(View().question.asked, CardQuestion::RemoveCheck);
-    EXPECT_EQ(View().question.text, View().history.entries[1].line);
+    EXPECT_EQ(View().question.text, std::u16string(HistoryWordText(HistoryWord::Question)) + u"\n" +
+                                        View().history.entries[1].line);
     screen.Answered(false);
     EXPECT_EQ(View().history.entries.size(), 2u);
-    EXPECT_EQ(View().focus, "card-remove-check-1");
+    EXPECT_EQ(View().focus, "card-remove-check-2");
     screen.RemoveCheckTapped(1);
     screen.Answered(true);
     EXPECT_EQ(View().history.entries.size(), 1u);

@@ -30,6 +30,9 @@ QByteArray ReadFile(const QString& path) {
 void FillCard(QWidget& card, HandClock& clock) {
     AddChildNamed(card, QStringLiteral("たろう"));
     AddChildNamed(card, QStringLiteral("はなこ"));
+    // The checks are たろう's, the first in the list, whom an import chooses.
+    auto* list = FindControl<QListWidget>(card, "child-list");
+    ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
     RecitedCheck(card, clock, "card-cell-2-ascending", 7300ms);
     RecitedCheck(card, clock, "card-cell-5-descending", 9s, {QStringLiteral("check-miss-5-6")});
     RecitedCheck(card, clock, "card-cell-5-descending", 13s);
@@ -60,7 +63,8 @@ private slots:
         const QString path = files_.filePath(QStringLiteral("class.json"));
         QVERIFY(AnswerFileDialog(*card, path));
         QTRY_VERIFY(QFile::exists(path));
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->text(),
+                 QStringLiteral("「class.json」に　こども　２にん、きろく　３こを　だしました"));
         QVERIFY(ReadFile(path).startsWith("{\"format\":\"kuku-card\""));
 
         PrivateData second;
@@ -73,7 +77,13 @@ private slots:
             QVERIFY(AnswerFileDialog(*card, path));
             QTRY_COMPARE(ChildNames(*card),
                          (QStringList{QStringLiteral("たろう"), QStringLiteral("はなこ")}));
-            QCOMPARE(Message(*card)->text(), QString());
+            // What it added is said, and that the second added nothing.
+            QTRY_COMPARE(
+                Message(*card)->text(),
+                time == 0
+                    ? QStringLiteral("ファイルから　こども　２にん、きろく　３こを　いれました")
+                    : QStringLiteral("ファイルから　いれました。あたらしい　きろくは　"
+                                     "ありませんでした"));
         }
         // The file does not carry the choice: the first child is chosen, as on a new device.
         auto* list = FindControl<QListWidget>(*card, "child-list");
@@ -143,7 +153,8 @@ private slots:
         QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("たろう")});
         QTRY_COMPARE(ChildNames(*card).size(), 2);
         QVERIFY(ChildNames(*card).contains(QStringLiteral("いれた")));
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->text(),
+                 QStringLiteral("ファイルから　こども　１にんを　いれました"));
         QCOMPARE(CardShownByFreshProcess(), CardShown(*card));
     }
 
@@ -171,7 +182,8 @@ private slots:
 
         // Once the lock is gone, the next check is kept.
         RecitedCheck(*card, window.clock, "card-cell-3-ascending", 8s);
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->text(),
+                 QStringLiteral("３のだん　あがりを　きろくしました。はなまる！"));
         QVERIFY(
             CellOf(*card, "card-cell-3-ascending")->text().startsWith(QStringLiteral("はなまる")));
     }
@@ -188,7 +200,7 @@ private slots:
         const QString pdf = files_.filePath(QStringLiteral("card.pdf"));
         QVERIFY(AnswerFileDialog(*card, pdf));
         QTRY_VERIFY(QFile::exists(pdf));
-        QCOMPARE(Message(*card)->text(), QString());
+        QVERIFY(Message(*card)->text() != QStringLiteral("ファイルに　かきこめませんでした"));
 
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});

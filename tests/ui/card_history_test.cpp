@@ -139,7 +139,7 @@ private slots:
         QVERIFY(FindControl<QLabel>(*card, "card-title")
                     ->text()
                     .endsWith(QStringLiteral("はなまる　０こ")));
-        QCOMPARE(Message(*card)->text(), QString());
+        QCOMPARE(Message(*card)->text(), QStringLiteral("きろくを　ひとつ　けしました"));
 
         // The にがて fact goes with its check, taken back from the keyboard: Tab to けす, space,
         // and Enter on the question lands on やめる, so it takes a Tab to けす.
@@ -176,7 +176,9 @@ private slots:
         const QStringList shown = CardShown(*card);
         Click(FindControl<QWidget>(*card, "card-import"));
         QVERIFY(AnswerFileDialog(*card, old));
-        QTRY_COMPARE(Message(*card)->text(), QString());
+        QTRY_COMPARE(
+            Message(*card)->text(),
+            QStringLiteral("ファイルから　いれました。あたらしい　きろくは　ありませんでした"));
         QCOMPARE(CardShown(*card), shown);
         history = OpenHistory(*card);
         QCOMPARE(FindControl<QComboBox>(*history, "card-history-cell")->currentText(),
