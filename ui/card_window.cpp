@@ -250,7 +250,12 @@ CardWindow::CardWindow(const Clock& clock, QWidget* parent)
     });
 }
 
-CardWindow::~CardWindow() = default;
+// The children go after the card screen they report to: nothing they say on the way reaches it.
+CardWindow::~CardWindow() {
+    qApp->disconnect(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void CardWindow::Build() {
     auto* outer = new QVBoxLayout(this);

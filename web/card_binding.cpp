@@ -333,6 +333,8 @@ public:
         val timesMissed = val::array();
         int stamps = 0;
         int weakCount = 0;
+        view.set("factNames", val::array());
+        view.set("missesText", std::u16string());
         if (const Child* child = chosenChild) {
             const CardView card = ViewCard(*child);
             for (const CardCell cell : AllCells()) {

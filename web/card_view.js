@@ -433,7 +433,7 @@ export class CardView {
             showText(said, name);
             fact.replaceChildren(product, said);
         }));
-        showText(this.missesInWords, view.missesText ?? '');
+        showText(this.missesInWords, view.missesText);
         this.practise.disabled = view.weakCount === 0;
     }
 

@@ -96,7 +96,7 @@ export interface CardView {
     timesMissed: number[][];
     weakCount: number;
     factNames: string[][]; // [row - 1][times - 1]: 「７×８　にがて」; [] with no child
-    missesText: string; // the にがて facts in words; absent with no child
+    missesText: string; // the にがて facts in words; '' with no child
 }
 
 export type CheckPhase =
