@@ -75,8 +75,8 @@ public:
         setEnabled(view.control.enabled);
         update();
     }
-    QSize sizeHint() const override { return {176, 44}; }
-    QSize minimumSizeHint() const override { return {150, 40}; }
+    QSize sizeHint() const override { return {170, 44}; }
+    QSize minimumSizeHint() const override { return {128, 40}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -129,7 +129,7 @@ public:
         }
     }
     QSize sizeHint() const override { return {230, 230}; }
-    QSize minimumSizeHint() const override { return {200, 200}; }
+    QSize minimumSizeHint() const override { return {180, 180}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -267,13 +267,14 @@ void CardWindow::Build() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
-    auto* layout = new QGridLayout(content);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 8);
-    layout->setHorizontalSpacing(20);
-    layout->addWidget(BuildChildren(content), 0, 0);
-    layout->addWidget(BuildCard(content), 0, 1);
-    layout->addWidget(BuildAdults(content), 1, 0, 1, 2);
-    layout->setColumnStretch(1, 1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(20);
+    top->addWidget(BuildChildren(content));
+    top->addWidget(BuildCard(content), 1);
+    layout->addLayout(top, 1);
+    layout->addWidget(BuildAdults(content));
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
@@ -328,21 +329,20 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
     children_ = new QListWidget(panel);
     children_->setObjectName(QStringLiteral("child-list"));
     children_->setFont(FontOfSize(children_, 18));
-    children_->setMinimumWidth(200);
+    children_->setMinimumWidth(160);
+    panel->setMaximumWidth(230);
     layout->addWidget(children_, 1);
     name_ = new QLineEdit(panel);
     name_->setObjectName(QStringLiteral("child-name"));
     name_->setFont(FontOfSize(name_, 18));
     name_->installEventFilter(this);
     layout->addWidget(name_);
-    auto* buttons = new QHBoxLayout;
+    // One above the other, so that the list keeps narrow beside the card.
     add_ = Button("child-add", panel);
     rename_ = Button("child-rename", panel);
-    buttons->addWidget(add_);
-    buttons->addWidget(rename_);
-    layout->addLayout(buttons);
     remove_ = Button("child-remove", panel);
-    layout->addWidget(remove_);
+    for (QPushButton* button : {add_, rename_, remove_})
+        layout->addWidget(button);
 
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { screen_->NameTyped(ToU16(text)); });
@@ -381,6 +381,8 @@ QWidget* CardWindow::BuildCard(QWidget* parent) {
     welcome_->setFont(FontOfSize(welcome_, 20));
     welcome_->setAlignment(Qt::AlignCenter);
     welcome_->setWordWrap(true);
+    // Wrapped words take the width they are given, never widen the window.
+    welcome_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pages_->addWidget(welcome_);
 
     auto* page = new QWidget(pages_);
@@ -421,7 +423,7 @@ QWidget* CardWindow::BuildCard(QWidget* parent) {
     weakNote_ = new QLabel(page);
     weakNote_->setFont(FontOfSize(weakNote_, 13));
     weakNote_->setWordWrap(true);
-    weakNote_->setMaximumWidth(230);
+    weakNote_->setMaximumWidth(220);
     side->addWidget(weakNote_);
     misses_ = new MissMapView(page);
     misses_->setObjectName(QStringLiteral("card-misses"));
@@ -441,6 +443,7 @@ QWidget* CardWindow::BuildCard(QWidget* parent) {
     unread_->setFont(FontOfSize(unread_, 20));
     unread_->setAlignment(Qt::AlignCenter);
     unread_->setWordWrap(true);
+    unread_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pages_->addWidget(unread_);
     layout->addWidget(pages_, 1);
 
