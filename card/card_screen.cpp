@@ -5,7 +5,7 @@
 #include "card/check_history.h"
 #include "card/check_session.h"
 #include "card/record_text.h"
-#include "drill/fact_table.h"
+#include "base/fact_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace kuku {
+namespace kuku::ui {
 
 CardHistoryDialog::CardHistoryDialog(Events events, QWidget* parent)
     : QDialog(parent)
@@ -131,4 +131,4 @@ void CardHistoryDialog::Draw(const card::CardHistoryView& view) {
     entries_->setColumnStretch(0, 1);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

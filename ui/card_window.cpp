@@ -37,7 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace kuku {
+namespace kuku::ui {
 
 namespace {
 
@@ -144,7 +144,7 @@ private:
 
 // Check ids must differ across every device whose files a teacher collects: the system's own
 // random source, not a seeded one.
-class SystemRandom : public card::RandomSource {
+class SystemRandom : public RandomSource {
 public:
     std::uint64_t Next() override { return QRandomGenerator::system()->generate64(); }
 };
@@ -979,4 +979,4 @@ void CardWindow::StartAfresh(const card::CardBook& book) {
     Render();
 }
 
-} // namespace kuku
+} // namespace kuku::ui

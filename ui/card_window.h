@@ -13,7 +13,7 @@
 // the same clock as the drill. The window fits a 1024 × 768 screen: its content scrolls.
 
 #include "card/card_screen.h"
-#include "drill/clock.h"
+#include "base/clock.h"
 #include "store/card_store.h"
 
 #include <QFileDialog>
@@ -35,7 +35,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 
-namespace kuku {
+namespace kuku::ui {
 
 class CardCellButton;
 class CardHistoryDialog;
@@ -80,7 +80,7 @@ private:
                             const QString& filter, const QString& suggested);
 
     const Clock& clock_;
-    std::unique_ptr<card::RandomSource> random_;
+    std::unique_ptr<RandomSource> random_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<DeviceClock> deviceClock_;
     std::unique_ptr<card::CardScreen> screen_;
@@ -124,4 +124,4 @@ private:
     QTimer* watch_ = nullptr;
 };
 
-} // namespace kuku
+} // namespace kuku::ui
