@@ -107,7 +107,7 @@ void CardHistoryDialog::Draw(const card::CardHistoryView& view) {
         entries_->addWidget(empty, 0, 0);
         return;
     }
-    // Tab goes from the choice down the list's けす to とじる, as they stand.
+    // Tab goes from the choice down the list's buttons to the one that closes it, as they stand.
     QWidget* before = cell_;
     int row = 0;
     for (const card::CardHistoryEntry& entry : view.entries) {

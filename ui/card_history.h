@@ -21,7 +21,7 @@ class CardHistoryDialog : public QDialog {
 public:
     struct Events {
         std::function<void(std::size_t)> chosen; // a cell chosen in the list
-        std::function<void(std::size_t)> remove; // a check's けす
+        std::function<void(std::size_t)> remove; // a check's button that takes it back
         std::function<void()> closed;
     };
     CardHistoryDialog(Events events, QWidget* parent);

@@ -97,7 +97,7 @@ void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell
         PaintStamp(painter, QPointF(text.left() + radius, box.center().y()), radius);
         text.setLeft(text.left() + 2 * radius + pad);
     }
-    // Not yet and never done: 「まだ」 alone, in the middle.
+    // Not yet and never done: the one word alone, in the middle.
     const bool oneLine = !cell.passed && !cell.bestTenths;
     const QRectF top(text.left(), text.top(), text.width(), text.height() / (oneLine ? 1 : 2));
     const QRectF bottom(text.left(), top.bottom(), text.width(), text.height() / 2);

@@ -107,7 +107,7 @@ private:
     card::CardCellView view_;
 };
 
-// The 9 × 9 facts with the にがて ones marked; the same list in words for assistive tools.
+// The 9 × 9 facts with the weak ones marked; the same list in words for assistive tools.
 class MissMapView : public QWidget {
 public:
     explicit MissMapView(QWidget* parent)
@@ -738,7 +738,7 @@ void CardWindow::RenderQuestion(const card::CardScreenView& view) {
     question->button(QMessageBox::Yes)->setObjectName(QStringLiteral("card-question-yes"));
     question->button(QMessageBox::No)->setText(FromU16(asked.no));
     question->button(QMessageBox::No)->setObjectName(QStringLiteral("card-question-no"));
-    // やめる is where Enter lands: nothing is lost by a key pressed too soon.
+    // No is where Enter lands: nothing is lost by a key pressed too soon.
     question->setDefaultButton(QMessageBox::No);
     connect(question, &QMessageBox::finished, this, [this](int answer) {
         screen_->Answered(answer == QMessageBox::Yes);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The 九九カード's window: it draws the card screen (card/card_screen.h) and hands it what the
-// adult or the child does. The children, the chosen child's card (段 1 to 9 by あがり, さがり and
-// バラ, and ぜんぶ), the にがて facts, the adults' target times, the card's file, a cell's list of
+// The card's window: it draws the card screen (card/card_screen.h) and hands it what the
+// adult or the child does. The children, the chosen child's card (rows 1 to 9 in three orders,
+// and all rows at once), the weak facts, the adults' target times, the card's file, a cell's list of
 // checks and every question and message are the card screen's; this window keeps no text or rule.
 //
 // The store is the CardStore (SQLite), reached as the card screen's port: it answers each write

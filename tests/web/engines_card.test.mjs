@@ -35,7 +35,7 @@ const Said = {
     fileTooLarge: 'ファイルが　おおきすぎます',
     badName: 'ファイルの　なまえに　つかえない　もじが　あります',
     nothingNew: 'ファイルから　いれました。あたらしい　きろくは　ありませんでした',
-    added: (name) => `「${name}」を　くわえました`,
+    added: (name) => `「${name}」を\u3000くわえました`,
 };
 
 // What each of the 8 MiB hostile files is refused with: an unknown key, a child of no keys, or
@@ -282,7 +282,7 @@ for (const engine of enginesToTest()) {
             for (const answer of ['no', 'yes']) {
                 await clickOn(browser, '#child-rename');
                 await browser.waitFor(() => document.getElementById('child-rename-confirm').open);
-                assert.equal(await text(browser, 'child-rename-question'), `「${'あ'.repeat(20)}」を　「あき」に　かえますか？`);
+                assert.equal(await text(browser, 'child-rename-question'), `「${'あ'.repeat(20)}」を\u3000「あき」に\u3000かえますか？`);
                 await clickOn(browser, `#child-rename-${answer}`);
                 await browser.waitFor(() => !document.getElementById('child-rename-confirm').open);
             }
@@ -394,6 +394,15 @@ for (const engine of enginesToTest()) {
             const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 13 });
             assert.ok(slow >= 13);
             await waitMessage(browser, '６のだん　あがりを　きろくしました');
+            // Back on the card with the focus on the cell just saved, drawn marked: Enter there
+            // opens its check again, and never reaches a control that leaves the card.
+            await browser.waitFor(() => document.activeElement?.id === 'card-cell-6-ascending');
+            assert.equal(await browser.evaluate(() => document.getElementById('card-cell-6-ascending').classList.contains('marked')), true);
+            await browser.press('Enter');
+            await waitShown(browser, 'check-view');
+            assert.equal(await shown(browser, 'main-window'), false);
+            await clickOn(browser, '#check-abandon');
+            await waitShown(browser, 'card-view');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('いちばん'));
             assert.match(await label(browser, 'card-cell-6-ascending'), /^６のだん\u3000あがり\u3000まだ\u3000いちばん/);
             await recite(browser, 'card-cell-6-ascending', { tenths: 1 });

@@ -1,4 +1,4 @@
-// The 九九カード's core as the page's card sees it (web/kuku_card.d.ts), reached through embind in
+// The card's core as the page's card sees it (web/kuku_card.d.ts), reached through embind in
 // a module of its own, which the page loads only when the card is first opened.
 //
 // The page holds one Card, the device's whole book. An operation works out the next book and
@@ -49,7 +49,7 @@ std::string Text(std::string_view text) {
     return std::string(text);
 }
 
-// The cells in the card's order: rows 1 to 9 by あがり, さがり and バラ, then ぜんぶ.
+// The cells in the card's order: rows 1 to 9 by order, then all rows.
 std::vector<CardCell> AllCells() {
     return {CardCells().begin(), CardCells().end()};
 }
