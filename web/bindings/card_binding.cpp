@@ -738,6 +738,10 @@ val Words() {
     for (int row = 1; row <= 10; ++row)
         rows.call<void>("push", RowText(row == 10 ? AllRows : row));
     words.set("rows", rows);
+    val cellIds = val::array();
+    for (const CardCell cell : CardCells())
+        cellIds.call<void>("push", CellId(cell));
+    words.set("cellIds", cellIds);
     words.set("targetMinTenths", MinTargetTenths);
     words.set("targetMaxTenths", MaxTargetTenths);
     return words;

@@ -262,6 +262,7 @@ export interface CardWords {
     notRead: string;
     orders: string[]; // あがり, さがり, バラ
     rows: string[]; // １のだん … ９のだん, ぜんぶ
+    cellIds: string[]; // the 28 cells' ids in the card's order: rows 1 to 9 by order, then ぜんぶ
     targetMinTenths: number;
     targetMaxTenths: number;
 }

@@ -88,7 +88,7 @@ export class CardView {
             element('th', { scope: 'row' }, [words.rows[row === 0 ? 9 : row - 1] ?? '']),
             ...Orders.map((order) => {
                 if (row === 0 && order !== 'ascending') return element('td');
-                const id = `card-cell-${row === 0 ? 'all' : row}-${order}`;
+                const id = words.cellIds[row === 0 ? 27 : (row - 1) * 3 + Orders.indexOf(order)] ?? '';
                 const cell = /** @type {HTMLButtonElement} */ (element('button', { id, type: 'button', class: 'card-cell' }));
                 cell.addEventListener('click', () => handlers.openCheck(id));
                 this.cells.set(id, cell);
