@@ -1,11 +1,11 @@
 #include "card/card_screen.h"
 
+#include "base/fact_table.h"
 #include "card/card_file.h"
 #include "card/card_texts.h"
 #include "card/check_history.h"
 #include "card/check_session.h"
 #include "card/record_text.h"
-#include "base/fact_table.h"
 
 #include <algorithm>
 #include <cmath>

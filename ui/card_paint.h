@@ -21,7 +21,8 @@ QString FromU16(std::u16string_view text);
 QString FullWidthNumber(int number);
 
 // One cell of the card inside `rect`: the stamp and the first pass's date once passed, the best
-// time when there is one, else the word for not yet. `font` gives the family; sizes follow the rectangle.
+// time when there is one, else the word for not yet. `font` gives the family; sizes follow the
+// rectangle.
 void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell,
                const QFont& font);
 

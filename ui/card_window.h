@@ -2,8 +2,9 @@
 
 // The card's window: it draws the card screen (card/card_screen.h) and hands it what the
 // adult or the child does. The children, the chosen child's card (rows 1 to 9 in three orders,
-// and all rows at once), the weak facts, the adults' target times, the card's file, a cell's list of
-// checks and every question and message are the card screen's; this window keeps no text or rule.
+// and all rows at once), the weak facts, the adults' target times, the card's file, a cell's list
+// of checks and every question and message are the card screen's; this window keeps no text or
+// rule.
 //
 // The store is the CardStore (SQLite), reached as the card screen's port: it answers each write
 // at once, making the change again on the records as they are on the disk when another kuku wrote
@@ -12,8 +13,8 @@
 // the window answering; only the merge is made here. A check runs in a CheckWindow of its own, on
 // the same clock as the drill. The window fits a 1024 × 768 screen: its content scrolls.
 
-#include "card/card_screen.h"
 #include "base/clock.h"
+#include "card/card_screen.h"
 #include "store/card_store.h"
 
 #include <QFileDialog>
