@@ -428,7 +428,7 @@ std::u16string RemovalWarning(const Child& child) {
     const std::u16string who = u"「" + child.name + u"」";
     if (checks == 0 && practices == 0)
         return who + u"を　けします。きろくは　まだ　ありません。けしますか？";
-    std::u16string lost = u"けんてい　" + FullWidthNumber(checks) + u"かい";
+    std::u16string lost = u"カードの　きろく　" + FullWidthNumber(checks) + u"こ";
     if (practices > 0)
         lost += u"、れんしゅう　" + FullWidthNumber(practices) + u"かい";
     lost += u"、はなまる　" + FullWidthNumber(stamps) + u"こ";

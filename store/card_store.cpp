@@ -1,5 +1,7 @@
 #include "store/card_store.h"
 
+#include "card/card_screen.h"
+
 #include "card/record_text.h"
 
 #include <sqlite3.h>
@@ -395,7 +397,7 @@ std::optional<card::CheckRecord> ReadCheck(const Statement& row) {
 
 card::Result<card::CardBook> LoadBook(sqlite3* db) {
     card::CardBook book;
-    std::string chosen;
+    card::KeptSettings kept;
     Statement settings(db, "SELECT chosen, ascending_tenths, descending_tenths, shuffled_tenths, "
                            "all_rows_tenths FROM settings WHERE id = 1");
     const bool hasSettings = settings.Step();
@@ -406,8 +408,8 @@ card::Result<card::CardBook> LoadBook(sqlite3* db) {
             const std::int64_t value = settings.Integer(column);
             return value < 0 || value > card::MaxTargetTenths ? -1 : int(value);
         };
-        chosen = settings.Text(0);
-        book.targets = {tenths(1), tenths(2), tenths(3), tenths(4)};
+        kept.chosen = settings.Text16(0);
+        kept.targets = card::Targets{tenths(1), tenths(2), tenths(3), tenths(4)};
     }
 
     // Bounds what a hostile file can make us hold before the core counts.
@@ -418,7 +420,7 @@ card::Result<card::CardBook> LoadBook(sqlite3* db) {
         ReadInteger(db, "SELECT count(*) FROM removed_children") > card::MaxRemovedChildren)
         return Refusal::RecordsBroken;
 
-    card::CardBook kept;
+    card::CardBook records;
     std::map<std::int64_t, std::size_t> childAt;
     std::map<std::string, std::size_t> childOfUid;
     Statement childRows(db, "SELECT id, uid, name, named FROM children ORDER BY id");
@@ -426,13 +428,13 @@ card::Result<card::CardBook> LoadBook(sqlite3* db) {
         if (childRows.Type(1) != SQLITE_BLOB || !IsText(childRows, {2}) ||
             !IsInteger(childRows, {3}) || childRows.Blob(1).size() != 16)
             return Refusal::RecordsBroken;
-        childAt.emplace(childRows.Integer(0), kept.children.size());
-        childOfUid.emplace(childRows.Blob(1), kept.children.size());
-        kept.children.push_back({IdFromBytes<card::ChildId>(childRows.Blob(1)),
-                                 childRows.Text16(2),
-                                 childRows.Integer(3),
-                                 {},
-                                 {}});
+        childAt.emplace(childRows.Integer(0), records.children.size());
+        childOfUid.emplace(childRows.Blob(1), records.children.size());
+        records.children.push_back({IdFromBytes<card::ChildId>(childRows.Blob(1)),
+                                    childRows.Text16(2),
+                                    childRows.Integer(3),
+                                    {},
+                                    {}});
     }
     Statement checkRows(db, R"sql(SELECT id, child, mode, row, "order", recorded_at, date,
         duration_ms, target_tenths, asked, missed, stamp FROM checks ORDER BY child, stamp, id)sql");
@@ -441,7 +443,7 @@ card::Result<card::CardBook> LoadBook(sqlite3* db) {
         std::optional<card::CheckRecord> record = ReadCheck(checkRows);
         if (at == childAt.end() || !record)
             return Refusal::RecordsBroken;
-        kept.children[at->second].checks.push_back(std::move(*record));
+        records.children[at->second].checks.push_back(std::move(*record));
     }
     Statement removedChecks(db, "SELECT id, child FROM removed_checks ORDER BY id");
     while (removedChecks.Step()) {
@@ -451,33 +453,22 @@ card::Result<card::CardBook> LoadBook(sqlite3* db) {
         // A removal of a child removed since goes with the child.
         const auto at = childOfUid.find(removedChecks.Blob(1));
         if (at != childOfUid.end())
-            kept.children[at->second].removedChecks.push_back(
+            records.children[at->second].removedChecks.push_back(
                 IdFromBytes<card::CheckId>(removedChecks.Blob(0)));
     }
     Statement removedChildren(db, "SELECT id FROM removed_children ORDER BY id");
     while (removedChildren.Step()) {
         if (removedChildren.Type(0) != SQLITE_BLOB || removedChildren.Blob(0).size() != 16)
             return Refusal::RecordsBroken;
-        kept.removedChildren.push_back(IdFromBytes<card::ChildId>(removedChildren.Blob(0)));
+        records.removedChildren.push_back(IdFromBytes<card::ChildId>(removedChildren.Blob(0)));
     }
 
-    // Through the core's own operations, which refuse what they would never have made.
-    card::Result<card::CardBook> merged = card::Merge(book, kept);
+    // Through the core's own operations, which refuse what they would never have made; the
+    // settings by the card's one rule of loading.
+    card::Result<card::CardBook> merged = card::Merge(book, records);
     if (!merged.Ok())
         return Refusal::RecordsBroken;
-    book = std::move(merged).Take();
-    card::Result<card::CardBook> targeted = card::SetTargets(book, book.targets);
-    if (!targeted.Ok())
-        return Refusal::RecordsBroken;
-    book = std::move(targeted).Take();
-    if (!chosen.empty()) {
-        const std::optional<card::ChildId> id = card::ParseChildId(chosen);
-        if (!id)
-            return Refusal::RecordsBroken;
-        // A child removed by another window since is no longer there to choose.
-        if (card::FindChild(book, *id))
-            book = card::Choose(book, *id).Value();
-    }
+    book = card::Kept(std::move(merged).Take(), kept);
     return book;
 }
 
@@ -658,12 +649,7 @@ card::CardBook SalvageBook(sqlite3* db) {
     } catch (const SqlFailure&) {
     }
 
-    if (card::Result<card::CardBook> targeted = card::SetTargets(book, targets); targeted.Ok())
-        book = std::move(targeted).Take();
-    if (const std::optional<card::ChildId> id = card::ParseChildId(chosen);
-        id && card::FindChild(book, *id))
-        book = card::Choose(book, *id).Value();
-    return book;
+    return card::Kept(std::move(book), {card::Utf16Of(chosen), targets});
 }
 
 // A path as an SQLite URI's path: every byte a URI gives a meaning to escaped.

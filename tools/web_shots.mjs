@@ -31,6 +31,11 @@
 //     phrases-weak- and phrases-check-ENGINE-WIDTHxHEIGHT.png (the card's top with a refusal, its
 //     にがて facts, the check's ticks with its hint)
 //
+// node tools/web_shots.mjs --card-sizes OUT_DIR
+//     the card in every engine (KUKU_ENGINES picks them) at 320 × 568, 390 × 844, 844 × 390,
+//     1024 × 768, 1366 × 768 and 1920 × 1080, a check just saved (its cell marked, the focus on it)
+//     and a refusal said: card-ENGINE-WIDTHxHEIGHT.png
+//
 // All use the root's node_modules and the built site (KUKU_WEB_SITE or build/web/site).
 
 import path from 'node:path';
@@ -123,6 +128,36 @@ function cardShots(out) {
         await browser.screenshot(check);
         console.log(check);
         await click('check-abandon');
+    });
+}
+
+const CardSizes = [[320, 568], [390, 844], [844, 390], [1024, 768], [1366, 768], [1920, 1080]];
+
+function cardSizeShots(out) {
+    return inEachEngine(out, { width: 1024, height: 768 }, async ({ engine, browser, server, click, until, addChildren, recite, save }) => {
+        await openWindow(browser, server.url);
+        await click('card');
+        await until('child-name');
+        await addChildren(['はなこ', 'たろう']);
+        for (const [cell, tenths, misses] of [['card-cell-2-ascending', 32], ['card-cell-7-ascending', 12, ['7-8']],
+            ['card-cell-3-descending', 40]]) {
+            await recite(cell, tenths, misses);
+            await save();
+        }
+        // A refusal, said far from the cell that has the focus.
+        await click('child-name');
+        await browser.type('たろう');
+        await click('child-add');
+        await browser.waitFor(() => document.getElementById('card-message').getAttribute('role') === 'alert');
+        await browser.evaluate(() => document.getElementById('card-cell-3-descending').focus());
+        for (const [width, height] of CardSizes) {
+            await browser.resize(width, height);
+            await browser.evaluate(() => document.fonts.ready.then(() => true));
+            await browser.evaluate(() => document.getElementById('card-cell-3-descending').scrollIntoView({ block: 'center' }));
+            const shot = path.join(out, `card-${engine}-${width}x${height}.png`);
+            await browser.screenshot(shot);
+            console.log(shot);
+        }
     });
 }
 
@@ -289,6 +324,9 @@ if (process.argv[2] === '--damaged') {
 } else if (process.argv[2] === '--phrases') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --phrases OUT_DIR');
     await phraseShots(path.resolve(process.argv[3]));
+} else if (process.argv[2] === '--card-sizes') {
+    if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --card-sizes OUT_DIR');
+    await cardSizeShots(path.resolve(process.argv[3]));
 } else if (process.argv[2] === '--card') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --card OUT_DIR');
     await cardShots(path.resolve(process.argv[3]));

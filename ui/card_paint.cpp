@@ -1,5 +1,7 @@
 #include "ui/card_paint.h"
 
+#include "card/card_screen.h"
+#include "card/card_texts.h"
 #include "card/check_session.h"
 
 #include <QPagedPaintDevice>
@@ -10,7 +12,7 @@
 namespace kuku::ui {
 namespace {
 
-const QColor StampRed(0xD7, 0x26, 0x1E);
+const QColor StampRed = QColor::fromRgb(card::Stamp().colour);
 const QColor Faint(0x88, 0x88, 0x88);
 const QColor Ink(0x22, 0x22, 0x22);
 
@@ -36,36 +38,28 @@ QString FullWidthDigit(int digit) {
     return QString(QChar(u'０' + digit));
 }
 
-// The teacher's red flower: petals round a circle, and a spiral drawn in one stroke inside.
+// The teacher's red flower, as the card's core draws it in a box of 100.
 void PaintStamp(QPainter& painter, QPointF centre, qreal radius) {
+    const card::StampDrawing& stamp = card::Stamp();
+    const qreal scale = radius / 46;
+    const QPointF origin = centre - QPointF(50, 50) * scale;
+    auto at = [&](const std::array<double, 2>& point) {
+        return origin + QPointF(point[0], point[1]) * scale;
+    };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(StampRed, radius * 0.08);
+    QPen pen(QColor::fromRgb(stamp.colour), stamp.stroke * scale);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const int petals = 10;
-    const qreal petalRadius = radius * 0.26;
-    const qreal ring = radius - petalRadius;
     QPainterPath outline;
-    for (int i = 0; i < petals; ++i) {
-        const qreal angle = 2 * M_PI * i / petals;
-        outline.addEllipse(centre + QPointF(qCos(angle), qSin(angle)) * ring, petalRadius,
-                           petalRadius);
-    }
+    for (const auto& petal : stamp.petals)
+        outline.addEllipse(at(petal), stamp.petalRadius * scale, stamp.petalRadius * scale);
     painter.drawPath(outline.simplified());
     QPainterPath spiral;
-    const qreal inner = ring * 0.8;
-    for (int step = 0; step <= 120; ++step) {
-        const qreal turn = step / 120.0;
-        const qreal angle = -M_PI / 2 + turn * 2.6 * 2 * M_PI;
-        const qreal r = inner * (1 - turn * 0.85);
-        const QPointF point = centre + QPointF(qCos(angle), qSin(angle)) * r;
-        if (step == 0)
-            spiral.moveTo(point);
-        else
-            spiral.lineTo(point);
-    }
+    spiral.moveTo(at(stamp.spiral.front()));
+    for (const auto& point : stamp.spiral)
+        spiral.lineTo(at(point));
     painter.drawPath(spiral);
     painter.restore();
 }
@@ -81,28 +75,6 @@ QString FullWidthNumber(int number) {
     for (QChar c : QString::number(number))
         wide += c.isDigit() ? QChar(u'０' + (c.unicode() - u'0')) : c;
     return wide;
-}
-
-QString CellText(const card::CellView& cell) {
-    QString text = cell.passed ? QStringLiteral("はなまる") : QStringLiteral("まだ");
-    if (cell.passed && cell.firstPass)
-        text += QStringLiteral("\u3000") + FromU16(card::PassDateText(*cell.firstPass));
-    if (cell.bestTenths)
-        text +=
-            QStringLiteral("\u3000いちばん\u3000") + FromU16(card::TenthsText(*cell.bestTenths));
-    return text;
-}
-
-QString OrderText(card::CheckOrder order) {
-    switch (order) {
-    case card::CheckOrder::Ascending:
-        return QStringLiteral("あがり");
-    case card::CheckOrder::Descending:
-        return QStringLiteral("さがり");
-    case card::CheckOrder::Shuffled:
-        return QStringLiteral("バラ");
-    }
-    return {};
 }
 
 void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell,
@@ -125,19 +97,20 @@ void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell
         PaintStamp(painter, QPointF(text.left() + radius, box.center().y()), radius);
         text.setLeft(text.left() + 2 * radius + pad);
     }
-    // Not yet and never done: 「まだ」 alone, in the middle.
+    // Not yet and never done: the one word alone, in the middle.
     const bool oneLine = !cell.passed && !cell.bestTenths;
     const QRectF top(text.left(), text.top(), text.width(), text.height() / (oneLine ? 1 : 2));
     const QRectF bottom(text.left(), top.bottom(), text.width(), text.height() / 2);
     painter.setPen(cell.passed ? StampRed : Faint);
     const QString first = cell.passed && cell.firstPass
                               ? FromU16(card::PassDateText(*cell.firstPass))
-                              : QStringLiteral("まだ");
+                              : FromU16(card::CardWordText(card::CardWord::NotYet));
     DrawFitted(painter, top, first, Sized(font, h * 0.27, cell.passed));
     if (cell.bestTenths) {
         painter.setPen(Ink);
         DrawFitted(painter, bottom,
-                   QStringLiteral("いちばん\u3000") + FromU16(card::TenthsText(*cell.bestTenths)),
+                   FromU16(card::CardWordText(card::CardWord::Best)) + QStringLiteral("\u3000") +
+                       FromU16(card::TenthsText(*cell.bestTenths)),
                    Sized(font, h * 0.25));
     }
     painter.restore();
@@ -205,7 +178,7 @@ void PaintCardPage(QPagedPaintDevice& device, const card::Child& child, const QF
     for (int column = 0; column < 3; ++column)
         painter.drawText(
             QRectF(page.left() + labelWidth + column * columnWidth, top, columnWidth, 8),
-            Qt::AlignCenter, OrderText(card::CheckOrder(column)));
+            Qt::AlignCenter, FromU16(card::OrderText(card::CheckOrder(column))));
     for (int row = 0; row <= 9; ++row) {
         const qreal y = top + 9 + row * rowHeight;
         const int cardRow = row < 9 ? row + 1 : card::AllRows;

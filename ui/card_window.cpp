@@ -1,7 +1,7 @@
 #include "ui/card_window.h"
 
 #include "card/card_file.h"
-#include "card/check_history.h"
+#include "card/card_texts.h"
 #include "ui/appearance.h"
 #include "ui/card_history.h"
 #include "ui/card_paint.h"
@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -19,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,41 +30,67 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QStyleOptionFocusRect>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace kuku::ui {
 
-// One cell of the card, drawn as on the printed card; its text says the same in words for
-// assistive tools.
+namespace {
+
+QString Word(card::CardWord word) {
+    return FromU16(card::CardWordText(word));
+}
+
+std::u16string ToU16(const QString& text) {
+    return text.toStdU16String();
+}
+
+// The wall clock, for the stamps of names and the check that no file comes from years ahead.
+std::int64_t WallClockMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+// One cell of the card, drawn as on the printed card; its accessible name says the same in words,
+// with the cell, for assistive tools.
 class CardCellButton : public QAbstractButton {
 public:
-    CardCellButton(card::CardCell cell, QWidget* parent)
-        : QAbstractButton(parent)
-        , title_(FromU16(card::CellTitle(cell))) {
+    explicit CardCellButton(QWidget* parent)
+        : QAbstractButton(parent) {
         setFocusPolicy(Qt::StrongFocus);
-        setToolTip(title_);
         setCursor(Qt::PointingHandCursor);
     }
-    void SetView(const card::CellView& view) {
+    void Draw(const card::CardCellView& view) {
+        if (view == view_)
+            return;
         view_ = view;
-        setText(CellText(view));
-        setAccessibleName(title_ + QStringLiteral("\u3000") + text());
+        setText(FromU16(view.control.text));
+        setAccessibleName(FromU16(view.control.name));
+        setToolTip(FromU16(view.control.tip));
+        setEnabled(view.control.enabled);
         update();
     }
-    QSize sizeHint() const override { return {184, 46}; }
-    QSize minimumSizeHint() const override { return {176, 42}; }
+    QSize sizeHint() const override { return {170, 44}; }
+    QSize minimumSizeHint() const override { return {128, 40}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        PaintCell(painter, rect(), view_, font());
+        PaintCell(painter, rect(), view_.shown, font());
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (view_.marked) {
+            // The cell the last save changed.
+            painter.setPen(QPen(QColor::fromRgb(card::Stamp().colour), 3));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+        }
         if (isDown() || underMouse()) {
-            painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, isDown() ? 40 : 14));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
@@ -70,32 +98,39 @@ protected:
         if (hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), 5, 5);
         }
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 
 private:
-    QString title_;
-    card::CellView view_;
+    card::CardCellView view_;
 };
 
-// The 9 × 9 facts with the にがて ones marked; the same list in words for assistive tools.
+// The 9 × 9 facts with the weak ones marked; the same list in words for assistive tools.
 class MissMapView : public QWidget {
 public:
     explicit MissMapView(QWidget* parent)
-        : QWidget(parent) {
-        setAccessibleName(QStringLiteral("にがて"));
+        : QWidget(parent) {}
+    void Draw(const card::CardScreenView& view) {
+        card::MissMap misses;
+        for (std::size_t row = 0; row < 9; ++row)
+            for (std::size_t times = 0; times < 9; ++times) {
+                misses.weak[row][times] = view.weak[row][times];
+                misses.timesMissed[row][times] = view.timesMissed[row][times];
+                misses.weakCount += view.weak[row][times];
+            }
+        setAccessibleName(FromU16(view.misses.name));
+        setAccessibleDescription(FromU16(view.misses.tip));
+        setToolTip(FromU16(view.misses.tip));
+        if (misses.weak != misses_.weak) {
+            misses_ = misses;
+            update();
+        }
     }
-    void SetMisses(const card::MissMap& misses, const QString& inWords) {
-        misses_ = misses;
-        setAccessibleDescription(inWords);
-        setToolTip(inWords);
-        update();
-    }
-    QSize sizeHint() const override { return {250, 250}; }
-    QSize minimumSizeHint() const override { return {230, 230}; }
+    QSize sizeHint() const override { return {230, 230}; }
+    QSize minimumSizeHint() const override { return {180, 180}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -108,8 +143,6 @@ private:
     card::MissMap misses_;
 };
 
-namespace {
-
 // Check ids must differ across every device whose files a teacher collects: the system's own
 // random source, not a seeded one.
 class SystemRandom : public RandomSource {
@@ -117,159 +150,225 @@ public:
     std::uint64_t Next() override { return QRandomGenerator::system()->generate64(); }
 };
 
-std::u16string ToU16(const QString& text) {
-    return text.toStdU16String();
-}
+// The card screen's store: SQLite answers each write at once, with the records as they are on the
+// disk after it.
+class CardWindow::Store final : public card::CardStorePort {
+public:
+    void Write(const card::CardWrite& write) override {
+        store::CardStore::Outcome outcome =
+            store.Change(write.held, [&write](const card::CardBook& book) {
+                return card::Apply(book, write.change);
+            });
+        screen->Stored(write.ticket, outcome.refused, std::move(outcome.book));
+    }
+    store::CardStore store;
+    card::CardScreen* screen = nullptr;
+};
 
-// The cells in the order of cells_: 段 1 to 9 by order, then ぜんぶ.
-// The wall clock, for the stamps of names and the check that no file comes from years ahead.
-std::int64_t WallClockMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
+class CardWindow::DeviceClock final : public card::CardClock {
+public:
+    std::int64_t NowMs() const override { return WallClockMs(); }
+    int MinuteOfDay(std::int64_t utcMs) const override {
+        const QTime time = QDateTime::fromMSecsSinceEpoch(utcMs).time();
+        return time.hour() * 60 + time.minute();
+    }
+};
 
-card::CardCell CellAt(std::size_t index) {
-    if (index == 27)
-        return {card::AllRows, card::CheckOrder::Ascending};
-    return {int(index / 3) + 1, card::CheckOrder(index % 3)};
-}
+namespace {
 
-QString CellName(card::CardCell cell) {
-    static const char* const orders[] = {"ascending", "descending", "shuffled"};
-    return QStringLiteral("card-cell-%1-%2")
-        .arg(cell.row == card::AllRows ? QStringLiteral("all") : QString::number(cell.row),
-             QLatin1String(orders[int(cell.order)]));
-}
-
-QString MissesInWords(const card::MissMap& misses) {
-    QStringList weak;
-    for (int row = 1; row <= 9; ++row)
-        for (int times = 1; times <= 9; ++times)
-            if (misses.weak[row - 1][times - 1])
-                weak.append(FromU16(Facts()[row][times].Expression));
-    if (weak.isEmpty())
-        return QStringLiteral("にがては　ありません");
-    return QStringLiteral("にがて：") + weak.join(QStringLiteral("、"));
-}
-
-QPushButton* Button(const QString& name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
+QPushButton* Button(const char* name, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
     return button;
 }
 
-const QString CardFilter = QStringLiteral("九九カードの　ファイル (*.json)");
-// A card file to read may have any name.
-const QString CardOrAnyFilter = CardFilter + QStringLiteral(";;すべての　ファイル (*)");
-const QString NotWritten = QStringLiteral("ファイルに　かきこめませんでした");
-const QString NotRead = QStringLiteral("ファイルを　よめませんでした");
+void DrawControl(QWidget* widget, const card::CardControl& control) {
+    widget->setVisible(control.shown);
+    widget->setEnabled(control.enabled);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(FromU16(control.text));
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(FromU16(control.text));
+    widget->setAccessibleName(FromU16(control.name));
+    widget->setToolTip(FromU16(control.tip));
+}
+
+std::optional<card::CardKey> KeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return card::CardKey::Enter;
+    case Qt::Key_Space:
+        return card::CardKey::Space;
+    case Qt::Key_Escape:
+        return card::CardKey::Escape;
+    case Qt::Key_Left:
+        return card::CardKey::Left;
+    case Qt::Key_Right:
+        return card::CardKey::Right;
+    case Qt::Key_Up:
+        return card::CardKey::Up;
+    case Qt::Key_Down:
+        return card::CardKey::Down;
+    case Qt::Key_Home:
+        return card::CardKey::Home;
+    case Qt::Key_End:
+        return card::CardKey::End;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
 CardWindow::CardWindow(const Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , clock_(clock)
-    , random_(std::make_unique<SystemRandom>()) {
+    , random_(std::make_unique<SystemRandom>())
+    , store_(std::make_unique<Store>())
+    , deviceClock_(std::make_unique<DeviceClock>()) {
+    screen_ = std::make_unique<card::CardScreen>(*store_, *deviceClock_, *random_,
+                                                 card::CardLayout{true, true});
+    store_->screen = screen_.get();
     setObjectName(QStringLiteral("card-view"));
-    setWindowTitle(QStringLiteral("九九カード"));
     setAttribute(Qt::WA_DeleteOnClose);
     QFont base = font();
     base.setPixelSize(15);
     setFont(base);
     Build();
     Open();
-    Refresh();
+    Render();
     // Another kuku's writes are seen within a second while the card is open; PRAGMA
     // data_version is answered from memory, so the look costs next to nothing.
     watch_ = new QTimer(this);
     watch_->setInterval(1000);
     connect(watch_, &QTimer::timeout, this, &CardWindow::LookForChanges);
-    if (store_.IsOpen())
+    if (store_->store.IsOpen())
         watch_->start();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && !now->objectName().isEmpty())
+            screen_->Focused(now->objectName().toStdString());
+    });
 }
 
-CardWindow::~CardWindow() = default;
+// The children go after the card screen they report to: nothing they say on the way reaches it.
+CardWindow::~CardWindow() {
+    qApp->disconnect(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void CardWindow::Build() {
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(16, 16, 16, 12);
-    layout->setHorizontalSpacing(20);
-    layout->addWidget(BuildChildren(), 0, 0);
-    layout->addWidget(BuildCard(), 0, 1);
-    layout->addWidget(BuildAdults(), 1, 0, 1, 2);
-
-    message_ = new QLabel(this);
-    message_->setObjectName(QStringLiteral("card-message"));
-    message_->setWordWrap(true);
-    message_->setFont(FontOfSize(message_, 16, true));
-    QPalette red = message_->palette();
-    red.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
-    message_->setPalette(red);
-    message_->setMinimumHeight(24);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // Scrolls where the screen is smaller than the card: the message stays in view below it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("card-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(16, 16, 16, 8);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(20);
+    top->addWidget(BuildChildren(content));
+    top->addWidget(BuildCard(content), 1);
+    layout->addLayout(top, 1);
+    layout->addWidget(BuildAdults(content));
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
 
     // Shown only while the card keeps its records to look at.
     records_ = new QWidget(this);
     records_->setObjectName(QStringLiteral("card-records"));
     auto* recordsLayout = new QHBoxLayout(records_);
-    recordsLayout->setContentsMargins(0, 4, 0, 0);
+    recordsLayout->setContentsMargins(16, 4, 16, 0);
     recordsNote_ = new QLabel(records_);
     recordsNote_->setObjectName(QStringLiteral("card-records-note"));
     recordsNote_->setWordWrap(true);
     recordsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     recordsNote_->setFont(FontOfSize(recordsNote_, 16, true));
+    QPalette red = recordsNote_->palette();
+    red.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
     recordsNote_->setPalette(red);
     recordsLayout->addWidget(recordsNote_, 1);
-    freshFile_ = Button(QStringLiteral("card-fresh-file"),
-                        FromU16(card::RecordsNoteText(card::RecordsNote::FreshFromFile)), records_);
-    freshEmpty_ = Button(QStringLiteral("card-fresh-empty"),
-                         FromU16(card::RecordsNoteText(card::RecordsNote::FreshEmpty)), records_);
+    freshFile_ = Button("card-fresh-file", records_);
+    freshEmpty_ = Button("card-fresh-empty", records_);
     recordsLayout->addWidget(freshFile_);
     recordsLayout->addWidget(freshEmpty_);
     records_->hide();
     connect(freshFile_, &QPushButton::clicked, this, &CardWindow::FreshFromFile);
-    connect(freshEmpty_, &QPushButton::clicked, this, &CardWindow::AskFreshEmpty);
-    layout->addWidget(records_, 2, 0, 1, 2);
-    layout->addWidget(message_, 3, 0, 1, 2);
-    layout->setColumnStretch(1, 1);
+    connect(freshEmpty_, &QPushButton::clicked, this, [this] {
+        screen_->FreshEmptyTapped();
+        Render();
+    });
+    outer->addWidget(records_);
+
+    // Outside the scrolled part, so that whatever is said is in view.
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("card-message"));
+    message_->setWordWrap(true);
+    message_->setContentsMargins(16, 4, 16, 8);
+    message_->setFont(FontOfSize(message_, 16, true));
+    message_->setMinimumHeight(28);
+    outer->addWidget(message_);
+
+    const QSize wanted = content->sizeHint() + QSize(24, 60);
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(qMin(wanted.width(), available.width()), qMin(wanted.height(), available.height()));
+    setMinimumSize(480, 360);
 }
 
-QWidget* CardWindow::BuildChildren() {
-    auto* panel = new QWidget(this);
+QWidget* CardWindow::BuildChildren(QWidget* parent) {
+    auto* panel = new QWidget(parent);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* heading = new QLabel(QStringLiteral("こども"), panel);
-    heading->setFont(FontOfSize(heading, 18, true));
-    layout->addWidget(heading);
+    childrenHeading_ = new QLabel(panel);
+    childrenHeading_->setFont(FontOfSize(childrenHeading_, 18, true));
+    layout->addWidget(childrenHeading_);
     children_ = new QListWidget(panel);
     children_->setObjectName(QStringLiteral("child-list"));
-    children_->setAccessibleName(QStringLiteral("こども"));
     children_->setFont(FontOfSize(children_, 18));
-    children_->setMinimumWidth(220);
+    children_->setMinimumWidth(160);
+    panel->setMaximumWidth(230);
     layout->addWidget(children_, 1);
     name_ = new QLineEdit(panel);
     name_->setObjectName(QStringLiteral("child-name"));
-    name_->setPlaceholderText(QStringLiteral("なまえ（２０もじまで）"));
-    name_->setAccessibleName(QStringLiteral("なまえ"));
     name_->setFont(FontOfSize(name_, 18));
+    name_->installEventFilter(this);
     layout->addWidget(name_);
-    auto* buttons = new QHBoxLayout;
-    add_ = Button(QStringLiteral("child-add"), QStringLiteral("くわえる"), panel);
-    rename_ = Button(QStringLiteral("child-rename"), QStringLiteral("なまえを　かえる"), panel);
-    buttons->addWidget(add_);
-    buttons->addWidget(rename_);
-    layout->addLayout(buttons);
-    remove_ = Button(QStringLiteral("child-remove"), QStringLiteral("この　こを　けす"), panel);
-    layout->addWidget(remove_);
+    // One above the other, so that the list keeps narrow beside the card.
+    add_ = Button("child-add", panel);
+    rename_ = Button("child-rename", panel);
+    remove_ = Button("child-remove", panel);
+    for (QPushButton* button : {add_, rename_, remove_})
+        layout->addWidget(button);
 
-    connect(add_, &QPushButton::clicked, this, &CardWindow::AddChild);
-    connect(name_, &QLineEdit::returnPressed, this, &CardWindow::AddChild);
-    connect(rename_, &QPushButton::clicked, this, &CardWindow::RenameChild);
-    connect(remove_, &QPushButton::clicked, this, &CardWindow::AskRemoval);
-    connect(children_, &QListWidget::currentRowChanged, this, &CardWindow::ChildChosen);
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { screen_->NameTyped(ToU16(text)); });
+    connect(add_, &QPushButton::clicked, this, [this] {
+        screen_->AddTapped();
+        Render();
+    });
+    connect(rename_, &QPushButton::clicked, this, [this] {
+        screen_->RenameTapped();
+        Render();
+    });
+    connect(remove_, &QPushButton::clicked, this, [this] {
+        screen_->RemoveTapped();
+        Render();
+    });
+    connect(children_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            screen_->ChildChosen(std::size_t(row));
+        Render();
+    });
     return panel;
 }
 
-QWidget* CardWindow::BuildCard() {
-    auto* panel = new QWidget(this);
+QWidget* CardWindow::BuildCard(QWidget* parent) {
+    auto* panel = new QWidget(parent);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     title_ = new QLabel(panel);
@@ -278,59 +377,59 @@ QWidget* CardWindow::BuildCard() {
     layout->addWidget(title_);
 
     pages_ = new QStackedWidget(panel);
-    auto* welcome = new QLabel(pages_);
-    ShowPhrases(*welcome, QStringLiteral("まだ　だれも　いません。\nひだりの　「なまえ」に　"
-                                         "なまえを　いれて、「くわえる」を　おしてね。"));
-    welcome->setObjectName(QStringLiteral("card-welcome"));
-    welcome->setFont(FontOfSize(welcome, 20));
-    welcome->setAlignment(Qt::AlignCenter);
-    welcome->setWordWrap(true);
-    pages_->addWidget(welcome);
+    welcome_ = new QLabel(pages_);
+    welcome_->setObjectName(QStringLiteral("card-welcome"));
+    welcome_->setFont(FontOfSize(welcome_, 20));
+    welcome_->setAlignment(Qt::AlignCenter);
+    welcome_->setWordWrap(true);
+    // Wrapped words take the width they are given, never widen the window.
+    welcome_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pages_->addWidget(welcome_);
 
     auto* page = new QWidget(pages_);
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(20);
+    pageLayout->setSpacing(16);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    for (int column = 0; column < 3; ++column) {
-        auto* heading = new QLabel(OrderText(card::CheckOrder(column)), page);
-        heading->setFont(FontOfSize(heading, 17, true));
-        heading->setAlignment(Qt::AlignCenter);
-        grid->addWidget(heading, 0, column + 1);
+    for (std::size_t column = 0; column < 3; ++column) {
+        orderHeadings_[column] = new QLabel(page);
+        orderHeadings_[column]->setFont(FontOfSize(orderHeadings_[column], 17, true));
+        orderHeadings_[column]->setAlignment(Qt::AlignCenter);
+        grid->addWidget(orderHeadings_[column], 0, int(column) + 1);
     }
-    for (int row = 1; row <= 10; ++row) {
-        auto* heading = new QLabel(row <= 9 ? QString(QChar(u'０' + row)) + QStringLiteral("のだん")
-                                            : QStringLiteral("ぜんぶ"),
-                                   page);
-        heading->setFont(FontOfSize(heading, 17, true));
-        grid->addWidget(heading, row, 0);
+    for (std::size_t row = 0; row < 10; ++row) {
+        rowHeadings_[row] = new QLabel(page);
+        rowHeadings_[row]->setFont(FontOfSize(rowHeadings_[row], 17, true));
+        grid->addWidget(rowHeadings_[row], int(row) + 1, 0);
     }
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-        const card::CardCell cell = CellAt(i);
-        cells_[i] = new CardCellButton(cell, page);
-        cells_[i]->setObjectName(CellName(cell));
+    for (std::size_t i = 0; i < card::CellCount; ++i) {
+        const card::CardCell cell = card::CardCells()[i];
+        cells_[i] = new CardCellButton(page);
+        cells_[i]->setObjectName(QString::fromStdString(card::CellId(cell)));
+        cells_[i]->installEventFilter(this);
         grid->addWidget(cells_[i], cell.row == card::AllRows ? 10 : cell.row, int(cell.order) + 1);
-        connect(cells_[i], &QAbstractButton::clicked, this, [this, cell] { OpenCheck(cell); });
+        connect(cells_[i], &QAbstractButton::clicked, this, [this, cell] {
+            screen_->CellTapped(cell);
+            Render();
+        });
     }
     pageLayout->addLayout(grid);
 
     auto* side = new QVBoxLayout;
-    auto* missesHeading = new QLabel(QStringLiteral("にがて"), page);
-    missesHeading->setFont(FontOfSize(missesHeading, 17, true));
-    side->addWidget(missesHeading);
-    auto* missesNote = new QLabel(
-        QStringLiteral(
-            "さいごの　３かいの　どれかで\nまちがえた　もの。\n３かい　つづけて　あえば　きえます"),
-        page);
-    missesNote->setFont(FontOfSize(missesNote, 13));
-    side->addWidget(missesNote);
+    weakHeading_ = new QLabel(page);
+    weakHeading_->setFont(FontOfSize(weakHeading_, 17, true));
+    side->addWidget(weakHeading_);
+    weakNote_ = new QLabel(page);
+    weakNote_->setFont(FontOfSize(weakNote_, 13));
+    weakNote_->setWordWrap(true);
+    weakNote_->setMaximumWidth(220);
+    side->addWidget(weakNote_);
     misses_ = new MissMapView(page);
     misses_->setObjectName(QStringLiteral("card-misses"));
     side->addWidget(misses_);
-    practise_ = Button(QStringLiteral("card-practise-misses"),
-                       QStringLiteral("にがてを\u3000れんしゅう"), page);
+    practise_ = Button("card-practise-misses", page);
     practise_->setFont(FontOfSize(practise_, 17, true));
     practise_->setMinimumHeight(44);
     side->addWidget(practise_);
@@ -340,74 +439,77 @@ QWidget* CardWindow::BuildCard() {
     pages_->addWidget(page);
     // In place of the welcome while records that could not be read show no one: they may hold
     // children still, and saying there is nobody would read as if they were gone.
-    auto* unread = new QLabel(pages_);
-    ShowPhrases(*unread, card::RecordsNoteText(card::RecordsNote::NothingRead));
-    unread->setObjectName(QStringLiteral("card-unread"));
-    unread->setFont(FontOfSize(unread, 20));
-    unread->setAlignment(Qt::AlignCenter);
-    unread->setWordWrap(true);
-    pages_->addWidget(unread);
+    unread_ = new QLabel(pages_);
+    unread_->setObjectName(QStringLiteral("card-unread"));
+    unread_->setFont(FontOfSize(unread_, 20));
+    unread_->setAlignment(Qt::AlignCenter);
+    unread_->setWordWrap(true);
+    unread_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pages_->addWidget(unread_);
     layout->addWidget(pages_, 1);
 
-    connect(practise_, &QPushButton::clicked, this, &CardWindow::PractiseMisses);
+    connect(practise_, &QPushButton::clicked, this, [this] {
+        screen_->PractiseTapped();
+        Render();
+    });
     return panel;
 }
 
 // What adults do: the target times, the card's file and the print-out.
-QWidget* CardWindow::BuildAdults() {
-    auto* panel = new QWidget(this);
-    auto* layout = new QHBoxLayout(panel);
+QWidget* CardWindow::BuildAdults(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 8, 0, 0);
 
-    auto* targets = new QGroupBox(QStringLiteral("めやすの　じかん（おとなが　きめます）"), panel);
-    targets->setObjectName(QStringLiteral("card-targets"));
-    targets_ = targets;
-    auto* fields = new QHBoxLayout(targets);
-    const QString names[] = {
-        QStringLiteral("card-target-ascending"), QStringLiteral("card-target-descending"),
-        QStringLiteral("card-target-shuffled"), QStringLiteral("card-target-all")};
-    const QString labels[] = {QStringLiteral("あがり"), QStringLiteral("さがり"),
-                              QStringLiteral("バラ"), QStringLiteral("ぜんぶ")};
+    targets_ = new QGroupBox(panel);
+    targets_->setObjectName(QStringLiteral("card-targets"));
+    auto* fields = new QHBoxLayout(targets_);
+    const char* const names[] = {"card-target-ascending", "card-target-descending",
+                                 "card-target-shuffled", "card-target-all"};
     for (std::size_t i = 0; i < targetFields_.size(); ++i) {
-        auto* label = new QLabel(labels[i], targets);
-        auto* field = new QDoubleSpinBox(targets);
-        field->setObjectName(names[i]);
-        field->setAccessibleName(labels[i] + QStringLiteral("の　めやす"));
+        auto* label = new QLabel(targets_);
+        auto* field = new QDoubleSpinBox(targets_);
+        field->setObjectName(QLatin1String(names[i]));
         field->setDecimals(1);
         field->setSingleStep(1);
-        field->setRange(card::MinTargetTenths / 10.0, card::MaxTargetTenths / 10.0);
-        field->setSuffix(QStringLiteral(" びょう"));
         field->setKeyboardTracking(false);
         label->setBuddy(field);
         fields->addWidget(label);
         fields->addWidget(field);
+        targetLabels_[i] = label;
         targetFields_[i] = field;
-        connect(field, &QDoubleSpinBox::editingFinished, this, &CardWindow::TargetsEdited);
+        connect(field, &QDoubleSpinBox::editingFinished, this, [this, i] {
+            screen_->TargetEdited(i, int(std::lround(targetFields_[i]->value() * 10)));
+            Render();
+        });
     }
-    layout->addWidget(targets);
-    layout->addStretch(1);
+    layout->addWidget(targets_, 0, 0, 1, 5);
 
-    exportAll_ = new QCheckBox(QStringLiteral("みんなの　ぶん"), panel);
+    exportAll_ = new QCheckBox(panel);
     exportAll_->setObjectName(QStringLiteral("card-export-all"));
-    export_ = Button(QStringLiteral("card-export"), QStringLiteral("ファイルに　だす"), panel);
-    import_ = Button(QStringLiteral("card-import"), QStringLiteral("ファイルから　いれる"), panel);
-    print_ = Button(QStringLiteral("card-print"), QStringLiteral("いんさつ（PDF）"), panel);
-    for (QWidget* control : {static_cast<QWidget*>(exportAll_), static_cast<QWidget*>(export_),
-                             static_cast<QWidget*>(import_), static_cast<QWidget*>(print_)})
-        layout->addWidget(control);
-    // The chosen child's checks, one by one, above the print-out of its card: the window keeps
-    // the width of one row of the adults' controls.
-    history_ = Button(QStringLiteral("card-history-open"),
-                      FromU16(card::HistoryWordText(card::HistoryWord::Open)), panel);
-    auto* chosenChild = new QVBoxLayout;
-    chosenChild->addWidget(history_);
-    layout->removeWidget(print_);
-    chosenChild->addWidget(print_);
-    layout->addLayout(chosenChild);
-    setTabOrder(import_, history_);
-    setTabOrder(history_, print_);
-    connect(history_, &QPushButton::clicked, this, &CardWindow::ShowHistory);
-    connect(export_, &QPushButton::clicked, this, &CardWindow::Export);
+    export_ = Button("card-export", panel);
+    import_ = Button("card-import", panel);
+    history_ = Button("card-history-open", panel);
+    print_ = Button("card-print", panel);
+    // A second row below the targets, so that the window keeps to a 1024 px screen.
+    layout->addWidget(exportAll_, 1, 0);
+    layout->addWidget(export_, 1, 1);
+    layout->addWidget(import_, 1, 2);
+    layout->addWidget(history_, 1, 3);
+    layout->addWidget(print_, 1, 4);
+    layout->setColumnStretch(5, 1);
+    connect(exportAll_, &QCheckBox::toggled, this, [this](bool on) {
+        screen_->ExportAllToggled(on);
+        Render();
+    });
+    connect(history_, &QPushButton::clicked, this, [this] {
+        screen_->HistoryTapped();
+        Render();
+    });
+    connect(export_, &QPushButton::clicked, this, [this] {
+        screen_->ExportTapped();
+        Render();
+    });
     connect(import_, &QPushButton::clicked, this, &CardWindow::Import);
     connect(print_, &QPushButton::clicked, this, &CardWindow::Print);
     return panel;
@@ -418,93 +520,45 @@ QWidget* CardWindow::BuildAdults() {
 void CardWindow::Open() {
     const std::filesystem::path first = store::DefaultCardStorePath();
     if (first.empty()) {
-        keeping_ = Keeping::NotOpened;
-        Say(FromU16(card::RefusalText(card::Refusal::RecordsNotOpened)));
-        for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (part != message_)
-                part->setEnabled(false);
+        keeping_ = card::Keeping::NotOpened;
+        screen_->Loaded({}, keeping_);
         return;
     }
     path_ = store::CurrentCardStorePath(first);
-    std::optional<card::Refusal> refused = store_.Open(path_);
+    const std::u16string place = QString::fromStdString(path_.string()).toStdU16String();
+    std::optional<card::Refusal> refused = store_->store.Open(path_);
     if (!refused) {
-        card::Result<card::CardBook> loaded = store_.Load();
+        card::Result<card::CardBook> loaded = store_->store.Load();
         if (loaded.Ok()) {
-            book_ = std::move(loaded).Take();
-            keeping_ = Keeping::Kept;
+            keeping_ = card::Keeping::Kept;
+            screen_->Loaded(std::move(loaded).Take(), keeping_);
             return;
         }
         refused = loaded.Why();
     }
     if (refused == card::Refusal::RecordsNewer) {
-        keeping_ = Keeping::Newer;
+        keeping_ = card::Keeping::Newer;
+        screen_->Loaded({}, keeping_, place);
         return;
     }
     store::ReadBack back = store::ReadWhatCan(path_);
-    book_ = std::move(back.book);
-    keeping_ = !back.why                                 ? Keeping::NotWritable
-               : back.why == card::Refusal::RecordsNewer ? Keeping::Newer
-                                                         : Keeping::Damaged;
-    if (keeping_ == Keeping::Newer)
-        book_ = {};
-}
-
-void CardWindow::ShowKeeping() {
-    const bool readOnly = ReadOnly() && keeping_ != Keeping::NotOpened;
-    records_->setVisible(readOnly);
-    if (!readOnly)
-        return;
-    const card::RecordsNote note = keeping_ == Keeping::Newer ? card::RecordsNote::Newer
-                                   : keeping_ == Keeping::NotWritable
-                                       ? card::RecordsNote::NotWritable
-                                       : card::RecordsNote::Damaged;
-    const QString text = FromU16(card::RecordsNoteText(note)) + QStringLiteral("\n") +
-                         FromU16(card::RecordsNoteText(card::RecordsNote::Place)) +
-                         QString::fromStdString(path_.string());
-    ShowPhrases(*recordsNote_, text);
-    // Starting afresh beside a newer kuku's records would hide them from the adult, who is told
-    // to update kuku instead; where nothing can be written, nothing new can be made.
-    freshFile_->setVisible(keeping_ == Keeping::Damaged);
-    freshEmpty_->setVisible(keeping_ == Keeping::Damaged);
-    for (QWidget* control :
-         {static_cast<QWidget*>(name_), static_cast<QWidget*>(add_), static_cast<QWidget*>(rename_),
-          static_cast<QWidget*>(remove_), static_cast<QWidget*>(practise_), targets_,
-          static_cast<QWidget*>(import_), static_cast<QWidget*>(history_)})
-        control->setEnabled(false);
-    for (CardCellButton* cell : cells_)
-        cell->setEnabled(false);
-    if (!Chosen())
-        pages_->setCurrentIndex(2);
-}
-
-bool CardWindow::Apply(const store::CardStore::Operation& operation) {
-    if (ReadOnly())
-        return false;
-    store::CardStore::Outcome outcome = store_.Change(book_, operation);
-    if (outcome.refused) {
-        Say(FromU16(card::RefusalText(*outcome.refused)));
-        if (outcome.reloaded) {
-            book_ = std::move(outcome.book);
-            Refresh();
-        }
-        return false;
-    }
-    book_ = std::move(outcome.book);
-    Say({});
-    Refresh();
-    return true;
+    keeping_ = !back.why                                 ? card::Keeping::NotWritable
+               : back.why == card::Refusal::RecordsNewer ? card::Keeping::Newer
+                                                         : card::Keeping::Damaged;
+    screen_->Loaded(keeping_ == card::Keeping::Newer ? card::CardBook{} : std::move(back.book),
+                    keeping_, place);
 }
 
 void CardWindow::LookForChanges() {
-    if (ReadOnly() || !store_.ChangedElsewhere())
+    if (keeping_ != card::Keeping::Kept || !store_->store.ChangedElsewhere())
         return;
-    card::Result<card::CardBook> loaded = store_.Load();
+    card::Result<card::CardBook> loaded = store_->store.Load();
     if (!loaded.Ok()) {
-        Say(FromU16(card::RefusalText(loaded.Why())));
-        return;
+        screen_->Say(std::u16string(card::RefusalText(loaded.Why())), true);
+    } else {
+        screen_->ChangedElsewhere(std::move(loaded).Take());
     }
-    book_ = std::move(loaded).Take();
-    Refresh();
+    Render();
 }
 
 void CardWindow::changeEvent(QEvent* event) {
@@ -513,168 +567,216 @@ void CardWindow::changeEvent(QEvent* event) {
         LookForChanges();
 }
 
-void CardWindow::Say(const QString& text) {
-    ShowPhrases(*message_, text);
-    message_->setAccessibleDescription(text);
-    if (!text.isEmpty()) {
-        QAccessibleEvent alert(message_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
+// The card's keys: on a cell Enter and Space open its check and the arrows move through the
+// cells; Enter in the name field adds the child. What the screen does not take is Qt's own.
+bool CardWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const std::optional<card::CardKey> key = KeyOf(press->key());
+        if (key && press->modifiers() == Qt::NoModifier) {
+            screen_->Focused(watched->objectName().toStdString());
+            if (screen_->Key(*key)) {
+                Render();
+                return true;
+            }
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
-const card::Child* CardWindow::Chosen() const {
-    return book_.chosen ? card::FindChild(book_, *book_.chosen) : nullptr;
-}
+void CardWindow::Render() {
+    const card::CardScreenView& view = screen_->View();
+    const card::CardScreenView* before = shown_ ? &*shown_ : nullptr;
 
-QString CardWindow::ChosenName() const {
-    const card::Child* chosen = Chosen();
-    return chosen ? FromU16(chosen->name) : QString();
-}
-
-void CardWindow::Refresh() {
-    {
+    setWindowTitle(FromU16(view.windowTitle));
+    DrawControl(childrenHeading_, view.childrenHeading);
+    children_->setAccessibleName(FromU16(view.childList.name));
+    children_->setEnabled(view.childList.enabled);
+    if (!before || before->children != view.children) {
         const QSignalBlocker quiet(children_);
         children_->clear();
-        for (const card::Child& child : book_.children) {
+        for (const card::CardChildView& child : view.children) {
             children_->addItem(FromU16(child.name));
-            if (child.id == book_.chosen)
+            if (child.chosen)
                 children_->setCurrentRow(children_->count() - 1);
         }
     }
-    const card::Child* chosen = Chosen();
-    rename_->setEnabled(chosen != nullptr);
-    remove_->setEnabled(chosen != nullptr);
-    export_->setEnabled(!book_.children.empty());
-    print_->setEnabled(chosen != nullptr);
-    history_->setEnabled(chosen != nullptr);
-    pages_->setCurrentIndex(chosen ? 1 : 0);
-    if (chosen) {
-        const card::CardView view = card::ViewCard(*chosen);
-        title_->setText(FromU16(chosen->name) +
-                        QStringLiteral("\u3000の\u3000九九カード\u3000\u3000はなまる\u3000") +
-                        FullWidthNumber(view.stamps) + QStringLiteral("こ"));
-        for (std::size_t i = 0; i < cells_.size(); ++i)
-            cells_[i]->SetView(view.At(CellAt(i)));
-        const card::MissMap misses = card::Misses(*chosen);
-        misses_->SetMisses(misses, MissesInWords(misses));
-        practise_->setEnabled(misses.weakCount > 0);
-    } else {
-        title_->setText(QStringLiteral("九九カード"));
+    if (name_->text() != FromU16(view.name.text))
+        name_->setText(FromU16(view.name.text));
+    name_->setPlaceholderText(FromU16(view.name.tip));
+    name_->setAccessibleName(FromU16(view.name.name));
+    name_->setEnabled(view.name.enabled);
+    DrawControl(add_, view.add);
+    DrawControl(rename_, view.rename);
+    DrawControl(remove_, view.remove);
+
+    DrawControl(title_, view.title);
+    ShowPhrases(*welcome_, view.welcome.text);
+    ShowPhrases(*unread_, view.unread.text);
+    pages_->setCurrentIndex(view.page == card::CardPage::Welcome ? 0
+                            : view.page == card::CardPage::Card  ? 1
+                                                                 : 2);
+    for (std::size_t i = 0; i < 3; ++i)
+        orderHeadings_[i]->setText(FromU16(view.orderHeadings[i]));
+    for (std::size_t i = 0; i < 10; ++i)
+        rowHeadings_[i]->setText(FromU16(view.rowHeadings[i]));
+    for (std::size_t i = 0; i < card::CellCount; ++i)
+        cells_[i]->Draw(view.cells[i]);
+    DrawControl(weakHeading_, view.weakHeading);
+    DrawControl(weakNote_, view.weakNote);
+    misses_->Draw(view);
+    DrawControl(practise_, view.practise);
+
+    targets_->setTitle(FromU16(view.targetsLegend.text));
+    targets_->setEnabled(view.targetsLegend.enabled);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const card::CardTargetView& target = view.targets[i];
+        targetLabels_[i]->setText(FromU16(target.control.text));
+        QDoubleSpinBox* field = targetFields_[i];
+        const QSignalBlocker quiet(field);
+        field->setRange(view.minTargetTenths / 10.0, view.maxTargetTenths / 10.0);
+        field->setSuffix(QStringLiteral(" ") + FromU16(view.seconds));
+        field->setAccessibleName(FromU16(target.control.name));
+        field->setValue(target.tenths / 10.0);
+        field->setEnabled(target.control.enabled);
     }
-    const card::Targets& targets = book_.targets;
-    const int tenths[] = {targets.ascendingTenths, targets.descendingTenths, targets.shuffledTenths,
-                          targets.allRowsTenths};
-    for (std::size_t i = 0; i < targetFields_.size(); ++i) {
-        const QSignalBlocker quiet(targetFields_[i]);
-        targetFields_[i]->setValue(tenths[i] / 10.0);
+    DrawControl(exportAll_, view.exportAll);
+    {
+        const QSignalBlocker quiet(exportAll_);
+        exportAll_->setChecked(view.exportAllOn);
     }
-    if (historyDialog_)
-        historyDialog_->Redraw();
-    ShowKeeping();
+    DrawControl(export_, view.exportFile);
+    DrawControl(import_, view.import);
+    DrawControl(print_, view.print);
+    DrawControl(history_, view.historyOpen);
+
+    records_->setVisible(view.records.shown);
+    ShowPhrases(*recordsNote_, view.records.text);
+    recordsNote_->setAccessibleName(FromU16(view.records.name));
+    DrawControl(freshFile_, view.freshFile);
+    DrawControl(freshEmpty_, view.freshEmpty);
+
+    ShowPhrases(*message_, view.message.text);
+    message_->setAccessibleName(FromU16(view.message.name));
+    QPalette palette = message_->palette();
+    palette.setColor(QPalette::WindowText,
+                     view.messageIsError ? QColor(0xC0, 0x10, 0x10) : QColor(0x10, 0x60, 0x20));
+    message_->setPalette(palette);
+    if (before && before->messageSerial != view.messageSerial && !view.message.text.empty()) {
+        // Read out at once: an error as an alert, a success as the label's new name.
+        QAccessibleEvent said(message_,
+                              view.messageIsError ? QAccessible::Alert : QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&said);
+    }
+
+    const bool exportAsked = before && before->exporting.serial != view.exporting.serial;
+    const bool freshAsked = before && before->freshEmptySerial != view.freshEmptySerial;
+    const bool focusAsked = !before || before->focusSerial != view.focusSerial;
+    shown_ = view;
+
+    RenderHistory(view);
+    RenderQuestion(view);
+    RenderCheck(view);
+    if (exportAsked)
+        SaveExport(view.exporting);
+    if (freshAsked)
+        StartAfresh({});
+    if (focusAsked && !view.focus.empty() && view.question.asked == card::CardQuestion::None) {
+        if (auto* target = findChild<QWidget*>(QString::fromStdString(view.focus));
+            target && target->isVisible() && target->isEnabled())
+            target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
-void CardWindow::AddChild() {
-    const std::u16string name = ToU16(name_->text());
-    if (Apply([&](const card::CardBook& book) {
-            return card::AddChild(book, name, *random_, WallClockMs());
-        }))
-        name_->clear();
-}
-
-void CardWindow::RenameChild() {
-    const card::Child* chosen = Chosen();
-    if (!chosen)
+void CardWindow::RenderHistory(const card::CardScreenView& view) {
+    if (!view.history.open) {
+        if (historyDialog_) {
+            historyDialog_->hide();
+            historyDialog_->deleteLater();
+        }
         return;
-    const card::ChildId id = chosen->id;
-    const std::u16string name = ToU16(name_->text());
-    if (Apply([&](const card::CardBook& book) {
-            return card::RenameChild(book, id, name, WallClockMs());
-        }))
-        name_->clear();
+    }
+    if (!historyDialog_) {
+        historyDialog_ = new CardHistoryDialog({[this](std::size_t choice) {
+                                                    screen_->HistoryChosen(choice);
+                                                    Render();
+                                                },
+                                                [this](std::size_t index) {
+                                                    screen_->RemoveCheckTapped(index);
+                                                    Render();
+                                                },
+                                                [this] {
+                                                    screen_->HistoryClosed();
+                                                    Render();
+                                                }},
+                                               this);
+        historyDialog_->Draw(view.history);
+        historyDialog_->open();
+        return;
+    }
+    historyDialog_->Draw(view.history);
 }
 
-// Removing a child loses every check kept for it, so the question says what will go.
-void CardWindow::AskRemoval() {
-    const card::Child* chosen = Chosen();
-    if (!chosen)
+void CardWindow::RenderQuestion(const card::CardScreenView& view) {
+    const card::CardQuestionView& asked = view.question;
+    if (asked.asked == card::CardQuestion::None) {
+        if (question_) {
+            question_->disconnect(this);
+            question_->close();
+        }
         return;
-    const card::ChildId id = chosen->id;
-    auto* question = new QMessageBox(QMessageBox::Warning, QStringLiteral("けしますか？"),
-                                     FromU16(card::RemovalWarning(*chosen)),
-                                     QMessageBox::Yes | QMessageBox::No, this);
-    question->setObjectName(QStringLiteral("child-remove-confirm"));
+    }
+    if (question_)
+        return;
+    QWidget* over = historyDialog_ ? static_cast<QWidget*>(historyDialog_.data()) : this;
+    auto* question = new QMessageBox(QMessageBox::Warning, FromU16(asked.title),
+                                     FromU16(asked.text), QMessageBox::Yes | QMessageBox::No, over);
+    const char* const names[] = {"", "child-remove-confirm", "child-rename-confirm",
+                                 "card-remove-check-confirm", "card-fresh-confirm"};
+    question->setObjectName(QLatin1String(names[int(asked.asked)]));
     question->setAttribute(Qt::WA_DeleteOnClose);
-    question->button(QMessageBox::Yes)->setText(QStringLiteral("けす"));
-    question->button(QMessageBox::No)->setText(QStringLiteral("やめる"));
+    question->button(QMessageBox::Yes)->setText(FromU16(asked.yes));
+    question->button(QMessageBox::Yes)->setObjectName(QStringLiteral("card-question-yes"));
+    question->button(QMessageBox::No)->setText(FromU16(asked.no));
+    question->button(QMessageBox::No)->setObjectName(QStringLiteral("card-question-no"));
+    // No is where Enter lands: nothing is lost by a key pressed too soon.
     question->setDefaultButton(QMessageBox::No);
-    connect(question, &QMessageBox::finished, this, [this, id](int answer) {
-        if (answer == QMessageBox::Yes)
-            Apply([id](const card::CardBook& book) { return card::RemoveChild(book, id); });
+    connect(question, &QMessageBox::finished, this, [this](int answer) {
+        screen_->Answered(answer == QMessageBox::Yes);
+        Render();
     });
+    question_ = question;
     question->open();
 }
 
-void CardWindow::ChildChosen(int row) {
-    if (row < 0 || row >= int(book_.children.size()))
-        return;
-    const card::ChildId id = book_.children[std::size_t(row)].id;
-    // Records kept only to look at are looked through child by child; the choice is not kept.
-    if (ReadOnly()) {
-        book_ = card::Choose(book_, id).Value();
-        Refresh();
+void CardWindow::RenderCheck(const card::CardScreenView& view) {
+    if (view.check == card::CheckState::Closed || !view.checkRequest) {
         return;
     }
-    if (!Apply([id](const card::CardBook& book) { return card::Choose(book, id); }))
-        Refresh();
-}
-
-void CardWindow::OpenCheck(card::CardCell cell) {
     if (check_) {
-        check_->raise();
-        check_->activateWindow();
+        if (view.check == card::CheckState::Open) {
+            check_->raise();
+            check_->activateWindow();
+        }
         return;
     }
-    if (!Chosen()) {
-        Say(FromU16(card::RefusalText(card::Refusal::NoChildChosen)));
+    if (view.check != card::CheckState::Open)
         return;
-    }
+    const card::CheckRequest& request = *view.checkRequest;
     check_ = new CheckWindow(
-        {cell, {}}, book_.targets, clock_, *random_,
-        [this, id = *book_.chosen](const card::CheckRecord& record) { Keep(id, record); }, this);
-    check_->show();
-}
-
-// The check goes to the child it was taken for, even if another kuku chose another meanwhile; one
-// removed meanwhile keeps none (Choose refuses it).
-void CardWindow::Keep(card::ChildId child, const card::CheckRecord& record) {
-    Apply([child, &record](const card::CardBook& book) -> card::Result<card::CardBook> {
-        card::Result<card::CardBook> chosen = card::Choose(book, child);
-        if (!chosen.Ok())
-            return chosen;
-        return card::Record(chosen.Value(), record);
+        {request.cell, request.practice}, request.targets, clock_, *random_,
+        [this](const card::CheckRecord& record) {
+            screen_->Record(record);
+            Render();
+        },
+        this);
+    connect(check_, &QObject::destroyed, this, [this] {
+        screen_->CheckClosed();
+        // The check's window is gone: back to the card's own, on the cell just checked.
+        activateWindow();
+        Render();
     });
-}
-
-// にがてを　れんしゅう: a バラ of just the にがて facts, which keeps its misses and gives no stamp.
-void CardWindow::PractiseMisses() {
-    const card::Child* chosen = Chosen();
-    if (check_ || !chosen)
-        return;
-    check_ = new CheckWindow(
-        {std::nullopt, card::PracticeFacts(*chosen)}, book_.targets, clock_, *random_,
-        [this, id = chosen->id](const card::CheckRecord& record) { Keep(id, record); }, this);
     check_->show();
-}
-
-void CardWindow::TargetsEdited() {
-    auto tenths = [this](std::size_t i) {
-        return int(std::lround(targetFields_[i]->value() * 10));
-    };
-    card::Targets targets{tenths(0), tenths(1), tenths(2), tenths(3)};
-    if (targets == book_.targets)
-        return;
-    if (!Apply([&targets](const card::CardBook& book) { return card::SetTargets(book, targets); }))
-        Refresh();
 }
 
 // Qt's own dialog on every desktop, the same wherever kuku runs and needing no portal; a path
@@ -690,69 +792,81 @@ QFileDialog* CardWindow::FileDialog(QFileDialog::AcceptMode mode, const QString&
                                                         : QFileDialog::ExistingFile);
     dialog->setNameFilter(filter);
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    // Qt's own words for these would be English: kuku ships no Qt translation.
-    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("ばしょ"));
-    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("ファイルめい"));
-    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("しゅるい"));
-    dialog->setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptSave
-                                                  ? QStringLiteral("ほぞんする")
-                                                  : QStringLiteral("ひらく"));
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("やめる"));
+    dialog->setLabelText(QFileDialog::LookIn, Word(card::CardWord::DialogPlace));
+    dialog->setLabelText(QFileDialog::FileName, Word(card::CardWord::DialogFileName));
+    dialog->setLabelText(QFileDialog::FileType, Word(card::CardWord::DialogFileKind));
+    dialog->setLabelText(QFileDialog::Accept,
+                         Word(mode == QFileDialog::AcceptSave ? card::CardWord::DialogSave
+                                                              : card::CardWord::DialogOpen));
+    dialog->setLabelText(QFileDialog::Reject, Word(card::CardWord::No));
     if (!suggested.isEmpty())
         dialog->selectFile(suggested);
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;
 }
 
-void CardWindow::Export() {
-    const bool everyone = exportAll_->isChecked() || !Chosen();
-    const card::Result<std::string> file =
-        card::Export(book_, everyone ? std::nullopt : book_.chosen);
-    if (!file.Ok()) {
-        Say(FromU16(card::RefusalText(file.Why())));
-        return;
-    }
-    const QString suggested =
-        QStringLiteral("kuku-card-%1.json").arg(everyone ? QStringLiteral("みんな") : ChosenName());
-    QFileDialog* dialog = FileDialog(QFileDialog::AcceptSave, QStringLiteral("ファイルに　だす"),
-                                     CardFilter, suggested);
+namespace {
+
+QString CardFilter() {
+    return Word(card::CardWord::FileKind) + QStringLiteral(" (*.json)");
+}
+
+// A card file to read may have any name.
+QString CardOrAnyFilter() {
+    return CardFilter() + QStringLiteral(";;") + Word(card::CardWord::AnyFile) +
+           QStringLiteral(" (*)");
+}
+
+} // namespace
+
+void CardWindow::SaveExport(const card::CardExportView& file) {
+    QFileDialog* dialog = FileDialog(QFileDialog::AcceptSave, Word(card::CardWord::Export),
+                                     CardFilter(), FromU16(file.fileName));
     dialog->setDefaultSuffix(QStringLiteral("json"));
-    const std::string bytes = file.Value();
+    const std::string bytes = file.bytes;
     connect(dialog, &QFileDialog::fileSelected, this, [this, bytes](const QString& path) {
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) ||
             out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
             !out.commit()) {
-            Say(NotWritten);
-            return;
+            screen_->ExportNotWritten();
+        } else {
+            screen_->Exported(ToU16(QFileInfo(path).fileName()));
         }
-        Say({});
+        Render();
     });
     dialog->open();
 }
 
 // The whole file is read and checked before anything is merged, so a bad file changes nothing.
 void CardWindow::Import() {
-    QFileDialog* dialog = FileDialog(QFileDialog::AcceptOpen,
-                                     QStringLiteral("ファイルから　いれる"), CardOrAnyFilter, {});
-    connect(dialog, &QFileDialog::fileSelected, this, &CardWindow::ImportFile);
-    dialog->open();
-}
-
-void CardWindow::ImportFile(const QString& path) {
-    ReadCardFile(path, [this](const card::CardBook& incoming) {
-        Apply([&incoming](const card::CardBook& book) { return card::Merge(book, incoming); });
+    QFileDialog* dialog =
+        FileDialog(QFileDialog::AcceptOpen, Word(card::CardWord::Import), CardOrAnyFilter(), {});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        ReadCardFile(
+            path,
+            [this](const card::Result<card::CardBook>& read) {
+                screen_->ImportRead(read);
+                Render();
+            },
+            [this] {
+                screen_->ImportNotRead();
+                Render();
+            });
     });
+    dialog->open();
 }
 
 // Reading and checking a file at the size limit takes a good part of a second, so both happen
 // on a thread of their own, into a book of the file's records alone, which `use` gets here once
-// it is read (the merge into the card's records, say, quick by comparison). Meanwhile the card
-// answers as ever, and a change made in the meantime is kept alongside the file's.
-void CardWindow::ReadCardFile(const QString& path, std::function<void(const card::CardBook&)> use) {
+// it is read. Meanwhile the card answers as ever.
+void CardWindow::ReadCardFile(const QString& path,
+                              std::function<void(const card::Result<card::CardBook>&)> use,
+                              std::function<void()> unread) {
     // Known too large by its size, before a byte of it is read.
-    if (const QFileInfo info(path); info.isFile() && info.size() > qint64(card::MaxFileBytes)) {
-        Say(FromU16(card::RefusalText(card::Refusal::FileTooLarge)));
+    if (const QFileInfo info(path);
+        info.isFile() && !screen_->ImportSize(std::uint64_t(info.size()))) {
+        Render();
         return;
     }
     struct Read {
@@ -770,135 +884,100 @@ void CardWindow::ReadCardFile(const QString& path, std::function<void(const card
         if (in.error() != QFileDevice::NoError)
             return;
         read->opened = true;
-        read->records =
-            card::Import({}, std::string_view(bytes.constData(), std::size_t(bytes.size())), now);
+        read->records = card::CardScreen::ReadImport(
+            std::string_view(bytes.constData(), std::size_t(bytes.size())), now);
     });
-    import_->setEnabled(false);
+    screen_->ImportStarted();
+    Render();
     // The thread's object outlives a window closed meanwhile; its answer then goes nowhere.
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    connect(reader, &QThread::finished, this, [this, read, use = std::move(use)] {
-        import_->setEnabled(store_.IsOpen() && !ReadOnly());
-        if (!read->opened || !read->records) {
-            Say(NotRead);
-            return;
-        }
-        if (!read->records->Ok()) {
-            Say(FromU16(card::RefusalText(read->records->Why())));
-            return;
-        }
-        use(read->records->Value());
-    });
+    connect(reader, &QThread::finished, this,
+            [read, use = std::move(use), unread = std::move(unread)] {
+                if (!read->opened || !read->records)
+                    unread();
+                else
+                    use(*read->records);
+            });
     reader->start();
 }
 
 void CardWindow::Print() {
-    if (!Chosen())
+    const card::CardBook& book = screen_->Book();
+    const card::Child* chosen = book.chosen ? card::FindChild(book, *book.chosen) : nullptr;
+    if (!chosen)
         return;
-    QFileDialog* dialog = FileDialog(QFileDialog::AcceptSave, QStringLiteral("いんさつ（PDF）"),
-                                     QStringLiteral("PDF (*.pdf)"),
-                                     QStringLiteral("kuku-card-%1.pdf").arg(ChosenName()));
+    QFileDialog* dialog = FileDialog(QFileDialog::AcceptSave, Word(card::CardWord::PrintPdf),
+                                     Word(card::CardWord::PdfKind) + QStringLiteral(" (*.pdf)"),
+                                     QStringLiteral("kuku-card-%1.pdf").arg(FromU16(chosen->name)));
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        const card::Child* chosen = Chosen();
+    const card::ChildId id = chosen->id;
+    connect(dialog, &QFileDialog::fileSelected, this, [this, id](const QString& path) {
+        const card::Child* chosen = card::FindChild(screen_->Book(), id);
         if (!chosen)
             return;
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) {
-            Say(NotWritten);
-            return;
-        }
-        {
+        bool written = out.open(QIODevice::WriteOnly);
+        if (written) {
             QPdfWriter pdf(&out);
             pdf.setPageSize(QPageSize(QPageSize::A4));
             pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
             pdf.setResolution(300);
-            pdf.setTitle(FromU16(chosen->name) + QStringLiteral("の　九九カード"));
+            pdf.setTitle(FromU16(card::CardTitle(chosen->name, card::ViewCard(*chosen).stamps)));
             pdf.setCreator(QStringLiteral("kuku"));
             PaintCardPage(pdf, *chosen, font());
         }
-        if (!out.commit()) {
-            Say(NotWritten);
-            return;
+        written = written && out.commit();
+        if (!written) {
+            screen_->Say(std::u16string(card::CardWordText(card::CardWord::NotWritten)), true);
+            Render();
         }
-        Say({});
     });
     dialog->open();
-}
-
-// A check recorded by mistake (two quick taps give a 0.1 s stamp) is taken back from the chosen
-// child's list of a cell's checks.
-void CardWindow::ShowHistory() {
-    if (historyDialog_ || !Chosen())
-        return;
-    const card::ChildId child = Chosen()->id;
-    historyDialog_ =
-        new CardHistoryDialog([this, child] { return card::FindChild(book_, child); },
-                              [this, child](card::CheckId check) {
-                                  return Apply([child, check](const card::CardBook& book) {
-                                      return card::RemoveCheck(book, child, check);
-                                  });
-                              },
-                              this);
-    historyDialog_->open();
 }
 
 // A card file's children in a new database beside the damaged one, which stays as it was.
 void CardWindow::FreshFromFile() {
     QFileDialog* dialog = FileDialog(
         QFileDialog::AcceptOpen, FromU16(card::RecordsNoteText(card::RecordsNote::FreshFromFile)),
-        CardOrAnyFilter, {});
+        CardOrAnyFilter(), {});
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        ReadCardFile(path, [this](const card::CardBook& book) { StartAfresh(book); });
+        ReadCardFile(
+            path,
+            [this](const card::Result<card::CardBook>& read) {
+                if (!read.Ok()) {
+                    screen_->Say(std::u16string(card::RefusalText(read.Why())), true);
+                    Render();
+                    return;
+                }
+                StartAfresh(read.Value());
+            },
+            [this] {
+                screen_->ImportNotRead();
+                Render();
+            });
     });
     dialog->open();
 }
 
-// Starting with no records at all is asked first: the card the child knew is then not shown.
-void CardWindow::AskFreshEmpty() {
-    auto* question = new QMessageBox(
-        QMessageBox::Question, FromU16(card::RecordsNoteText(card::RecordsNote::FreshEmpty)),
-        FromU16(card::RecordsNoteText(card::RecordsNote::FreshQuestion)),
-        QMessageBox::Yes | QMessageBox::No, this);
-    question->setObjectName(QStringLiteral("card-fresh-confirm"));
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    question->button(QMessageBox::Yes)
-        ->setText(FromU16(card::RecordsNoteText(card::RecordsNote::FreshYes)));
-    question->button(QMessageBox::No)
-        ->setText(FromU16(card::RecordsNoteText(card::RecordsNote::FreshNo)));
-    question->setDefaultButton(QMessageBox::No);
-    connect(question, &QMessageBox::finished, this, [this](int answer) {
-        if (answer == QMessageBox::Yes)
-            StartAfresh({});
-    });
-    question->open();
-}
-
 void CardWindow::StartAfresh(const card::CardBook& book) {
-    if (keeping_ != Keeping::Damaged)
+    if (keeping_ != card::Keeping::Damaged)
         return;
     const card::Result<std::filesystem::path> fresh =
         store::StartAfresh(store::DefaultCardStorePath(), book);
-    if (!fresh.Ok()) {
-        Say(FromU16(card::RefusalText(fresh.Why())));
-        return;
-    }
-    std::optional<card::Refusal> refused = store_.Open(fresh.Value());
+    std::optional<card::Refusal> refused =
+        fresh.Ok() ? store_->store.Open(fresh.Value()) : std::optional(fresh.Why());
     card::Result<card::CardBook> loaded =
-        refused ? card::Result<card::CardBook>(*refused) : store_.Load();
+        refused ? card::Result<card::CardBook>(*refused) : store_->store.Load();
     if (!loaded.Ok()) {
-        Say(FromU16(card::RefusalText(loaded.Why())));
+        screen_->Say(std::u16string(card::RefusalText(loaded.Why())), true);
+        Render();
         return;
     }
     path_ = fresh.Value();
-    book_ = std::move(loaded).Take();
-    keeping_ = Keeping::Kept;
-    for (QWidget* control : {static_cast<QWidget*>(name_), static_cast<QWidget*>(add_),
-                             static_cast<QWidget*>(import_), targets_})
-        control->setEnabled(true);
-    for (CardCellButton* cell : cells_)
-        cell->setEnabled(true);
-    Say({});
-    Refresh();
+    keeping_ = card::Keeping::Kept;
+    screen_->Loaded(std::move(loaded).Take(), keeping_);
+    watch_->start();
+    Render();
 }
 
 } // namespace kuku::ui

@@ -1,27 +1,20 @@
 #pragma once
 
-// The 九九カード's window: the children who use this computer, the chosen child's card (段 1 to 9
-// by あがり, さがり and バラ, and ぜんぶ), the にがて facts, the adults' target times, and the
-// card's file and print-out.
+// The card's window: it draws the card screen (card/card_screen.h) and hands it what the
+// adult or the child does. The children, the chosen child's card (rows 1 to 9 in three orders,
+// and all rows at once), the weak facts, the adults' target times, the card's file, a cell's list
+// of checks and every question and message are the card screen's; this window keeps no text or
+// rule.
 //
-// Every change is one call of the card's core (card/card_book.h) on the book this window holds;
-// a new book is handed with the old one to the CardStore, which writes the difference in one
-// transaction, and only once it is on the disk does the window take it and draw it again. A
-// refusal, of the core or of the store, is said in card-message and leaves the card as it was.
-// Another kuku may share the database: the store makes each change on the records as they are on
-// the disk, and the window looks for the other's writes when it is activated and every second
-// while open, and draws them. A file to import is read and parsed on a thread of its own, so a
-// large one never stops the window answering; only the merge is made here.
-// A check runs in a CheckWindow of its own, on the same clock as the drill.
-//
-// Records the store cannot keep the card in (damaged, a newer kuku's, or in a folder that cannot
-// be written) are shown only to look at, as far as they read, with where they are: nothing that
-// would change them is offered, but the card's file can still be made of what was read. Beside
-// damaged records the card can start afresh, from a card file or empty, in a new database; the
-// damaged one is never written.
+// The store is the CardStore (SQLite), reached as the card screen's port: it answers each write
+// at once, making the change again on the records as they are on the disk when another kuku wrote
+// meanwhile. The window looks for the other's writes when it is activated and every second while
+// open. A file to import is read and parsed on a thread of its own, so a large one never stops
+// the window answering; only the merge is made here. A check runs in a CheckWindow of its own, on
+// the same clock as the drill. The window fits a 1024 × 768 screen: its content scrolls.
 
 #include "base/clock.h"
-#include "card/card_book.h"
+#include "card/card_screen.h"
 #include "store/card_store.h"
 
 #include <QFileDialog>
@@ -34,9 +27,11 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMessageBox;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -58,54 +53,43 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Build();
-    QWidget* BuildChildren();
-    QWidget* BuildCard();
-    QWidget* BuildAdults();
-    void Open();
-    // Makes `operation` on the records as the store has them now and keeps its book once
-    // written; otherwise says why. Either way the card shows what the disk holds.
-    bool Apply(const store::CardStore::Operation& operation);
-    // Loads the records again when another program has written them, and draws them.
-    void LookForChanges();
-    void ImportFile(const QString& path);
-    void ReadCardFile(const QString& path, std::function<void(const card::CardBook&)> use);
-    void Say(const QString& text);
-    void Refresh();
-    const card::Child* Chosen() const;
-    QString ChosenName() const;
+    class Store;
+    class DeviceClock;
 
-    void AddChild();
-    void RenameChild();
-    void AskRemoval();
-    void ChildChosen(int row);
-    void OpenCheck(card::CardCell cell);
-    void Keep(card::ChildId child, const card::CheckRecord& record);
-    void PractiseMisses();
-    void TargetsEdited();
-    void Export();
+    void Build();
+    QWidget* BuildChildren(QWidget* parent);
+    QWidget* BuildCard(QWidget* parent);
+    QWidget* BuildAdults(QWidget* parent);
+    void Open();
+    void LookForChanges();
+    void Render();
+    void RenderQuestion(const card::CardScreenView& view);
+    void RenderCheck(const card::CardScreenView& view);
+    void RenderHistory(const card::CardScreenView& view);
     void Import();
+    void ReadCardFile(const QString& path,
+                      std::function<void(const card::Result<card::CardBook>&)> use,
+                      std::function<void()> unread);
+    void SaveExport(const card::CardExportView& file);
     void Print();
-    void ShowHistory();
-    // Keeping of the records other than Kept: the card only shows them.
-    bool ReadOnly() const { return keeping_ != Keeping::Kept; }
-    void ShowKeeping();
     void FreshFromFile();
-    void AskFreshEmpty();
     void StartAfresh(const card::CardBook& book);
     QFileDialog* FileDialog(QFileDialog::AcceptMode mode, const QString& caption,
                             const QString& filter, const QString& suggested);
 
     const Clock& clock_;
     std::unique_ptr<RandomSource> random_;
-    store::CardStore store_;
-    card::CardBook book_;
-    enum class Keeping { Kept, Damaged, Newer, NotWritable, NotOpened };
-    Keeping keeping_ = Keeping::Kept;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<DeviceClock> deviceClock_;
+    std::unique_ptr<card::CardScreen> screen_;
+    std::optional<card::CardScreenView> shown_;
+    card::Keeping keeping_ = card::Keeping::Kept;
     std::filesystem::path path_;
 
+    QLabel* childrenHeading_ = nullptr;
     QListWidget* children_ = nullptr;
     QLineEdit* name_ = nullptr;
     QPushButton* add_ = nullptr;
@@ -113,24 +97,32 @@ private:
     QPushButton* remove_ = nullptr;
     QLabel* title_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    std::array<CardCellButton*, 28> cells_{};
+    QLabel* welcome_ = nullptr;
+    QLabel* unread_ = nullptr;
+    std::array<QLabel*, 3> orderHeadings_{};
+    std::array<QLabel*, 10> rowHeadings_{};
+    std::array<CardCellButton*, card::CellCount> cells_{};
+    QLabel* weakHeading_ = nullptr;
+    QLabel* weakNote_ = nullptr;
     MissMapView* misses_ = nullptr;
     QPushButton* practise_ = nullptr;
-    QWidget* targets_ = nullptr;
+    QGroupBox* targets_ = nullptr;
+    std::array<QLabel*, 4> targetLabels_{};
     std::array<QDoubleSpinBox*, 4> targetFields_{};
     QCheckBox* exportAll_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* import_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* history_ = nullptr;
     QLabel* message_ = nullptr;
     QWidget* records_ = nullptr;
     QLabel* recordsNote_ = nullptr;
     QPushButton* freshFile_ = nullptr;
     QPushButton* freshEmpty_ = nullptr;
     QPointer<CheckWindow> check_;
-    QTimer* watch_ = nullptr;
-    QPushButton* history_ = nullptr;
+    QPointer<QMessageBox> question_;
     QPointer<CardHistoryDialog> historyDialog_;
+    QTimer* watch_ = nullptr;
 };
 
 } // namespace kuku::ui

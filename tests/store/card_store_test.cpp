@@ -918,12 +918,9 @@ TEST(CardStoreHostileRows, WhatNoCheckCouldHaveMadeIsRefusedNotShown) {
         {"41 children",
          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
          "INSERT INTO children (uid, name, named) SELECT randomblob(16), 'こ' || i, 0 FROM n"},
-        {"a choice that is no child's id", "UPDATE settings SET chosen = 'だれか'"},
         {"a name with a zero width space",
          "UPDATE children SET name = 'た' || char(8203) || 'ろう'"},
         {"a stamp before 1970", "UPDATE checks SET stamp = -1"},
-        {"a target of nothing", "UPDATE settings SET ascending_tenths = 0"},
-        {"a target too long", "UPDATE settings SET all_rows_tenths = 6001"},
         {"an unknown mode", "UPDATE checks SET mode = 'guess'"},
         {"row ten", "UPDATE checks SET row = 10"},
         {"ぜんぶ in another order", "UPDATE checks SET \"order\" = 'descending' WHERE row = 0"},
@@ -970,6 +967,41 @@ TEST(CardStoreHostileRows, WhatNoCheckCouldHaveMadeIsRefusedNotShown) {
         EXPECT_EQ(fresh.Rest(), "");
         EXPECT_EQ(fresh.Wait(), 2 << 8);
         EXPECT_EQ(Bytes(file), before);
+    }
+}
+
+// Settings are loaded by the card's one rule (card::Kept), as the page loads its own: a choice of
+// no child's is the first child, a target out of range the default.
+TEST(CardStoreSettings, WhatTheCardCannotUseLoadsAsTheCardsRuleSays) {
+    Folder folder;
+    const char* const changes[] = {
+        "UPDATE settings SET chosen = 'だれか'",
+        "UPDATE settings SET chosen = '0123456789abcdef0123456789abcdef'",
+        "UPDATE settings SET ascending_tenths = 0",
+        "UPDATE settings SET all_rows_tenths = 6001",
+    };
+    int n = 0;
+    for (const char* sql : changes) {
+        SCOPED_TRACE(sql);
+        const fs::path file = folder / ("kept" + std::to_string(++n) + ".sqlite3").c_str();
+        {
+            CardStore store;
+            ASSERT_EQ(store.Open(file), std::nullopt);
+            CardBook book = Must(Add(Must(Add({}, u"たろう")), u"あきら"));
+            book = Must(Choose(book, IdOf(book, u"たろう")));
+            book = Must(SetTargets(book, {90, 120, 150, 850}));
+            ASSERT_EQ(store.Save({}, book), std::nullopt);
+        }
+        Raw(file).Run(sql);
+        CardStore store;
+        ASSERT_EQ(store.Open(file), std::nullopt);
+        const Result<CardBook> loaded = store.Load();
+        ASSERT_TRUE(loaded.Ok());
+        const CardBook& book = loaded.Value();
+        ASSERT_TRUE(book.chosen);
+        const bool choiceChanged = std::string_view(sql).find("chosen") != std::string_view::npos;
+        EXPECT_EQ(FindChild(book, *book.chosen)->name, choiceChanged ? u"あきら" : u"たろう");
+        EXPECT_EQ(book.targets, (choiceChanged ? Targets{90, 120, 150, 850} : Targets{}));
     }
 }
 

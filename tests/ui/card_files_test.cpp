@@ -32,6 +32,9 @@ QByteArray ReadFile(const QString& path) {
 void FillCard(QWidget& card, HandClock& clock) {
     AddChildNamed(card, QStringLiteral("たろう"));
     AddChildNamed(card, QStringLiteral("はなこ"));
+    // The checks are たろう's, the first in the list, whom an import chooses.
+    auto* list = FindControl<QListWidget>(card, "child-list");
+    ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
     RecitedCheck(card, clock, "card-cell-2-ascending", 7300ms);
     RecitedCheck(card, clock, "card-cell-5-descending", 9s, {QStringLiteral("check-miss-5-6")});
     RecitedCheck(card, clock, "card-cell-5-descending", 13s);
@@ -62,7 +65,8 @@ private slots:
         const QString path = files_.filePath(QStringLiteral("class.json"));
         QVERIFY(AnswerFileDialog(*card, path));
         QTRY_VERIFY(QFile::exists(path));
-        QCOMPARE(Message(*card)->accessibleName(), QString());
+        QCOMPARE(Message(*card)->accessibleName(),
+                 QStringLiteral("「class.json」に　こども　２にん、きろく　３こを　だしました"));
         QVERIFY(ReadFile(path).startsWith("{\"format\":\"kuku-card\""));
 
         PrivateData second;
@@ -75,7 +79,13 @@ private slots:
             QVERIFY(AnswerFileDialog(*card, path));
             QTRY_COMPARE(ChildNames(*card),
                          (QStringList{QStringLiteral("たろう"), QStringLiteral("はなこ")}));
-            QCOMPARE(Message(*card)->accessibleName(), QString());
+            // What it added is said, and that the second added nothing.
+            QTRY_COMPARE(
+                Message(*card)->accessibleName(),
+                time == 0
+                    ? QStringLiteral("ファイルから　こども　２にん、きろく　３こを　いれました")
+                    : QStringLiteral("ファイルから　いれました。あたらしい　きろくは　"
+                                     "ありませんでした"));
         }
         // The file does not carry the choice: the first child is chosen, as on a new device.
         auto* list = FindControl<QListWidget>(*card, "child-list");
@@ -145,7 +155,8 @@ private slots:
         QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("たろう")});
         QTRY_COMPARE(ChildNames(*card).size(), 2);
         QVERIFY(ChildNames(*card).contains(QStringLiteral("いれた")));
-        QCOMPARE(Message(*card)->accessibleName(), QString());
+        QCOMPARE(Message(*card)->accessibleName(),
+                 QStringLiteral("ファイルから　こども　１にんを　いれました"));
         QCOMPARE(CardShownByFreshProcess(), CardShown(*card));
     }
 
@@ -173,7 +184,8 @@ private slots:
 
         // Once the lock is gone, the next check is kept.
         RecitedCheck(*card, window.clock, "card-cell-3-ascending", 8s);
-        QCOMPARE(Message(*card)->accessibleName(), QString());
+        QCOMPARE(Message(*card)->accessibleName(),
+                 QStringLiteral("３のだん　あがりを　きろくしました。はなまる！"));
         QVERIFY(
             CellOf(*card, "card-cell-3-ascending")->text().startsWith(QStringLiteral("はなまる")));
     }
@@ -190,7 +202,7 @@ private slots:
         const QString pdf = files_.filePath(QStringLiteral("card.pdf"));
         QVERIFY(AnswerFileDialog(*card, pdf));
         QTRY_VERIFY(QFile::exists(pdf));
-        QCOMPARE(Message(*card)->accessibleName(), QString());
+        QVERIFY(Message(*card)->accessibleName() != QStringLiteral("ファイルに　かきこめませんでした"));
 
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});

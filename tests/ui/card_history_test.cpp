@@ -141,7 +141,7 @@ private slots:
         QVERIFY(FindControl<QLabel>(*card, "card-title")
                     ->text()
                     .endsWith(QStringLiteral("はなまる　０こ")));
-        QCOMPARE(Message(*card)->accessibleName(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("きろくを　ひとつ　けしました"));
 
         // The にがて fact goes with its check, taken back from the keyboard: Tab to けす, space,
         // and Enter on the question lands on やめる, so it takes a Tab to けす.
@@ -178,7 +178,9 @@ private slots:
         const QStringList shown = CardShown(*card);
         Click(FindControl<QWidget>(*card, "card-import"));
         QVERIFY(AnswerFileDialog(*card, old));
-        QTRY_COMPARE(Message(*card)->accessibleName(), QString());
+        QTRY_COMPARE(
+            Message(*card)->accessibleName(),
+            QStringLiteral("ファイルから　いれました。あたらしい　きろくは　ありませんでした"));
         QCOMPARE(CardShown(*card), shown);
         history = OpenHistory(*card);
         QCOMPARE(FindControl<QComboBox>(*history, "card-history-cell")->currentText(),

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QDate>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QMessageBox>
 
 using namespace kuku;
@@ -72,7 +73,7 @@ private slots:
         QVERIFY(CellOf(*card, "card-cell-all-ascending")->isVisible());
         QCOMPARE(CellOf(*card, "card-cell-1-ascending")->text(), QStringLiteral("まだ"));
         QCOMPARE(FindControl<QLineEdit>(*card, "child-name")->text(), QString());
-        QCOMPARE(Message(*card)->accessibleName(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("「たろう」を　くわえました"));
     }
 
     void badNamesAreRefusedAndSaid_data() {
@@ -101,7 +102,8 @@ private slots:
         // Twenty characters are a name.
         AddChildNamed(*card, QString(20, QChar(u'あ')));
         QCOMPARE(ChildNames(*card).size(), 2);
-        QCOMPARE(Message(*card)->accessibleName(), QString());
+        QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("「") + QString(20, QChar(u'あ')) +
+                                             QStringLiteral("」を　くわえました"));
     }
 
     void childrenAreChosenRenamedAndRemovedAfterAsking() {
@@ -113,7 +115,10 @@ private slots:
         QCOMPARE(ChildNames(*card),
                  (QStringList{QStringLiteral("たろう"), QStringLiteral("はなこ")}));
         auto* list = FindControl<QListWidget>(*card, "child-list");
-        QCOMPARE(list->currentItem()->text(), QStringLiteral("はなこ")); // the first one added
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("たろう")); // the one just added
+        ClickAt(list->viewport(), list->visualItemRect(list->item(1)).center());
+        QVERIFY(
+            FindControl<QLabel>(*card, "card-title")->text().startsWith(QStringLiteral("はなこ")));
         ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
         QVERIFY(
             FindControl<QLabel>(*card, "card-title")->text().startsWith(QStringLiteral("たろう")));
@@ -124,10 +129,22 @@ private slots:
         list = FindControl<QListWidget>(*card, "child-list");
         QCOMPARE(list->currentItem()->text(), QStringLiteral("たろう"));
 
+        // Renaming is asked first too, saying both names.
         TypeInto(FindControl<QLineEdit>(*card, "child-name"), QStringLiteral("たろちゃん"));
-        Click(FindControl<QWidget>(*card, "child-rename"));
+        for (const bool rename : {false, true}) {
+            Click(FindControl<QWidget>(*card, "child-rename"));
+            QMessageBox* question = nullptr;
+            QTRY_VERIFY((question = card->findChild<QMessageBox*>(
+                             QStringLiteral("child-rename-confirm"))) &&
+                        question->isVisible());
+            QCOMPARE(question->text(),
+                     QStringLiteral("「たろう」を　「たろちゃん」に　かえますか？"));
+            Click(question->button(rename ? QMessageBox::Yes : QMessageBox::No));
+            QTRY_VERIFY(!card->findChild<QMessageBox*>(QStringLiteral("child-rename-confirm")));
+        }
         QCOMPARE(ChildNames(*card),
                  (QStringList{QStringLiteral("たろちゃん"), QStringLiteral("はなこ")}));
+        QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("なまえを　「たろちゃん」に　かえました"));
 
         // Asked first, saying what goes; やめる keeps the child.
         for (const bool remove : {false, true}) {
@@ -415,8 +432,10 @@ private slots:
         QWidget* card = OpenCard(window.form);
         AddChildNamed(*card, QStringLiteral("たろう"));
         AddChildNamed(*card, QStringLiteral("はなこ"));
+        auto* list = FindControl<QListWidget>(*card, "child-list");
+        ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
         RecitedCheck(*card, window.clock, "card-cell-2-ascending", 7s);
-        QCOMPARE(FindControl<QListWidget>(*card, "child-list")->currentRow(), 0);
+        QCOMPARE(list->currentRow(), 0);
         const QString database = data_->Path() + QStringLiteral("/kuku/card.sqlite3");
         auto other = [&](const QStringList& arguments) {
             QProcess tool;
@@ -443,6 +462,64 @@ private slots:
             CellOf(*card, "card-cell-7-ascending")->text().startsWith(QStringLiteral("はなまる")));
         QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("はなこ")});
         QCOMPARE(CardShownByFreshProcess(), CardShown(*card));
+    }
+
+    // After a save the focus is on the cell just checked, drawn marked: Enter there opens its
+    // check again and never reaches a control that leaves the card.
+    void aSaveLeavesTheFocusOnItsCellAndEnterStaysOnTheCard() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        QAbstractButton* seven = CellOf(*card, "card-cell-7-ascending");
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(seven);
+        QVERIFY(named);
+        QCOMPARE(named->text(QAccessible::Name), QStringLiteral("７のだん　あがり　まだ"));
+        const QImage unmarked = seven->grab().toImage();
+        RecitedCheck(*card, window.clock, "card-cell-7-ascending", 9s);
+        QTRY_VERIFY(seven->hasFocus());
+        QCOMPARE(Message(*card)->accessibleName(),
+                 QStringLiteral("７のだん　あがりを　きろくしました。はなまる！"));
+        QVERIFY(named->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("７のだん　あがり　はなまる")));
+        QVERIFY(seven->grab().toImage() != unmarked);
+        QTest::keyClick(seven, Qt::Key_Return);
+        QWidget* check = CheckOf(*card);
+        QVERIFY(check && QTest::qWaitForWindowExposed(check));
+        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+                 QStringLiteral("７のだん\u3000あがり"));
+        check->close();
+        QVERIFY(CheckClosed(*card));
+        QVERIFY(CardWindowOf(window.form));
+        // The arrows move through the cells.
+        seven->setFocus();
+        QTest::keyClick(seven, Qt::Key_Down);
+        QTRY_VERIFY(CellOf(*card, "card-cell-8-ascending")->hasFocus());
+    }
+
+    // The card fits a 1024 × 768 screen: what does not fit scrolls, and the message stays in
+    // view below it.
+    void theCardFitsA1024By768Screen() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        QVERIFY(card->minimumSizeHint().width() <= 1024);
+        QVERIFY(card->minimumSizeHint().height() <= 768);
+        QVERIFY(card->minimumWidth() <= 1024 && card->minimumHeight() <= 768);
+        card->resize(1024, 700);
+        AddChildNamed(*card, QStringLiteral("たろう"));
+        const QRect inside = card->rect();
+        const QLabel* message = Message(*card);
+        QVERIFY(message->isVisible());
+        QVERIFY(inside.contains(QRect(message->mapTo(card, QPoint()), message->size())));
+        // Every control is reached, scrolled to as a user does.
+        for (const char* name : {"card-print", "card-import", "card-cell-all-ascending",
+                                 "card-practise-misses", "card-target-all"}) {
+            auto* control = FindControl<QWidget>(*card, name);
+            ClickAt(control, {1, 1});
+            QVERIFY2(inside.contains(QRect(control->mapTo(card, QPoint()), control->size())), name);
+        }
+        QTRY_VERIFY(card->findChild<QFileDialog*>(QStringLiteral("card-file-dialog")));
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +113,11 @@ inline QStringList StatedTabOrder() {
 // A left click at a point of `widget`, delivered through the window system so that it reaches
 // whatever control is really there, as a child's click would. The window must be shown.
 inline void ClickAt(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers = {}) {
+    // As a user does, a control scrolled out of view is scrolled to first.
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up);
+            scroll && scroll->widget()->isAncestorOf(widget))
+            scroll->ensureWidgetVisible(widget, 8, 8);
     QWidget* window = widget->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, modifiers,
                       widget->mapTo(window, pos));

@@ -34,6 +34,8 @@ const Said = {
     fileBroken: 'ファイルが　こわれているか、とちゅうで　きれています',
     fileTooLarge: 'ファイルが　おおきすぎます',
     badName: 'ファイルの　なまえに　つかえない　もじが　あります',
+    nothingNew: 'ファイルから　いれました。あたらしい　きろくは　ありませんでした',
+    added: (name) => `「${name}」を\u3000くわえました`,
 };
 
 // What each of the 8 MiB hostile files is refused with: an unknown key, a child of no keys, or
@@ -120,7 +122,9 @@ async function addChild(browser, name, said = '') {
         return;
     }
     await browser.waitFor((name) => [...document.querySelectorAll('#child-list label')].some((item) => item.textContent === name), {}, name);
-    assert.equal(await message(browser), '');
+    // Said, as a status rather than an alert.
+    await waitMessage(browser, Said.added(name));
+    assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'status');
 }
 
 // Chooses the child by a click on its name in the list.
@@ -261,22 +265,31 @@ for (const engine of enginesToTest()) {
             assert.equal(await browser.evaluate(() => document.querySelectorAll('.card-cell').length), 28);
             await addChild(browser, 'はなこ', Said.nameTaken);
             await addChild(browser, 'あ'.repeat(20));
-            assert.equal(await browser.evaluate(() => document.getElementById('card-title').textContent.startsWith('はなこ')), true,
-                'adding a second child leaves the choice');
-            // Renaming the chosen child: to a name taken refused, to a new one done.
-            await choose(browser, 'あ'.repeat(20));
+            assert.equal(await browser.evaluate(() => document.getElementById('card-title').textContent.startsWith('あ'.repeat(20))), true,
+                'the child just added is chosen');
+            assert.equal(await shown(browser, 'card-welcome'), false, 'no welcome beside children');
+            // Renaming the chosen child: to a name taken refused before asking; to a new one asked
+            // first, then done.
             await clickOn(browser, '#child-name');
             await browser.type('はなこ');
             await clickOn(browser, '#child-rename');
             await waitMessage(browser, Said.nameTaken);
+            assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'alert');
+            assert.equal(await browser.evaluate(() => document.getElementById('child-rename-confirm').open), false);
             await browser.evaluate(() => { document.getElementById('child-name').value = ''; });
             await clickOn(browser, '#child-name');
             await browser.type('あき');
-            await clickOn(browser, '#child-rename');
+            for (const answer of ['no', 'yes']) {
+                await clickOn(browser, '#child-rename');
+                await browser.waitFor(() => document.getElementById('child-rename-confirm').open);
+                assert.equal(await text(browser, 'child-rename-question'), `「${'あ'.repeat(20)}」を\u3000「あき」に\u3000かえますか？`);
+                await clickOn(browser, `#child-rename-${answer}`);
+                await browser.waitFor(() => !document.getElementById('child-rename-confirm').open);
+            }
             await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('あき\u3000'));
             assert.deepEqual(await browser.evaluate(() => [...document.querySelectorAll('#child-list label')].map((item) => item.textContent)),
                 ['あき', 'はなこ']);
-            assert.equal(await message(browser), '');
+            await waitMessage(browser, 'なまえを　「あき」に　かえました');
 
             // The browser's Back returns to the window; Forward to the card.
             await browser.evaluate(() => history.back());
@@ -376,11 +389,20 @@ for (const engine of enginesToTest()) {
             assert.equal(await target('ascending'), '10.0', 'the field shows the target in force again');
             await setTarget('ascending', '1.2');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000１.２びょう'));
-            assert.equal(await message(browser), '');
+            await waitMessage(browser, 'めやすの　じかんを　かえました');
             // Over the target: a best time, no stamp. Within it: the stamp.
             const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 13 });
             assert.ok(slow >= 13);
-            assert.equal(await message(browser), '', 'the check was kept');
+            await waitMessage(browser, '６のだん　あがりを　きろくしました');
+            // Back on the card with the focus on the cell just saved, drawn marked: Enter there
+            // opens its check again, and never reaches a control that leaves the card.
+            await browser.waitFor(() => document.activeElement?.id === 'card-cell-6-ascending');
+            assert.equal(await browser.evaluate(() => document.getElementById('card-cell-6-ascending').classList.contains('marked')), true);
+            await browser.press('Enter');
+            await waitShown(browser, 'check-view');
+            assert.equal(await shown(browser, 'main-window'), false);
+            await clickOn(browser, '#check-abandon');
+            await waitShown(browser, 'card-view');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('いちばん'));
             assert.match(await label(browser, 'card-cell-6-ascending'), /^６のだん\u3000あがり\u3000まだ\u3000いちばん/);
             await recite(browser, 'card-cell-6-ascending', { tenths: 1 });
@@ -542,11 +564,11 @@ for (const engine of enginesToTest()) {
             const saved = path.join(files, `${engine}-goro.json`);
             await writeFile(saved, file.bytes);
 
-            // The message line is set beforehand, so that its clearing says the import is done.
+            // The message line is set beforehand, so that its change says the import is done: nothing new.
             const imported = async () => {
                 await browser.evaluate(() => { document.getElementById('card-message').textContent = '…'; });
                 await browser.chooseFile('#card-import', saved);
-                await waitMessage(browser, '');
+                await waitMessage(browser, Said.nothingNew);
             };
             for (let round = 0; round < 2; ++round) {
                 await imported();
@@ -558,7 +580,7 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#child-remove');
             await browser.waitFor(() => document.getElementById('child-remove-confirm').open);
             assert.equal(await text(browser, 'child-remove-question'),
-                '「ごろう」の　きろく（けんてい　２かい、はなまる　１こ）が　ぜんぶ　きえます。けしますか？');
+                '「ごろう」の　きろく（カードの　きろく　２こ、はなまる　１こ）が　ぜんぶ　きえます。けしますか？');
             await clickOn(browser, '#child-remove-no');
             await browser.waitFor(() => !document.getElementById('child-remove-confirm').open);
             assert.deepEqual(await cardState(browser), kept);

@@ -59,7 +59,8 @@ function readCard() {
             .map((cell) => [cell.id, cell.getAttribute('aria-label')])),
         misses: [...byId('card-misses').querySelectorAll('[aria-label]')].map((fact) => fact.getAttribute('aria-label'))
             .filter((name) => !name.endsWith('にがてでは　ない')),
-        message: byId('card-message').textContent,
+        // An error said is part of what the card shows; a success said is no part of what is kept.
+        message: byId('card-message').getAttribute('role') === 'alert' ? byId('card-message').textContent : '',
     };
 }
 const card = (browser) => browser.evaluate(readCard);
@@ -297,6 +298,8 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#child-name');
             await browser.type('タロウ');
             await clickOn(browser, '#child-rename');
+            await browser.waitFor(() => document.getElementById('child-rename-confirm').open);
+            await clickOn(browser, '#child-rename-yes');
             await browser.waitFor(() => document.getElementById('card-title').textContent.startsWith('タロウ'));
             await recite(browser, 'card-cell-3-descending', ['3-4']);
             const renamed = await card(browser);
@@ -314,7 +317,9 @@ for (const engine of enginesToTest()) {
                     for (const i of order) {
                         await browser.evaluate(() => { document.getElementById('card-message').textContent = '…'; });
                         await browser.chooseFile('#card-import', files[i]);
-                        await browser.waitFor(() => document.getElementById('card-message').textContent === '');
+                        // Said, as a success: what it added.
+                        await browser.waitFor(() => document.getElementById('card-message').textContent.startsWith('ファイルから')
+                            && document.getElementById('card-message').getAttribute('role') === 'status');
                     }
                     await cardShows(browser, 1);
                     assert.deepEqual(await card(browser), renamed, `files in the order ${order}`);
@@ -411,6 +416,8 @@ for (const engine of enginesToTest()) {
                 await cardShows(browser, 0);
                 await addChild(browser, 'たろう');
                 await addChild(browser, 'はなこ');
+                // The one just added is chosen: the checks here are たろう's.
+                await choose(browser, 'たろう');
                 await recite(browser, 'card-cell-2-ascending');
                 await tab.evaluate(() => window.__letGo());
                 await cardShows(tab, 2);
@@ -666,7 +673,7 @@ for (const engine of enginesToTest()) {
                 await writeFile(saved, old.bytes);
                 await browser.evaluate(() => { document.getElementById('card-message').textContent = '…'; });
                 await browser.chooseFile('#card-import', saved);
-                await browser.waitFor(() => document.getElementById('card-message').textContent === '');
+                await browser.waitFor(() => document.getElementById('card-message').textContent.startsWith('ファイルから'));
             } finally {
                 await rm(dir, { recursive: true, force: true });
             }

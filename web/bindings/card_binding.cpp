@@ -1,4 +1,4 @@
-// The 九九カード's core as the page's card sees it (web/kuku_card.d.ts), reached through embind in
+// The card's core as the page's card sees it (web/kuku_card.d.ts), reached through embind in
 // a module of its own, which the page loads only when the card is first opened.
 //
 // The page holds one Card, the device's whole book. An operation works out the next book and
@@ -8,6 +8,8 @@
 
 #include "card/card_book.h"
 #include "card/card_file.h"
+#include "card/card_screen.h"
+#include "card/card_texts.h"
 #include "card/check_history.h"
 #include "card/check_session.h"
 #include "card/messages.h"
@@ -16,6 +18,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -46,34 +49,9 @@ std::string Text(std::string_view text) {
     return std::string(text);
 }
 
-// card-cell-7-descending, card-cell-all-ascending.
-std::string CellId(CardCell cell) {
-    const std::string row = cell.row == AllRows ? "all" : std::to_string(cell.row);
-    return "card-cell-" + row + "-" + Text(OrderName(cell.order));
-}
-
-std::optional<CardCell> CellNamed(const std::string& id) {
-    for (int row = AllRows; row <= 9; ++row) {
-        for (const CheckOrder order :
-             {CheckOrder::Ascending, CheckOrder::Descending, CheckOrder::Shuffled}) {
-            const CardCell cell{row, order};
-            if (IsCardCell(cell) && CellId(cell) == id)
-                return cell;
-        }
-    }
-    return std::nullopt;
-}
-
-// The cells in the card's order: rows 1 to 9 by あがり, さがり and バラ, then ぜんぶ.
+// The cells in the card's order: rows 1 to 9 by order, then all rows.
 std::vector<CardCell> AllCells() {
-    std::vector<CardCell> cells;
-    for (int row = 1; row <= 9; ++row) {
-        for (const CheckOrder order :
-             {CheckOrder::Ascending, CheckOrder::Descending, CheckOrder::Shuffled})
-            cells.push_back({row, order});
-    }
-    cells.push_back({AllRows, CheckOrder::Ascending});
-    return cells;
+    return {CardCells().begin(), CardCells().end()};
 }
 
 val TargetsObject(const Targets& targets) {
@@ -347,12 +325,16 @@ public:
         view.set("chosen", ChosenText(book_));
         const Child* chosenChild = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
         view.set("chosenName", chosenChild ? chosenChild->name : std::u16string());
+        // The welcome only with no child at all: with children one is always chosen.
+        view.set("welcome", book_.children.empty());
         view.set("targets", TargetsObject(book_.targets));
         val cells = val::array();
         val weak = val::array();
         val timesMissed = val::array();
         int stamps = 0;
         int weakCount = 0;
+        view.set("factNames", val::array());
+        view.set("missesText", std::u16string());
         if (const Child* child = chosenChild) {
             const CardView card = ViewCard(*child);
             for (const CardCell cell : AllCells()) {
@@ -368,10 +350,43 @@ public:
                 object.set("best",
                            shown.bestTenths ? TenthsText(*shown.bestTenths) : std::u16string());
                 object.set("target", TenthsText(TargetFor(book_.targets, cell)));
+                // The cell's lines and names as the card screen words them.
+                object.set("first", shown.passed && shown.firstPass
+                                        ? PassDateText(*shown.firstPass)
+                                        : std::u16string(CardWordText(CardWord::NotYet)));
+                object.set("bestLine", shown.bestTenths
+                                           ? std::u16string(CardWordText(CardWord::Best)) + u"　" +
+                                                 TenthsText(*shown.bestTenths)
+                                           : std::u16string());
+                object.set("name", CellTitle(cell) + u"　" + CellText(shown));
+                object.set("tip", CellTitle(cell) + u"　" +
+                                      std::u16string(CardWordText(CardWord::Target)) + u"　" +
+                                      TenthsText(TargetFor(book_.targets, cell)));
+                object.set("marked", marked_ == CellId(cell));
                 cells.call<void>("push", object);
             }
             stamps = card.stamps;
             const MissMap misses = Misses(*child);
+            std::u16string weakList;
+            val factNames = val::array();
+            for (int row = 1; row <= 9; ++row) {
+                val names = val::array();
+                for (int times = 1; times <= 9; ++times) {
+                    const bool isWeak = misses.weak[row - 1][times - 1];
+                    const std::u16string& expression = Facts()[row][times].Expression;
+                    names.call<void>("push", expression + u"　" +
+                                                 std::u16string(CardWordText(
+                                                     isWeak ? CardWord::Weak : CardWord::NotWeak)));
+                    if (isWeak)
+                        weakList += (weakList.empty() ? u"" : u"、") + expression;
+                }
+                factNames.call<void>("push", names);
+            }
+            view.set("factNames", factNames);
+            view.set("missesText",
+                     weakList.empty()
+                         ? std::u16string(CardWordText(CardWord::NoWeak))
+                         : std::u16string(CardWordText(CardWord::WeakList)) + weakList);
             for (int row = 0; row < 9; ++row) {
                 val weakRow = val::array();
                 val missedRow = val::array();
@@ -386,6 +401,8 @@ public:
         }
         view.set("cells", cells);
         view.set("stamps", stamps);
+        view.set("title", chosenChild ? CardTitle(chosenChild->name, stamps)
+                                      : std::u16string(CardWordText(CardWord::Title)));
         view.set("weak", weak);
         view.set("timesMissed", timesMissed);
         view.set("weakCount", weakCount);
@@ -456,24 +473,51 @@ public:
         return words;
     }
 
+    // The child just added is chosen (card_screen.h).
     val AddChild(const std::u16string& name) {
-        return Outcome(card::AddChild(book_, name, random_, WallClockMs()));
+        const Result<std::u16string> kept = CheckName(name);
+        return Outcome(Apply(book_, AddChildChange{name, NewChildId(random_), WallClockMs()}),
+                       kept.Ok() ? AddedMessage(kept.Value()) : std::u16string());
+    }
+    // The question asked before a rename, or the refusal of the new name before anything is
+    // asked: {refusal, text}.
+    val RenameQuestion(const std::string& id, const std::u16string& newName) const {
+        val question = val::object();
+        const Child* child = Find(id);
+        const Result<std::u16string> name = CheckName(newName);
+        std::optional<Refusal> refused;
+        if (!child)
+            refused = Refusal::NoChildChosen;
+        else if (!name.Ok())
+            refused = name.Why();
+        else
+            for (const Child& other : book_.children)
+                if (other.name == name.Value() && other.id != child->id)
+                    refused = Refusal::NameTaken;
+        question.set("refusal", refused ? std::u16string(RefusalText(*refused)) : std::u16string());
+        question.set("text",
+                     refused ? std::u16string() : card::RenameQuestion(child->name, name.Value()));
+        return question;
     }
     val RenameChild(const std::string& id, const std::u16string& newName) {
         const std::optional<ChildId> child = ChildNamed(id);
+        const Result<std::u16string> kept = CheckName(newName);
         return Outcome(child ? card::RenameChild(book_, *child, newName, WallClockMs())
-                             : Result<CardBook>(Refusal::NoSuchChild));
+                             : Result<CardBook>(Refusal::NoSuchChild),
+                       kept.Ok() ? RenamedMessage(kept.Value()) : std::u16string());
     }
     val RemoveChild(const std::string& id) {
         const std::optional<ChildId> child = ChildNamed(id);
+        const Child* removed = child ? FindChild(book_, *child) : nullptr;
         return Outcome(child ? card::RemoveChild(book_, *child)
-                             : Result<CardBook>(Refusal::NoSuchChild));
+                             : Result<CardBook>(Refusal::NoSuchChild),
+                       removed ? RemovedMessage(removed->name) : std::u16string());
     }
     val RemoveCheck(const std::string& checkId) {
         const std::optional<CheckId> check = ParseId(checkId);
         if (!book_.chosen || !check)
             return Outcome(Refusal::NoChildChosen);
-        return Outcome(card::RemoveCheck(book_, *book_.chosen, *check));
+        return Outcome(card::RemoveCheck(book_, *book_.chosen, *check), CheckRemovedMessage());
     }
     val Choose(const std::string& id) {
         const std::optional<ChildId> child = ChildNamed(id);
@@ -481,7 +525,7 @@ public:
                              : Result<CardBook>(Refusal::NoSuchChild));
     }
     val SetTargets(const val& targets) {
-        return Outcome(card::SetTargets(book_, TargetsOf(targets)));
+        return Outcome(card::SetTargets(book_, TargetsOf(targets)), TargetsSavedMessage());
     }
     // A check changes its child only, so it is recorded on a book of that child alone: the
     // class's book is neither copied nor searched on every save. The child's own stamps are all
@@ -504,18 +548,40 @@ public:
         Result<CardBook> next = card::Record(alone, *record);
         if (!next.Ok())
             return Outcome(next.Why());
-        val outcome = Done(next.Value(), ChangeBetween(alone, next.Value()));
+        val outcome =
+            Done(next.Value(), ChangeBetween(alone, next.Value()), CheckSavedMessage(*record));
         nextChild_ = std::move(std::move(next).Take().children.front());
+        nextMarked_ = record->mode == CheckMode::Practice ? std::string() : CellId(record->cell);
         return outcome;
     }
+    // A card with children has one chosen: after an import into an empty card, the first.
+    // What it added is said: children, checks, or nothing new.
     val Import(const std::string& file) {
-        return Outcome(card::Import(book_, file, WallClockMs()));
+        const Result<CardBook> read = card::CardScreen::ReadImport(file, WallClockMs());
+        if (!read.Ok())
+            return Outcome(read.Why());
+        Result<CardBook> next = Apply(book_, MergeChange{read.Value()});
+        if (!next.Ok())
+            return Outcome(next.Why());
+        int children = 0, checks = 0;
+        for (const Child& child : next.Value().children) {
+            const Child* before = FindChild(book_, child.id);
+            children += before == nullptr;
+            for (const CheckRecord& record : child.checks)
+                checks += !before || std::none_of(before->checks.begin(), before->checks.end(),
+                                                  [&](const CheckRecord& kept) {
+                                                      return kept.id == record.id;
+                                                  });
+        }
+        return Outcome(std::move(next), ImportedMessage(children, checks));
     }
     double MaxFileBytes() const { return double(card::MaxFileBytes); }
 
     void Commit() {
         if (next_)
             book_ = std::move(*next_);
+        if (nextChild_ || next_)
+            marked_ = nextMarked_;
         for (Child& child : book_.children) {
             if (nextChild_ && child.id == nextChild_->id)
                 child = std::move(*nextChild_);
@@ -527,6 +593,7 @@ public:
     void Discard() {
         next_.reset();
         nextChild_.reset();
+        nextMarked_.clear();
         carrying_ = false;
     }
 
@@ -539,11 +606,23 @@ public:
         object.set("refusal",
                    file.Ok() ? std::u16string() : std::u16string(RefusalText(file.Why())));
         object.set("text", file.Ok() ? val(file.Value()) : val(std::string()));
+        const Child* one = child ? FindChild(book_, *child) : nullptr;
+        object.set("fileName", ExportFileName(one ? std::optional<std::u16string_view>(one->name)
+                                                  : std::nullopt));
+        int checks = 0;
+        for (const Child& each : book_.children)
+            if (!one || each.id == one->id)
+                checks += int(each.checks.size());
+        object.set("said", ExportedMessage(
+                               ExportFileName(one ? std::optional<std::u16string_view>(one->name)
+                                                  : std::nullopt),
+                               one ? 1 : int(book_.children.size()), checks));
         return object;
     }
 
     // A cell not on the card gives a check that never starts.
     PageCheck NewCheck(const std::string& cellId, bool alone) {
+        marked_.clear();
         const CardCell cell = CellNamed(cellId).value_or(CardCell{-1, CheckOrder::Ascending});
         return PageCheck(
             CheckSession(cell, alone ? Judge::Alone : Judge::Listener, book_.targets, random_),
@@ -566,22 +645,15 @@ private:
     // book, so that the class's book is not copied for them. A page before ids kept the chosen
     // child's name, which gives its id.
     static void TakeSettings(CardBook& book, const val& settings) {
+        KeptSettings kept;
         if (!settings.isNull() && !settings.isUndefined()) {
-            const Result<CardBook> targeted =
-                card::SetTargets(CardBook{}, TargetsOf(settings["targets"]));
-            if (targeted.Ok())
-                book.targets = targeted.Value().targets;
-            if (settings["chosen"].isString()) {
-                const std::string chosen = settings["chosen"].as<std::string>();
-                std::optional<ChildId> id = ChildNamed(chosen);
-                if (!id)
-                    id = LegacyChildId(settings["chosen"].as<std::u16string>());
-                if (id && FindChild(book, *id))
-                    book.chosen = id;
-            }
+            const val targets = settings["targets"];
+            if (!targets.isNull() && !targets.isUndefined())
+                kept.targets = TargetsOf(targets);
+            if (settings["chosen"].isString())
+                kept.chosen = settings["chosen"].as<std::u16string>();
         }
-        if ((!book.chosen || !FindChild(book, *book.chosen)) && !book.children.empty())
-            book.chosen = book.children.front().id;
+        book = Kept(std::move(book), kept);
     }
 
     const Child* Find(const std::string& id) const {
@@ -589,23 +661,25 @@ private:
         return child ? FindChild(book_, *child) : nullptr;
     }
 
-    val Outcome(Result<CardBook> next) {
+    val Outcome(Result<CardBook> next, std::u16string said = {}) {
         Discard();
         if (!next.Ok()) {
             val outcome = val::object();
             outcome.set("refusal", std::u16string(RefusalText(next.Why())));
             outcome.set("change", val::null());
+            outcome.set("said", std::u16string());
             return outcome;
         }
-        val outcome = Done(next.Value(), ChangeBetween(book_, next.Value()));
+        val outcome = Done(next.Value(), ChangeBetween(book_, next.Value()), std::move(said));
         next_ = std::move(next).Take();
         return outcome;
     }
 
-    static val Done(const CardBook& after, const BookChange& change) {
+    static val Done(const CardBook& after, const BookChange& change, std::u16string said = {}) {
         val outcome = val::object();
         outcome.set("refusal", std::u16string());
         outcome.set("change", ChangeObject(after, change));
+        outcome.set("said", std::move(said));
         return outcome;
     }
 
@@ -613,11 +687,86 @@ private:
     // What Commit makes of the book: a whole new book, or for a check one child's new record.
     std::optional<CardBook> next_;
     std::optional<Child> nextChild_;
+    // The cell the last saved check changed, drawn marked; and the one the pending save would.
+    std::string marked_;
+    std::string nextMarked_;
     // The records as the store keeps them by id, while it still keeps some of a page before ids.
     std::optional<CardBook> carried_;
     bool carrying_ = false;
     PageRandom random_;
 };
+
+// Every word of the card screen (card_texts.h), by the name the page's view uses.
+val Words() {
+    static constexpr std::pair<const char*, CardWord> Named[] = {
+        {"title", CardWord::Title},
+        {"children", CardWord::Children},
+        {"nameLabel", CardWord::NameLabel},
+        {"namePlaceholder", CardWord::NamePlaceholder},
+        {"add", CardWord::Add},
+        {"rename", CardWord::Rename},
+        {"remove", CardWord::Remove},
+        {"back", CardWord::Back},
+        {"welcome", CardWord::Welcome},
+        {"weak", CardWord::Weak},
+        {"weakNote", CardWord::WeakNote},
+        {"practise", CardWord::Practise},
+        {"targets", CardWord::Targets},
+        {"targetOf", CardWord::TargetOf},
+        {"seconds", CardWord::Seconds},
+        {"exportAll", CardWord::ExportAll},
+        {"export", CardWord::Export},
+        {"import", CardWord::Import},
+        {"print", CardWord::Print},
+        {"adults", CardWord::Adults},
+        {"removeTitle", CardWord::RemoveTitle},
+        {"removeYes", CardWord::RemoveYes},
+        {"renameTitle", CardWord::RenameTitle},
+        {"renameYes", CardWord::RenameYes},
+        {"no", CardWord::No},
+        {"notRead", CardWord::NotRead},
+    };
+    val words = val::object();
+    for (const auto& [name, word] : Named)
+        words.set(name, std::u16string(CardWordText(word)));
+    val orders = val::array();
+    for (const CheckOrder order :
+         {CheckOrder::Ascending, CheckOrder::Descending, CheckOrder::Shuffled})
+        orders.call<void>("push", std::u16string(OrderText(order)));
+    words.set("orders", orders);
+    val rows = val::array();
+    for (int row = 1; row <= 10; ++row)
+        rows.call<void>("push", RowText(row == 10 ? AllRows : row));
+    words.set("rows", rows);
+    val cellIds = val::array();
+    for (const CardCell cell : CardCells())
+        cellIds.call<void>("push", CellId(cell));
+    words.set("cellIds", cellIds);
+    words.set("targetMinTenths", MinTargetTenths);
+    words.set("targetMaxTenths", MaxTargetTenths);
+    return words;
+}
+
+// The stamp's drawing, in a box of 100.
+val StampObject() {
+    const StampDrawing& stamp = Stamp();
+    val object = val::object();
+    object.set("stroke", stamp.stroke);
+    object.set("petalRadius", stamp.petalRadius);
+    const auto points = [](const std::vector<std::array<double, 2>>& list) {
+        val out = val::array();
+        for (const auto& point : list) {
+            val pair = val::array();
+            pair.call<void>("push", point[0]);
+            pair.call<void>("push", point[1]);
+            out.call<void>("push", pair);
+        }
+        return out;
+    };
+    object.set("petals", points(stamp.petals));
+    object.set("spiral", points(stamp.spiral));
+    return object;
+}
 
 // What the card says of records it only shows, and of records it cannot open or keep, by key.
 std::u16string RecordsText(const std::string& key) {
@@ -647,6 +796,8 @@ std::u16string RecordsText(const std::string& key) {
 
 EMSCRIPTEN_BINDINGS(kuku_card) {
     emscripten::function("RecordsText", &RecordsText);
+    emscripten::function("Words", &Words);
+    emscripten::function("Stamp", &StampObject);
     emscripten::class_<PageCheck>("CheckSession")
         .function("Title", &PageCheck::Title)
         .function("Phase", &PageCheck::Phase)
@@ -681,6 +832,7 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("RemoveCheck", &PageCard::RemoveCheck)
         .function("AddChild", &PageCard::AddChild)
         .function("RenameChild", &PageCard::RenameChild)
+        .function("RenameQuestion", &PageCard::RenameQuestion)
         .function("RemoveChild", &PageCard::RemoveChild)
         .function("Choose", &PageCard::Choose)
         .function("SetTargets", &PageCard::SetTargets)

@@ -59,6 +59,8 @@ export interface BookChange {
 export interface Outcome {
     refusal: string;
     change: BookChange | null;
+    // What is said once the store kept it: 「たろう」を　くわえました, what an import added.
+    said: string;
 }
 
 // One cell of the card as drawn. Cells go by the ids of their buttons, card-cell-R-O.
@@ -71,6 +73,11 @@ export interface CellView {
     firstPass: string; // 「１２がつ３にち」, '' before a pass
     best: string; // 「６.８びょう」, '' without a time
     target: string; // the target in force for a new check, in the same words
+    first: string; // the top line: the first pass's date, or まだ
+    bestLine: string; // the bottom line: いちばん　６.８びょう, or ''
+    name: string; // the accessible name: the cell, then its state in words
+    tip: string; // the cell and its target
+    marked: boolean; // the cell the last save changed
 }
 
 // What the card shows: the children, the choice, the targets, and for the chosen child the 28
@@ -79,6 +86,8 @@ export interface CardView {
     children: { id: string; name: string }[]; // by name; two children may share one
     chosen: string; // the chosen child's id, '' with no child
     chosenName: string;
+    welcome: boolean; // no child at all: the welcome shows
+    title: string; // the card's heading
     targets: Targets;
     cells: CellView[]; // 28: rows 1 to 9 by あがり, さがり, バラ, then ぜんぶ; [] with no child
     stamps: number;
@@ -86,6 +95,8 @@ export interface CardView {
     weak: boolean[][];
     timesMissed: number[][];
     weakCount: number;
+    factNames: string[][]; // [row - 1][times - 1]: 「７×８　にがて」; [] with no child
+    missesText: string; // the にがて facts in words; '' with no child
 }
 
 export type CheckPhase =
@@ -183,6 +194,8 @@ export interface Card {
     HistoryWords(): HistoryWords;
 
     AddChild(name: string): Outcome;
+    // Asked before a rename: the question's text, or the new name's refusal.
+    RenameQuestion(id: string, newName: string): { refusal: string; text: string };
     RenameChild(id: string, newName: string): Outcome;
     RemoveChild(id: string): Outcome;
     // Takes one of the chosen child's checks back, by its id; kept as removed.
@@ -200,7 +213,8 @@ export interface Card {
     Discard(): void;
 
     // The file of one child (by its id), or of all with ''.
-    Export(id: string): { refusal: string; text: string };
+    // `fileName` is the name to offer, `said` what is said once it is downloaded.
+    Export(id: string): { refusal: string; text: string; fileName: string; said: string };
 
     // A check of a cell of the chosen child's card, by the cell's id; `alone` picks the way.
     NewCheck(cellId: string, alone: boolean): CheckSession;
@@ -218,9 +232,54 @@ export type RecordsKey =
     | 'damaged' | 'newer' | 'notWritable' | 'nothingRead' | 'place' | 'freshFromFile' | 'freshEmpty'
     | 'freshQuestion' | 'freshYes' | 'freshNo' | 'notOpened' | 'broken' | 'notSaved';
 
+// Every word the card's view shows, from the core (card/card_texts.h).
+export interface CardWords {
+    title: string;
+    children: string;
+    nameLabel: string;
+    namePlaceholder: string;
+    add: string;
+    rename: string;
+    remove: string;
+    back: string;
+    welcome: string;
+    weak: string;
+    weakNote: string;
+    practise: string;
+    targets: string;
+    targetOf: string;
+    seconds: string;
+    exportAll: string;
+    export: string;
+    import: string;
+    print: string;
+    adults: string;
+    removeTitle: string;
+    removeYes: string;
+    renameTitle: string;
+    renameYes: string;
+    no: string;
+    notRead: string;
+    orders: string[]; // あがり, さがり, バラ
+    rows: string[]; // １のだん … ９のだん, ぜんぶ
+    cellIds: string[]; // the 28 cells' ids in the card's order: rows 1 to 9 by order, then ぜんぶ
+    targetMinTenths: number;
+    targetMaxTenths: number;
+}
+
+// The stamp in a box of 100: ten petals round a circle, and a spiral inside.
+export interface StampDrawing {
+    stroke: number;
+    petalRadius: number;
+    petals: [number, number][];
+    spiral: [number, number][];
+}
+
 export interface CardRuntime {
     Card: new () => Card;
     RecordsText(key: RecordsKey): string;
+    Words(): CardWords;
+    Stamp(): StampDrawing;
 }
 
 declare function KukuCard(options?: object): Promise<CardRuntime>;

@@ -134,37 +134,28 @@ export const expression = (row, times) => `${fullWidth(row)}\u00d7${fullWidth(ti
 
 const SvgNs = 'http://www.w3.org/2000/svg';
 
+/** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */
+
 /**
- * The teacher's red flower (はなまる), as on the desktop's card: petals round a circle, and a
- * spiral drawn in one stroke inside. Drawn in a 100 × 100 box.
+ * The teacher's red flower, as the core draws it (card_screen.h), in a 100 × 100 box: petals
+ * round a circle, and a spiral drawn in one stroke inside.
+ * @param {StampDrawing} drawing
  */
-export function stamp() {
+export function stamp(drawing) {
     const svg = document.createElementNS(SvgNs, 'svg');
     svg.setAttribute('viewBox', '0 0 100 100');
     svg.setAttribute('class', 'card-stamp');
     svg.setAttribute('aria-hidden', 'true');
-    const radius = 46;
-    const petal = radius * 0.26;
-    const ring = radius - petal;
     const petals = document.createElementNS(SvgNs, 'g');
-    for (let i = 0; i < 10; ++i) {
-        const angle = (2 * Math.PI * i) / 10;
+    for (const [x, y] of drawing.petals) {
         const circle = document.createElementNS(SvgNs, 'circle');
-        circle.setAttribute('cx', (50 + Math.cos(angle) * ring).toFixed(2));
-        circle.setAttribute('cy', (50 + Math.sin(angle) * ring).toFixed(2));
-        circle.setAttribute('r', petal.toFixed(2));
+        circle.setAttribute('cx', x.toFixed(2));
+        circle.setAttribute('cy', y.toFixed(2));
+        circle.setAttribute('r', drawing.petalRadius.toFixed(2));
         petals.append(circle);
     }
-    const points = [];
-    const inner = ring * 0.8;
-    for (let step = 0; step <= 120; ++step) {
-        const turn = step / 120;
-        const angle = -Math.PI / 2 + turn * 2.6 * 2 * Math.PI;
-        const r = inner * (1 - turn * 0.85);
-        points.push(`${(50 + Math.cos(angle) * r).toFixed(2)} ${(50 + Math.sin(angle) * r).toFixed(2)}`);
-    }
     const spiral = document.createElementNS(SvgNs, 'path');
-    spiral.setAttribute('d', `M${points.join('L')}`);
+    spiral.setAttribute('d', `M${drawing.spiral.map(([x, y]) => `${x.toFixed(2)} ${y.toFixed(2)}`).join('L')}`);
     // The petals' outline without the arcs where they overlap: each drawn with a wide edge, then
     // filled over, so only the outer half of the edge shows.
     petals.setAttribute('class', 'edge');

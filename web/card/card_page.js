@@ -1,4 +1,4 @@
-// The 九九カード on the page, fetched the first time 「カード」 is pressed: the card's core
+// The card of the page, fetched the first time the card is opened from the window: the card's core
 // (kuku_card.js), its records (card_store.js, IndexedDB) and its two screens, the card
 // (card_view.js) and the check (check_view.js), with their style sheet, card.css.
 //
@@ -54,7 +54,7 @@ function loadFaces() {
 }
 
 /**
- * Opens the card's records and builds its screens, hidden; `leave` is 「もどる」.
+ * Opens the card's records and builds its screens, hidden; `leave` goes back to the drill.
  * @param {() => void} leave
  * @returns {Promise<CardPage>}
  */
@@ -113,8 +113,10 @@ class CardScreens {
         this.keeping = 'kept';
         /** @type {Promise<unknown>} */
         this.queue = Promise.resolve();
-        // The child whose check is open.
+        // The child whose check is open, and its cell (null: the practice).
         this.checkChild = '';
+        /** @type {string | null} */
+        this.checkCell = null;
         this.cardView = new CardView(card, {
             leave,
             apply: (make) => this.apply(make),
@@ -122,7 +124,7 @@ class CardScreens {
             practise: () => this.openCheck(null),
             choose: (id) => this.choose(id),
             startAfresh: (file) => this.startAfresh(file),
-        }, runtime.RecordsText);
+        }, runtime.RecordsText, runtime.Words(), runtime.Stamp());
         this.checkView = new CheckView(card, {
             save: (session) => this.save(session),
             close: () => this.closeCheck(),
@@ -198,7 +200,7 @@ class CardScreens {
         // Records a page before ids kept are written anew, by the core's rules, once (and not
         // again when another tab has carried them forward meanwhile).
         if (this.card.HasVersion1()) {
-            void this.apply(() => (this.card.HasVersion1() ? this.card.CarryForward() : { refusal: '', change: null }));
+            void this.apply(() => (this.card.HasVersion1() ? this.card.CarryForward() : { refusal: '', change: null, said: '' }));
         }
         return true;
     }
@@ -247,7 +249,7 @@ class CardScreens {
             for (let tries = 0; ; ++tries) {
                 const outcome = make();
                 if (outcome.refusal || !outcome.change) {
-                    this.cardView.say(outcome.refusal);
+                    this.cardView.say(outcome.refusal, true);
                     return false;
                 }
                 try {
@@ -258,12 +260,13 @@ class CardScreens {
                         if (!await this.load()) return false;
                         continue;
                     }
-                    this.cardView.say(this.text('notSaved'));
+                    this.cardView.say(this.text('notSaved'), true);
                     this.cardView.render();
                     return false;
                 }
                 this.card.Commit();
-                this.cardView.say('');
+                // What was kept is said, as a refusal is.
+                this.cardView.say(outcome.said, false);
                 this.cardView.render();
                 return true;
             }
@@ -326,7 +329,7 @@ class CardScreens {
     }
 
     /**
-     * A check of a cell, or with null the practice of the にがて facts.
+     * A check of a cell, or with null the practice of the weak facts.
      * @param {string | null} cellId
      */
     // The card stays laid out behind the check, out of sight and out of reach (inert), so that
@@ -335,15 +338,20 @@ class CardScreens {
         if (this.checkView.open) return;
         // The check is this child's, whoever is chosen when it is saved.
         this.checkChild = this.card.View().chosen;
+        this.checkCell = cellId;
         this.cardView.say('');
         this.behind(true);
         this.checkView.begin(cellId);
     }
 
+    // Back on the card with the focus on the cell just checked (marked once saved), never on a
+    // control that leaves the card: Enter and Space there open its check again.
     closeCheck() {
         this.checkView.root.hidden = true;
         this.behind(false);
-        this.cardView.focus();
+        if (this.checkCell) this.cardView.focusCell(this.checkCell);
+        else if (!this.cardView.practise.disabled) this.cardView.practise.focus();
+        else this.cardView.focus();
     }
 
     /** @param {boolean} behind */

@@ -1,8 +1,9 @@
-// The card (card-view): the children, the chosen child's 28 cells, the にがて map, and what adults
-// do (the targets, the card's file, the print-out). It shows what the core's View() says and turns
-// every control into one of the core's operations, which card_page.js has the store keep.
+// The card (card-view): the children, the chosen child's 28 cells, the map of weak facts, and what
+// adults do (the targets, the card's file, the print-out). It shows what the core's View() says,
+// in the core's words (Words()), and turns every control into one of the core's operations, which
+// card_page.js has the store keep.
 
-import { button, checkbox, element, expression, fullWidth, showText, stamp } from './card_dom.js';
+import { button, checkbox, element, fullWidth, showText, stamp } from './card_dom.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').CardView} CardState */
@@ -10,40 +11,27 @@ import { button, checkbox, element, expression, fullWidth, showText, stamp } fro
 /** @typedef {import('./kuku_card.js').Outcome} Outcome */
 /** @typedef {import('./kuku_card.js').Targets} Targets */
 /** @typedef {import('./kuku_card.js').RecordsKey} RecordsKey */
+/** @typedef {import('./kuku_card.js').CardWords} CardWords */
+/** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */
 
 /**
  * @typedef {object} CardHandlers
- * @property {() => void} leave 「もどる」
+ * @property {() => void} leave back to the drill
  * @property {(make: () => Outcome) => Promise<boolean>} apply one change, kept by the store
  * @property {(cellId: string) => void} openCheck
- * @property {() => void} practise にがてを れんしゅう
+ * @property {() => void} practise the practice of the weak facts
  * @property {(id: string) => Promise<boolean>} choose a child chosen in the list
  * @property {(file: Uint8Array) => Promise<boolean>} startAfresh new records from a card file's
  * bytes, or empty, beside damaged ones
  */
 
 const Orders = /** @type {const} */ (['ascending', 'descending', 'shuffled']);
-const OrderTexts = ['あがり', 'さがり', 'バラ'];
 const TargetFields = /** @type {const} */ ([
-    ['ascending', 'ascendingTenths', 'あがり'],
-    ['descending', 'descendingTenths', 'さがり'],
-    ['shuffled', 'shuffledTenths', 'バラ'],
-    ['all', 'allRowsTenths', 'ぜんぶ'],
+    ['ascending', 'ascendingTenths'],
+    ['descending', 'descendingTenths'],
+    ['shuffled', 'shuffledTenths'],
+    ['all', 'allRowsTenths'],
 ]);
-
-/** @param {number} row 1 to 9, 0 for ぜんぶ */
-const rowText = (row) => (row === 0 ? 'ぜんぶ' : `${fullWidth(row)}のだん`);
-
-/**
- * What a cell says, as the desktop's card: 「はなまる １２がつ３にち いちばん ６.８びょう」.
- * @param {CellView} cell
- */
-function cellText(cell) {
-    let text = cell.passed ? 'はなまる' : 'まだ';
-    if (cell.passed && cell.firstPass) text += `\u3000${cell.firstPass}`;
-    if (cell.best) text += `\u3000いちばん\u3000${cell.best}`;
-    return text;
-}
 
 /**
  * A check's line, to break only between its words (at the ideographic spaces), never inside one.
@@ -57,8 +45,12 @@ export class CardView {
      * @param {Card} card
      * @param {CardHandlers} handlers
      * @param {(key: RecordsKey) => string} text the core's words about the records
+     * @param {CardWords} words the core's words of the card
+     * @param {StampDrawing} drawing the stamp, as the core draws it
      */
-    constructor(card, handlers, text) {
+    constructor(card, handlers, text, words, drawing) {
+        this.words = words;
+        this.drawing = drawing;
         this.card = card;
         this.handlers = handlers;
         this.childNames = '';
@@ -66,38 +58,37 @@ export class CardView {
         // While the records are only shown: why ('damaged', 'newer'), else ''.
         this.showingOnly = '';
 
-        this.back = button('card-back', 'もどる', { class: 'card-back' });
-        this.title = element('h1', { id: 'card-title', class: 'card-title' }, ['九九カード']);
+        this.back = button('card-back', words.back, { class: 'card-back' });
+        this.title = element('h1', { id: 'card-title', class: 'card-title' }, [words.title]);
 
         // The children.
-        this.list = element('div', { id: 'child-list', class: 'child-list', role: 'radiogroup', 'aria-label': 'こども' });
+        this.list = element('div', { id: 'child-list', class: 'child-list', role: 'radiogroup', 'aria-label': words.children });
         this.name = element('input', {
-            id: 'child-name', class: 'child-name', type: 'text', autocomplete: 'off', 'aria-label': 'なまえ',
-            placeholder: 'なまえ（２０もじまで）',
+            id: 'child-name', class: 'child-name', type: 'text', autocomplete: 'off', 'aria-label': words.nameLabel,
+            placeholder: words.namePlaceholder,
         });
-        this.add = button('child-add', 'くわえる');
-        this.rename = button('child-rename', 'なまえを　かえる');
-        this.remove = button('child-remove', 'この　こを　けす');
+        this.add = button('child-add', words.add);
+        this.rename = button('child-rename', words.rename);
+        this.remove = button('child-remove', words.remove);
         const children = element('section', { class: 'card-children', 'aria-labelledby': 'card-children-heading' }, [
-            element('h2', { id: 'card-children-heading' }, ['こども']),
+            element('h2', { id: 'card-children-heading' }, [words.children]),
             this.list, this.name,
             element('div', { class: 'card-row' }, [this.add, this.rename]),
             this.remove,
         ]);
 
-        // The card: 段 1 to 9 by order, and ぜんぶ.
-        this.welcome = element('p', { id: 'card-welcome', class: 'card-welcome' },
-            ['まだ　だれも　いません。「なまえ」に　なまえを　いれて、「くわえる」を　おしてね。']);
+        // The card: rows 1 to 9 by order, and all rows; the welcome only with no child at all.
+        this.welcome = element('p', { id: 'card-welcome', class: 'card-welcome' }, [words.welcome]);
         // In place of the welcome while records that could not be read show no one.
         this.unread = element('p', { id: 'card-unread', class: 'card-welcome', hidden: true }, [text('nothingRead')]);
         /** @type {Map<string, HTMLButtonElement>} */
         this.cells = new Map();
-        const head = element('tr', {}, [element('td'), ...OrderTexts.map((text) => element('th', { scope: 'col' }, [text]))]);
+        const head = element('tr', {}, [element('td'), ...words.orders.map((text) => element('th', { scope: 'col' }, [text]))]);
         const rows = [1, 2, 3, 4, 5, 6, 7, 8, 9, 0].map((row) => element('tr', {}, [
-            element('th', { scope: 'row' }, [rowText(row)]),
+            element('th', { scope: 'row' }, [words.rows[row === 0 ? 9 : row - 1] ?? '']),
             ...Orders.map((order) => {
                 if (row === 0 && order !== 'ascending') return element('td');
-                const id = `card-cell-${row === 0 ? 'all' : row}-${order}`;
+                const id = words.cellIds[row === 0 ? 27 : (row - 1) * 3 + Orders.indexOf(order)] ?? '';
                 const cell = /** @type {HTMLButtonElement} */ (element('button', { id, type: 'button', class: 'card-cell' }));
                 cell.addEventListener('click', () => handlers.openCheck(id));
                 this.cells.set(id, cell);
@@ -106,7 +97,7 @@ export class CardView {
         ]));
         this.grid = element('table', { class: 'card-grid' }, [element('thead', {}, [head]), element('tbody', {}, rows)]);
 
-        // にがて: the 9 × 9 facts, each named with whether it is にがて.
+        // The 9 × 9 facts, each named with whether it is weak.
         /** @type {HTMLTableCellElement[][]} */
         this.facts = [];
         const mapRows = [element('tr', {}, [element('th', { scope: 'col' }, ['\u00d7']),
@@ -116,13 +107,13 @@ export class CardView {
             this.facts.push(facts);
             mapRows.push(element('tr', {}, [element('th', { scope: 'row' }, [fullWidth(row)]), ...facts]));
         }
-        this.misses = element('table', { id: 'card-misses', class: 'card-misses', 'aria-label': 'にがて' },
+        this.misses = element('table', { id: 'card-misses', class: 'card-misses', 'aria-label': words.weak },
             [element('tbody', {}, mapRows)]);
         this.missesInWords = element('p', { class: 'card-misses-words' });
-        this.practise = button('card-practise-misses', 'にがてを\u3000れんしゅう', { class: 'card-practise' });
+        this.practise = button('card-practise-misses', words.practise, { class: 'card-practise' });
         const weak = element('section', { class: 'card-weak', 'aria-labelledby': 'card-weak-heading' }, [
-            element('h2', { id: 'card-weak-heading' }, ['にがて']),
-            element('p', { class: 'card-note' }, ['さいごの　３かいの　どれかで　まちがえた　もの。３かい　つづけて　あえば　きえます']),
+            element('h2', { id: 'card-weak-heading' }, [words.weak]),
+            element('p', { class: 'card-note' }, [words.weakNote]),
             this.misses, this.missesInWords, this.practise,
         ]);
         this.sheet = element('div', { class: 'card-sheet' }, [this.grid, weak]);
@@ -131,31 +122,35 @@ export class CardView {
         /** @type {HTMLInputElement[]} */
         this.targetFields = [];
         const targets = element('fieldset', { id: 'card-targets', class: 'card-targets' },
-            [element('legend', {}, ['めやすの　じかん（おとなが　きめます）'])]);
-        for (const [order, , text] of TargetFields) {
+            [element('legend', {}, [words.targets])]);
+        TargetFields.forEach(([order], i) => {
             const field = element('input', {
-                id: `card-target-${order}`, type: 'number', min: '1', max: '600', step: '0.1', inputmode: 'decimal',
+                id: `card-target-${order}`, type: 'number', min: String(words.targetMinTenths / 10),
+                max: String(words.targetMaxTenths / 10), step: '0.1', inputmode: 'decimal',
             });
             this.targetFields.push(field);
-            targets.append(element('label', { class: 'card-target' }, [text, field, 'びょう']));
+            const text = i < 3 ? words.orders[i] ?? '' : words.rows[9] ?? '';
+            targets.append(element('label', { class: 'card-target' }, [text, field, words.seconds]));
             field.addEventListener('change', () => this.targetsEdited());
-        }
-        this.exportAll = checkbox('card-export-all', 'みんなの　ぶん');
-        this.exportButton = button('card-export', 'ファイルに　だす');
+        });
+        this.exportAll = checkbox('card-export-all', words.exportAll);
+        this.exportButton = button('card-export', words.export);
         this.importInput = element('input', {
             id: 'card-import', type: 'file', accept: '.json,application/json', class: 'visually-hidden',
         });
         const importButton = element('label', { class: 'card-file-button' },
-            [this.importInput, element('span', {}, ['ファイルから　いれる'])]);
-        this.print = button('card-print', 'いんさつ');
-        const words = card.HistoryWords();
-        this.historyOpen = button('card-history-open', words.open);
-        const adults = element('section', { class: 'card-adults', 'aria-label': 'おとなの　ために' }, [
+            [this.importInput, element('span', {}, [words.import])]);
+        this.print = button('card-print', words.print);
+        const listWords = card.HistoryWords();
+        this.historyOpen = button('card-history-open', listWords.open);
+        const adults = element('section', { class: 'card-adults', 'aria-label': words.adults }, [
             targets,
             element('div', { class: 'card-files' }, [this.exportAll.label, this.exportButton, importButton, this.historyOpen, this.print]),
         ]);
 
-        this.message = element('p', { id: 'card-message', class: 'card-message', role: 'alert' });
+        // Fixed in view whatever the screen's size: an error is read out at once (alert), a
+        // success politely (status).
+        this.message = element('p', { id: 'card-message', class: 'card-message', role: 'status' });
 
         // Shown only while the records are only shown: why, and beside damaged records the ways
         // to start afresh.
@@ -174,14 +169,22 @@ export class CardView {
             [element('p', { id: 'card-fresh-question' }, [text('freshQuestion')]), element('div', { class: 'card-row' }, [this.freshYes, freshNo])]);
         this.text = text;
 
-        // 「この こを けす」 asks first, saying what will be lost.
+        // Removing a child asks first, saying what will be lost.
         this.question = element('p', { id: 'child-remove-question' });
-        this.confirmRemove = button('child-remove-yes', 'けす');
-        const keep = button('child-remove-no', 'やめる');
+        this.confirmRemove = button('child-remove-yes', words.removeYes);
+        const keep = button('child-remove-no', words.no);
         this.dialog = element('dialog', { id: 'child-remove-confirm', class: 'card-dialog', 'aria-labelledby': 'child-remove-question' },
             [this.question, element('div', { class: 'card-row' }, [this.confirmRemove, keep])]);
+        // Renaming asks first too, saying both names.
+        this.renameQuestion = element('p', { id: 'child-rename-question' });
+        this.confirmRename = button('child-rename-yes', words.renameYes);
+        const keepName = button('child-rename-no', words.no);
+        this.renameDialog = element('dialog', { id: 'child-rename-confirm', class: 'card-dialog', 'aria-labelledby': 'child-rename-question' },
+            [this.renameQuestion, element('div', { class: 'card-row' }, [this.confirmRename, keepName])]);
+        /** @type {{ id: string, name: string } | null} */
+        this.renaming = null;
 
-        // 「きろくを みる」: a cell's checks, newest first, each with its けす, which asks first.
+        // A cell's checks, newest first, each with its button to take it back, which asks first.
         this.historyCell = element('select', { id: 'card-history-cell' });
         /** @type {Map<string, string>} */
         this.historyTitles = new Map();
@@ -191,18 +194,18 @@ export class CardView {
         }
         this.historyTitle = element('h2', { id: 'card-history-title' });
         this.historyList = element('ol', { id: 'card-history-list', class: 'card-history-list' });
-        this.historyEmpty = element('p', { id: 'card-history-empty', hidden: true }, [words.empty]);
-        const historyClose = button('card-history-close', words.close);
+        this.historyEmpty = element('p', { id: 'card-history-empty', hidden: true }, [listWords.empty]);
+        const historyClose = button('card-history-close', listWords.close);
         this.history = element('dialog', { id: 'card-history', class: 'card-dialog card-history', 'aria-labelledby': 'card-history-title' }, [
-            element('label', { class: 'card-history-choice' }, [element('span', {}, [words.choice]), this.historyCell]),
+            element('label', { class: 'card-history-choice' }, [element('span', {}, [listWords.choice]), this.historyCell]),
             this.historyTitle, this.historyList, this.historyEmpty,
             element('div', { class: 'card-row card-history-end' }, [historyClose]),
         ]);
-        this.checkQuestion = element('p', { id: 'card-remove-check-question' }, [words.question]);
+        this.checkQuestion = element('p', { id: 'card-remove-check-question' }, [listWords.question]);
         this.checkLine = element('p', { id: 'card-remove-check-line', class: 'card-remove-check-line' });
-        this.confirmCheck = button('card-remove-check-yes', words.remove);
-        // やめる is where the dialog's own focusing puts the focus, in every engine.
-        const keepCheck = button('card-remove-check-no', words.keep, { autofocus: true });
+        this.confirmCheck = button('card-remove-check-yes', listWords.remove);
+        // No is where the dialog's own focusing puts the focus, in every engine.
+        const keepCheck = button('card-remove-check-no', listWords.keep, { autofocus: true });
         this.checkDialog = element('dialog', {
             id: 'card-remove-check-confirm', class: 'card-dialog', 'aria-labelledby': 'card-remove-check-question card-remove-check-line',
         }, [this.checkQuestion, this.checkLine, element('div', { class: 'card-row' }, [this.confirmCheck, keepCheck])]);
@@ -214,7 +217,7 @@ export class CardView {
             // First below the title: what the adult must know before reading the card.
             this.records,
             element('div', { class: 'card-body' }, [children, element('section', { class: 'card-main', 'aria-labelledby': 'card-title' }, [this.welcome, this.unread, this.sheet])]),
-            adults, this.message, this.dialog, this.freshDialog, this.history, this.checkDialog,
+            adults, this.message, this.dialog, this.renameDialog, this.freshDialog, this.history, this.checkDialog,
         ]);
 
         this.back.addEventListener('click', () => handlers.leave());
@@ -230,6 +233,9 @@ export class CardView {
         this.confirmRemove.addEventListener('click', () => this.dialog.close('remove'));
         keep.addEventListener('click', () => this.dialog.close(''));
         this.dialog.addEventListener('close', () => this.removalAnswered());
+        this.confirmRename.addEventListener('click', () => this.renameDialog.close('rename'));
+        keepName.addEventListener('click', () => this.renameDialog.close(''));
+        this.renameDialog.addEventListener('close', () => this.renameAnswered());
         this.practise.addEventListener('click', () => handlers.practise());
         this.exportButton.addEventListener('click', () => this.exportFile());
         this.importInput.addEventListener('change', () => this.importFile());
@@ -248,7 +254,7 @@ export class CardView {
             if (this.freshDialog.open) return;
             this.freshDialog.returnValue = '';
             this.freshDialog.showModal();
-            // やめる first: a slip of Enter keeps the card as it is.
+            // No first: a slip of Enter keeps the card as it is.
             freshNo.focus();
         });
         this.freshYes.addEventListener('click', () => this.freshDialog.close('start'));
@@ -265,9 +271,26 @@ export class CardView {
         this.back.focus({ preventScroll: true });
     }
 
-    /** @param {string} text */
-    say(text) {
+    /**
+     * A message, in view wherever it is said: an error is an alert, a success a status.
+     * @param {string} text
+     * @param {boolean} [error]
+     */
+    say(text, error = true) {
+        const role = error ? 'alert' : 'status';
+        if (this.message.getAttribute('role') !== role) this.message.setAttribute('role', role);
+        this.message.classList.toggle('error', error);
         showText(this.message, text);
+    }
+
+    /**
+     * The focus on the cell a save changed, so that Enter and Space stay on the card.
+     * @param {string} id
+     */
+    focusCell(id) {
+        const cell = this.cells.get(id);
+        if (cell && !cell.disabled) cell.focus();
+        else this.focus();
     }
 
     /**
@@ -324,9 +347,7 @@ export class CardView {
         const view = this.card.View();
         this.renderChildren(view);
         const chosen = view.chosen !== '';
-        showText(this.title, chosen
-            ? `${view.chosenName}\u3000の\u3000九九カード\u3000\u3000はなまる\u3000${fullWidth(view.stamps)}こ`
-            : '九九カード');
+        showText(this.title, view.title);
         this.rename.disabled = !chosen;
         this.remove.disabled = !chosen;
         this.exportButton.disabled = view.children.length === 0;
@@ -336,7 +357,7 @@ export class CardView {
             if (chosen) this.renderHistory();
             else this.history.close();
         }
-        this.welcome.hidden = chosen;
+        this.welcome.hidden = !view.welcome;
         this.sheet.hidden = !chosen;
         for (const cell of view.cells) this.renderCell(cell);
         this.renderMisses(view);
@@ -376,38 +397,43 @@ export class CardView {
     renderCell(cell) {
         const button = this.cells.get(cell.id);
         if (!button) return;
-        const name = `${cell.title}\u3000${cellText(cell)}`;
-        if (button.getAttribute('aria-label') === name && button.title === `${cell.title}\u3000めやす\u3000${cell.target}`) return;
-        button.setAttribute('aria-label', name);
-        button.title = `${cell.title}\u3000めやす\u3000${cell.target}`;
+        button.classList.toggle('marked', cell.marked);
+        if (button.getAttribute('aria-label') === cell.name && button.title === cell.tip) return;
+        button.setAttribute('aria-label', cell.name);
+        button.title = cell.tip;
         button.classList.toggle('passed', cell.passed);
-        const lines = element('span', { class: 'card-cell-text', 'aria-hidden': 'true' }, [
-            // A space ends the first line where a second follows, so that what shows reads as
-            // part of the cell's name; at the end of the line it takes no room.
-            element('span', { class: 'card-cell-first' }, [(cell.passed && cell.firstPass ? cell.firstPass : 'まだ')
-                + (cell.best ? ' ' : '')]),
-            ...(cell.best ? [element('span', { class: 'card-cell-best' },
-                ['いちばん\u3000', element('span', { class: 'card-cell-time' }, [cell.best])])] : []),
-        ]);
-        button.replaceChildren(...(cell.passed ? [stamp()] : []), lines);
+        const first = element('span', { class: 'card-cell-first' });
+        // A space ends the first line where a second follows, so that what shows reads as part
+        // of the cell's name; at the end of the line it takes no room.
+        showText(first, cell.first + (cell.bestLine ? ' ' : ''));
+        const lines = element('span', { class: 'card-cell-text', 'aria-hidden': 'true' }, [first]);
+        if (cell.bestLine) {
+            const [word, ...time] = cell.bestLine.split('\u3000');
+            const best = element('span', { class: 'card-cell-best' });
+            showText(best, `${word ?? ''}\u3000`);
+            const shown = element('span', { class: 'card-cell-time' });
+            showText(shown, time.join('\u3000'));
+            best.append(shown);
+            lines.append(best);
+        }
+        button.replaceChildren(...(cell.passed ? [stamp(this.drawing)] : []), lines);
     }
 
     /** @param {CardState} view */
     renderMisses(view) {
-        /** @type {string[]} */
-        const weak = [];
         this.facts.forEach((facts, r) => facts.forEach((fact, t) => {
             const isWeak = view.weak[r]?.[t] ?? false;
-            const said = expression(r + 1, t + 1);
-            if (isWeak) weak.push(said);
-            const name = `${said}\u3000${isWeak ? 'にがて' : 'にがてでは\u3000ない'}`;
+            const name = view.factNames[r]?.[t] ?? '';
             if (fact.getAttribute('aria-label') === name) return;
             fact.classList.toggle('weak', isWeak);
             fact.setAttribute('aria-label', name);
-            fact.replaceChildren(element('span', { 'aria-hidden': 'true' }, [String((r + 1) * (t + 1))]),
-                element('span', { class: 'visually-hidden' }, [name]));
+            const product = element('span', { 'aria-hidden': 'true' });
+            showText(product, String((r + 1) * (t + 1)));
+            const said = element('span', { class: 'visually-hidden' });
+            showText(said, name);
+            fact.replaceChildren(product, said);
         }));
-        showText(this.missesInWords, weak.length ? `にがて：${weak.join('、')}` : 'にがては　ありません');
+        showText(this.missesInWords, view.missesText);
         this.practise.disabled = view.weakCount === 0;
     }
 
@@ -417,10 +443,32 @@ export class CardView {
         });
     }
 
+    // Asked first, like removing; a name that cannot be one is refused before anything is asked.
     renameChild() {
         const chosen = this.card.View().chosen;
-        this.handlers.apply(() => this.card.RenameChild(chosen, this.name.value)).then((kept) => {
+        if (!chosen || this.renameDialog.open) return;
+        const question = this.card.RenameQuestion(chosen, this.name.value);
+        if (question.refusal) {
+            this.say(question.refusal);
+            return;
+        }
+        this.renaming = { id: chosen, name: this.name.value };
+        showText(this.renameQuestion, question.text);
+        this.renameDialog.returnValue = '';
+        this.renameDialog.showModal();
+        /** @type {HTMLElement} */ (this.renameDialog.querySelector('#child-rename-no')).focus();
+    }
+
+    renameAnswered() {
+        const renaming = this.renaming;
+        this.renaming = null;
+        if (this.renameDialog.returnValue !== 'rename' || !renaming) {
+            this.rename.focus();
+            return;
+        }
+        this.handlers.apply(() => this.card.RenameChild(renaming.id, renaming.name)).then((kept) => {
             if (kept) this.name.value = '';
+            this.rename.focus();
         });
     }
 
@@ -432,7 +480,7 @@ export class CardView {
         showText(this.question, this.card.RemovalWarning(chosen));
         this.dialog.returnValue = '';
         this.dialog.showModal();
-        // やめる is where the focus starts: a slip of Enter keeps the child.
+        // No is where the focus starts: a slip of Enter keeps the child.
         /** @type {HTMLElement} */ (this.dialog.querySelector('#child-remove-no')).focus();
     }
 
@@ -473,7 +521,7 @@ export class CardView {
     }
 
     /**
-     * Like removing a child: the question names the check, and やめる has the focus.
+     * Like removing a child: the question names the check, and no has the focus.
      * @param {string} id
      * @param {string} line
      */
@@ -522,13 +570,13 @@ export class CardView {
             return;
         }
         const url = URL.createObjectURL(new Blob([file.text], { type: 'application/json' }));
-        const link = element('a', { href: url, download: `kuku-card-${everyone ? 'みんな' : view.chosenName}.json`, hidden: true });
+        const link = element('a', { href: url, download: file.fileName, hidden: true });
         document.body.append(link);
         link.click();
         link.remove();
         // The download has taken the file by the time the page next idles.
         setTimeout(() => URL.revokeObjectURL(url), 60000);
-        this.say('');
+        this.say(file.said, false);
     }
 
     /**
@@ -545,7 +593,7 @@ export class CardView {
         try {
             return new Uint8Array(await file.slice(0, this.card.MaxFileBytes() + 1).arrayBuffer());
         } catch {
-            this.say('ファイルを　よめませんでした');
+            this.say(this.words.notRead);
             return null;
         }
     }

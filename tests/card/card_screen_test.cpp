@@ -1,0 +1,500 @@
+// The card screen as both front ends draw it: each case drives it by events, as a tap or a key
+// reaches it, against a store that answers later (the page's) or refuses, and reads the view.
+
+#include "card/card_file.h"
+#include "card/card_screen.h"
+#include "card/card_texts.h"
+#include "card/check_history.h"
+#include "card/record_text.h"
+#include "card_records.h"
+#include "seeded_random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace kuku::card {
+namespace {
+
+using test_support::Check;
+using test_support::SeededRandom;
+using test_support::TestNow;
+
+// A store that keeps what it is told and answers when the test says so, or at once.
+class FakeStore final : public CardStorePort {
+public:
+    void Write(const CardWrite& write) override {
+        ++writes;
+        lastBefore = write.before;
+        lastAfter = write.after;
+        tickets.push_back(write.ticket);
+        if (answerAtOnce)
+            Answer();
+    }
+    void Answer(std::optional<Refusal> refused = std::nullopt) {
+        ASSERT_FALSE(tickets.empty());
+        const int ticket = tickets.front();
+        tickets.pop_front();
+        screen->Stored(ticket, refused);
+    }
+    CardScreen* screen = nullptr;
+    bool answerAtOnce = true;
+    int writes = 0;
+    std::deque<int> tickets;
+    CardBook lastBefore, lastAfter;
+};
+
+class FixedClock final : public CardClock {
+public:
+    std::int64_t NowMs() const override { return TestNow; }
+    int MinuteOfDay(std::int64_t utcMs) const override { return int((utcMs / 60'000) % (24 * 60)); }
+};
+
+class CardScreenTest : public ::testing::Test {
+protected:
+    CardScreenTest() { store.screen = &screen; }
+
+    void Add(std::u16string_view name) {
+        screen.NameTyped(name);
+        screen.AddTapped();
+    }
+    const CardScreenView& View() const { return screen.View(); }
+    std::vector<std::u16string> Names() const {
+        std::vector<std::u16string> names;
+        for (const CardChildView& child : View().children)
+            names.push_back(child.name);
+        return names;
+    }
+    std::u16string ChosenName() const {
+        for (const CardChildView& child : View().children)
+            if (child.chosen)
+                return child.name;
+        return {};
+    }
+    const CardCellView& Cell(CardCell cell) const {
+        for (const CardCellView& shown : View().cells)
+            if (shown.cell == cell)
+                return shown;
+        throw std::logic_error("no such cell");
+    }
+    // A check of `cell` opened from the card and saved, as the check screen hands it.
+    void SaveCheck(CardCell cell, std::int64_t ms, std::initializer_list<int> missed,
+                   std::uint64_t id) {
+        screen.CellTapped(cell);
+        ASSERT_EQ(View().check, CheckState::Open);
+        screen.Record(Check(cell, ms, missed, id));
+    }
+
+    FakeStore store;
+    FixedClock clock;
+    SeededRandom random{7};
+    CardScreen screen{store, clock, random};
+};
+
+TEST(CardCells, EachIdNamesItsCellAndNoOther) {
+    std::vector<std::string> ids;
+    for (const CardCell cell : CardCells()) {
+        ASSERT_TRUE(IsCardCell(cell));
+        ids.push_back(CellId(cell));
+        EXPECT_EQ(CellNamed(ids.back()), cell);
+    }
+    EXPECT_EQ(ids.front(), "card-cell-1-ascending");
+    EXPECT_EQ(ids[19], "card-cell-7-descending");
+    EXPECT_EQ(ids.back(), "card-cell-all-ascending");
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+    EXPECT_FALSE(CellNamed("card-cell-all-descending"));
+    EXPECT_FALSE(CellNamed("card-cell-0-ascending"));
+}
+
+TEST(CardStamp, TenPetalsAndASpiralInsideTheBox) {
+    const StampDrawing& stamp = Stamp();
+    EXPECT_EQ(stamp.petals.size(), 10u);
+    EXPECT_GT(stamp.spiral.size(), 100u);
+    for (const auto& point : stamp.petals) {
+        EXPECT_GE(point[0] - stamp.petalRadius, 0);
+        EXPECT_LE(point[0] + stamp.petalRadius, 100);
+    }
+}
+
+// What a store kept loads one way on both sides.
+TEST(KeptRecords, AMissingChoiceIsTheFirstChildAndBadTargetsTheDefaults) {
+    SeededRandom random(3);
+    CardBook records = AddChild({}, u"はなこ", random, TestNow).Take();
+    records = AddChild(records, u"あきら", random, TestNow).Take();
+    // A child an older page kept by name, carried forward with the id its name gives.
+    CardBook older;
+    older.children.push_back({LegacyChildId(u"ゆき"), u"ゆき", TestNow, {}, {}});
+    records = Merge(records, older).Take();
+    const ChildId hanako = test_support::IdOf(records, u"はなこ");
+    const Targets strict{70, 90, 120, 600};
+    std::u16string hanakoId;
+    for (const char c : IdText(hanako))
+        hanakoId.push_back(char16_t(c));
+    struct Case {
+        const char* name;
+        std::optional<std::u16string> chosen;
+        std::optional<Targets> targets;
+        std::u16string shown;
+        Targets kept;
+    };
+    const Case cases[] = {
+        {"nothing kept", std::nullopt, std::nullopt, u"あきら", {}},
+        {"kept by id", hanakoId, strict, u"はなこ", strict},
+        {"a removed child", u"0123456789abcdef0123456789abcdef", strict, u"あきら", strict},
+        {"an older page's name", u"ゆき", std::nullopt, u"ゆき", {}},
+        {"a target below a second", std::nullopt, Targets{5, 100, 150, 850}, u"あきら", {}},
+        {"a target over ten minutes", std::nullopt, Targets{100, 100, 150, 6001}, u"あきら", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CardBook book = Kept(records, {c.chosen, c.targets});
+        ASSERT_TRUE(book.chosen);
+        EXPECT_EQ(FindChild(book, *book.chosen)->name, c.shown);
+        EXPECT_EQ(book.targets, c.kept);
+    }
+    EXPECT_FALSE(Kept(CardBook{}, {u"はなこ", {}}).chosen);
+}
+
+TEST_F(CardScreenTest, TheWelcomeShowsOnlyWithNoChild) {
+    EXPECT_EQ(View().page, CardPage::Welcome);
+    EXPECT_TRUE(View().welcome.shown);
+    EXPECT_EQ(View().welcome.text, CardWordText(CardWord::Welcome));
+    Add(u"たろう");
+    EXPECT_FALSE(View().welcome.shown);
+    EXPECT_EQ(View().page, CardPage::Card);
+
+    // Forty children loaded with no choice kept: one is chosen, never the welcome.
+    SeededRandom seeds(11);
+    CardBook many;
+    for (int i = 0; i < MaxChildren; ++i)
+        many = AddChild(many, u"こ" + FullWidthNumber(i), seeds, TestNow).Take();
+    screen.Loaded(Kept(many, {}));
+    EXPECT_FALSE(View().welcome.shown);
+    EXPECT_EQ(View().page, CardPage::Card);
+    EXPECT_EQ(ChosenName(), u"こ０");
+}
+
+TEST(CardScreenLayout, TheDesktopsWelcomePointsLeft) {
+    FakeStore store;
+    FixedClock clock;
+    SeededRandom random(1);
+    CardScreen screen(store, clock, random, {.nameBeside = true, .printsPdf = true});
+    EXPECT_EQ(screen.View().welcome.text, CardWordText(CardWord::WelcomeBeside));
+    EXPECT_EQ(screen.View().print.text, CardWordText(CardWord::PrintPdf));
+}
+
+TEST_F(CardScreenTest, TheChildJustAddedIsChosenAndSaid) {
+    Add(u"たろう");
+    Add(u"あきら");
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"あきら", u"たろう"}));
+    EXPECT_EQ(ChosenName(), u"あきら");
+    EXPECT_EQ(View().message.text, AddedMessage(u"あきら"));
+    EXPECT_FALSE(View().messageIsError);
+    EXPECT_TRUE(View().name.text.empty());
+    EXPECT_EQ(View().focus, "child-name");
+}
+
+TEST_F(CardScreenTest, RefusalsAreSaidAsErrorsAndKeepTheCard) {
+    Add(u"たろう");
+    const int serial = View().messageSerial;
+    Add(u"たろう");
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::NameTaken));
+    EXPECT_TRUE(View().messageIsError);
+    EXPECT_TRUE(View().message.shown);
+    EXPECT_GT(View().messageSerial, serial);
+    EXPECT_EQ(View().name.text, u"たろう"); // what was typed stays, to be mended
+    EXPECT_EQ(Names().size(), 1u);
+    // The same refusal again is said again.
+    const int again = View().messageSerial;
+    screen.AddTapped();
+    EXPECT_GT(View().messageSerial, again);
+}
+
+TEST_F(CardScreenTest, AChangeShowsOnlyOnceTheStoreKeptIt) {
+    store.answerAtOnce = false;
+    Add(u"たろう");
+    EXPECT_TRUE(View().busy);
+    EXPECT_TRUE(Names().empty());
+    Add(u"はなこ"); // while a write is awaited nothing else starts
+    EXPECT_EQ(store.writes, 1);
+    store.Answer();
+    EXPECT_FALSE(View().busy);
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"たろう"});
+}
+
+TEST_F(CardScreenTest, RenamingAsksFirst) {
+    Add(u"たろう");
+    screen.NameTyped(u"じろう");
+    screen.RenameTapped();
+    EXPECT_EQ(View().question.asked, CardQuestion::RenameChild);
+    EXPECT_EQ(View().question.text, RenameQuestion(u"たろう", u"じろう"));
+    EXPECT_EQ(View().focus, "card-question-no");
+    EXPECT_EQ(store.writes, 1); // nothing written yet
+    screen.Answered(false);
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"たろう"});
+    EXPECT_EQ(View().focus, "child-rename");
+
+    screen.RenameTapped();
+    screen.Answered(true);
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"じろう"});
+    EXPECT_EQ(View().message.text, RenamedMessage(u"じろう"));
+
+    // A name that cannot be one is refused before anything is asked.
+    screen.NameTyped(u"");
+    screen.RenameTapped();
+    EXPECT_EQ(View().question.asked, CardQuestion::None);
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::NameEmpty));
+}
+
+TEST_F(CardScreenTest, RemovingAsksWithWhatGoesAndChoosesTheFirstLeft) {
+    Add(u"たろう");
+    Add(u"はなこ");
+    SaveCheck({7, CheckOrder::Descending}, 9'000, {}, 1);
+    screen.CheckClosed();
+    screen.RemoveTapped();
+    EXPECT_EQ(View().question.asked, CardQuestion::RemoveChild);
+    EXPECT_EQ(
+        View().question.text,
+        u"「はなこ」の　きろく（カードの　きろく　１こ、はなまる　１こ）が　ぜんぶ　きえます。"
+        u"けしますか？");
+    EXPECT_EQ(View().question.text.find(u"けんてい"), std::u16string::npos);
+    EXPECT_TRUE(screen.Key(CardKey::Escape)); // Escape is no
+    EXPECT_EQ(Names().size(), 2u);
+    screen.RemoveTapped();
+    screen.Answered(true);
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"たろう"});
+    EXPECT_EQ(ChosenName(), u"たろう");
+    EXPECT_EQ(View().message.text, RemovedMessage(u"はなこ"));
+    screen.RemoveTapped();
+    screen.Answered(true);
+    EXPECT_EQ(View().page, CardPage::Welcome);
+    EXPECT_TRUE(View().welcome.shown);
+}
+
+TEST_F(CardScreenTest, ASavedCheckMarksItsCellAndHoldsTheFocus) {
+    Add(u"たろう");
+    store.answerAtOnce = false;
+    const CardCell seven{7, CheckOrder::Descending};
+    SaveCheck(seven, 9'000, {}, 1);
+    EXPECT_EQ(View().check, CheckState::Saving);
+    EXPECT_FALSE(Cell(seven).shown.passed); // not before the store kept it
+    // Only the child's own records go to the store.
+    EXPECT_EQ(store.lastAfter.children.size(), 1u);
+    store.Answer();
+    EXPECT_EQ(View().check, CheckState::Saved);
+    EXPECT_TRUE(Cell(seven).shown.passed);
+    EXPECT_TRUE(Cell(seven).marked);
+    EXPECT_EQ(std::count_if(View().cells.begin(), View().cells.end(),
+                            [](const CardCellView& cell) { return cell.marked; }),
+              1);
+    EXPECT_EQ(Cell(seven).control.name,
+              u"７のだん　さがり　はなまる　１２がつ１６にち　いちばん　９.０びょう");
+    EXPECT_EQ(View().message.text, u"７のだん　さがりを　きろくしました。はなまる！");
+    screen.CheckClosed();
+    EXPECT_EQ(View().focus, "card-cell-7-descending");
+    // Enter on the cell opens its check again: it never leaves the card.
+    EXPECT_TRUE(screen.Key(CardKey::Enter));
+    EXPECT_EQ(View().check, CheckState::Open);
+    EXPECT_FALSE(Cell(seven).marked);
+}
+
+TEST_F(CardScreenTest, AFailedSaveIsSaidAndTheCellDoesNotPretend) {
+    Add(u"たろう");
+    store.answerAtOnce = false;
+    const CardCell all{AllRows, CheckOrder::Ascending};
+    SaveCheck(all, 80'000, {}, 1);
+    store.Answer(Refusal::RecordsNotSaved);
+    EXPECT_EQ(View().check, CheckState::SaveFailed);
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::RecordsNotSaved));
+    EXPECT_TRUE(View().messageIsError);
+    EXPECT_FALSE(Cell(all).shown.passed);
+    EXPECT_EQ(Cell(all).control.text, u"まだ");
+    EXPECT_FALSE(Cell(all).marked);
+    // The check stays open and may be saved again.
+    screen.Record(Check(all, 80'000, {}, 1));
+    store.Answer();
+    EXPECT_TRUE(Cell(all).shown.passed);
+    EXPECT_EQ(View().check, CheckState::Saved);
+}
+
+TEST_F(CardScreenTest, TheCellsSayTheirStateInWords) {
+    Add(u"たろう");
+    SaveCheck({3, CheckOrder::Shuffled}, 20'000, {}, 1); // slower than the target: no stamp
+    screen.CheckClosed();
+    const CardCellView& slow = Cell({3, CheckOrder::Shuffled});
+    EXPECT_EQ(slow.first, u"まだ");
+    EXPECT_EQ(slow.best, u"いちばん　２０.０びょう");
+    EXPECT_EQ(slow.control.name, u"３のだん　バラ　まだ　いちばん　２０.０びょう");
+    EXPECT_EQ(slow.control.tip, u"３のだん　バラ　めやす　１５.０びょう");
+    EXPECT_EQ(Cell({1, CheckOrder::Ascending}).control.name, u"１のだん　あがり　まだ");
+}
+
+TEST_F(CardScreenTest, ImportsSayWhatTheyAdded) {
+    SeededRandom other(99);
+    CardBook file = AddChild({}, u"はなこ", other, TestNow).Take();
+    file = AddChild(file, u"じろう", other, TestNow).Take();
+    file = Choose(file, test_support::IdOf(file, u"はなこ")).Take();
+    file = Record(file, Check({2, CheckOrder::Ascending}, 8'000, {}, 5)).Take();
+    const std::string bytes = Export(file).Value();
+
+    screen.ImportBytes(bytes);
+    EXPECT_EQ(View().message.text, ImportedMessage(2, 1));
+    EXPECT_EQ(View().message.text, u"ファイルから　こども　２にん、きろく　１こを　いれました");
+    EXPECT_FALSE(View().messageIsError);
+    EXPECT_EQ(ChosenName(), u"じろう"); // the first, so the card shows someone
+    EXPECT_FALSE(View().welcome.shown);
+
+    screen.ImportBytes(bytes);
+    EXPECT_EQ(View().message.text, ImportedMessage(0, 0));
+
+    file = Record(file, Check({2, CheckOrder::Descending}, 8'000, {}, 6)).Take();
+    screen.ImportBytes(Export(file).Value());
+    EXPECT_EQ(View().message.text, u"ファイルから　きろく　１こを　いれました");
+
+    screen.ImportBytes("{\"format\":\"other\"}");
+    EXPECT_TRUE(View().messageIsError);
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::NotCardFile));
+    EXPECT_FALSE(screen.ImportSize(MaxFileBytes + 1));
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::FileTooLarge));
+    EXPECT_EQ(View().importCap, MaxFileBytes);
+}
+
+TEST_F(CardScreenTest, ExportsSayWhatTheyWrote) {
+    Add(u"たろう");
+    Add(u"はなこ");
+    SaveCheck({5, CheckOrder::Ascending}, 7'000, {}, 1);
+    screen.CheckClosed();
+    screen.ExportTapped();
+    EXPECT_EQ(View().exporting.fileName, u"kuku-card-はなこ.json");
+    ASSERT_TRUE(ReadCardFile(View().exporting.bytes).Ok());
+    EXPECT_EQ(ReadCardFile(View().exporting.bytes).Value().children.size(), 1u);
+    screen.Exported(u"kuku-card-はなこ.json");
+    EXPECT_EQ(View().message.text,
+              u"「kuku-card-はなこ.json」に　こども　１にん、きろく　１こを　だしました");
+    screen.ExportAllToggled(true);
+    const int serial = View().exporting.serial;
+    screen.ExportTapped();
+    EXPECT_GT(View().exporting.serial, serial);
+    EXPECT_EQ(View().exporting.fileName, u"kuku-card-みんな.json");
+    screen.ExportNotWritten();
+    EXPECT_TRUE(View().messageIsError);
+    EXPECT_EQ(View().message.text, CardWordText(CardWord::NotWritten));
+}
+
+TEST_F(CardScreenTest, TargetsOutOfRangeAreRefusedAndShownAsKept) {
+    Add(u"たろう");
+    screen.TargetEdited(0, 70);
+    EXPECT_EQ(View().targets[0].tenths, 70);
+    EXPECT_EQ(View().message.text, TargetsSavedMessage());
+    screen.TargetEdited(3, MaxTargetTenths + 1);
+    EXPECT_EQ(View().targets[3].tenths, Targets{}.allRowsTenths);
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::TargetOutOfRange));
+    EXPECT_EQ(View().targets[3].id, "card-target-all");
+    EXPECT_EQ(View().targets[1].control.name, u"さがりの　めやす");
+}
+
+TEST_F(CardScreenTest, TheHistoryListsNewestFirstAndAsksBeforeRemoving) {
+    Add(u"たろう");
+    const CardCell two{2, CheckOrder::Ascending};
+    SaveCheck(two, 8'000, {}, 1);
+    screen.CheckClosed();
+    SaveCheck(two, 12'000, {3}, 2);
+    screen.CheckClosed();
+    screen.HistoryTapped();
+    ASSERT_TRUE(View().history.open);
+    EXPECT_EQ(View().history.choices[View().history.choice].id, "card-cell-2-ascending");
+    ASSERT_EQ(View().history.entries.size(), 2u);
+    EXPECT_EQ(View().history.entries[0].removeId, "card-remove-check-1");
+    EXPECT_NE(View().history.entries[0].line.find(u"まちがい　１こ"), std::u16string::npos);
+    EXPECT_NE(View().history.entries[1].line.find(u"はなまる"), std::u16string::npos);
+
+    screen.RemoveCheckTapped(1);
+    EXPECT_EQ(View().question.asked, CardQuestion::RemoveCheck);
+    EXPECT_EQ(View().question.text, std::u16string(HistoryWordText(HistoryWord::Question)) + u"\n" +
+                                        View().history.entries[1].line);
+    screen.Answered(false);
+    EXPECT_EQ(View().history.entries.size(), 2u);
+    EXPECT_EQ(View().focus, "card-remove-check-2");
+    screen.RemoveCheckTapped(1);
+    screen.Answered(true);
+    EXPECT_EQ(View().history.entries.size(), 1u);
+    EXPECT_EQ(View().message.text, CheckRemovedMessage());
+    EXPECT_FALSE(Cell(two).shown.passed); // the stamp went with its check
+
+    EXPECT_TRUE(screen.Key(CardKey::Escape));
+    EXPECT_FALSE(View().history.open);
+    EXPECT_EQ(View().focus, "card-history-open");
+}
+
+TEST_F(CardScreenTest, ArrowsMoveThroughTheCellsAndEnterOpensTheCheck) {
+    Add(u"たろう");
+    screen.Focused("card-cell-1-ascending");
+    struct Step {
+        CardKey key;
+        const char* focus;
+    } steps[] = {
+        {CardKey::Right, "card-cell-1-descending"}, {CardKey::Right, "card-cell-1-shuffled"},
+        {CardKey::Right, "card-cell-1-shuffled"},   {CardKey::Down, "card-cell-2-shuffled"},
+        {CardKey::End, "card-cell-all-ascending"},  {CardKey::Up, "card-cell-9-ascending"},
+        {CardKey::Down, "card-cell-all-ascending"}, {CardKey::Home, "card-cell-1-ascending"},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(screen.Key(step.key));
+        EXPECT_EQ(View().focus, step.focus);
+    }
+    EXPECT_TRUE(screen.Key(CardKey::Space));
+    EXPECT_EQ(View().check, CheckState::Open);
+    ASSERT_TRUE(View().checkRequest);
+    EXPECT_EQ(View().checkRequest->childName, u"たろう");
+    EXPECT_EQ(View().checkRequest->cell, (CardCell{1, CheckOrder::Ascending}));
+    // A key elsewhere is the front end's own (a button's Enter presses it).
+    screen.Focused("card-export");
+    EXPECT_FALSE(screen.Key(CardKey::Enter));
+    // Enter in the name field adds, and is taken.
+    screen.Focused("child-name");
+    screen.NameTyped(u"はなこ");
+    EXPECT_TRUE(screen.Key(CardKey::Enter));
+    EXPECT_EQ(Names().size(), 2u);
+}
+
+TEST_F(CardScreenTest, RecordsOnlyShownOfferNoChange) {
+    SeededRandom other(5);
+    CardBook kept = AddChild({}, u"たろう", other, TestNow).Take();
+    screen.Loaded(kept, Keeping::Damaged, u"/tmp/card.sqlite3");
+    EXPECT_TRUE(View().records.shown);
+    EXPECT_NE(View().records.text.find(u"/tmp/card.sqlite3"), std::u16string::npos);
+    EXPECT_TRUE(View().freshEmpty.shown);
+    EXPECT_FALSE(View().add.enabled);
+    EXPECT_FALSE(View().cells[0].control.enabled);
+    Add(u"はなこ");
+    EXPECT_EQ(store.writes, 0);
+    screen.FreshEmptyTapped();
+    EXPECT_EQ(View().question.asked, CardQuestion::FreshEmpty);
+    const int fresh = View().freshEmptySerial;
+    screen.Answered(true);
+    EXPECT_GT(View().freshEmptySerial, fresh);
+
+    screen.Loaded({}, Keeping::Damaged);
+    EXPECT_EQ(View().page, CardPage::Unread); // not "nobody is there"
+    EXPECT_FALSE(View().welcome.shown);
+}
+
+TEST_F(CardScreenTest, ThePractiseButtonOpensOnlyWithWeakFacts) {
+    Add(u"たろう");
+    EXPECT_FALSE(View().practise.enabled);
+    SaveCheck({7, CheckOrder::Ascending}, 9'000, {8}, 1);
+    screen.CheckClosed();
+    EXPECT_TRUE(View().practise.enabled);
+    EXPECT_TRUE(View().weak[6][7]);
+    EXPECT_EQ(View().factNames[6][7], u"７×８　にがて");
+    EXPECT_EQ(View().misses.tip, u"にがて：７×８");
+    screen.PractiseTapped();
+    ASSERT_TRUE(View().checkRequest);
+    EXPECT_FALSE(View().checkRequest->cell);
+    EXPECT_EQ(View().checkRequest->practice, (std::vector<FactId>{{7, 8}}));
+}
+
+} // namespace
+} // namespace kuku::card
