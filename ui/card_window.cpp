@@ -5,6 +5,7 @@
 #include "ui/appearance.h"
 #include "ui/card_history.h"
 #include "ui/card_paint.h"
+#include "ui/card_print.h"
 #include "ui/check_window.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -801,23 +801,15 @@ void CardWindow::Print() {
                                      QStringLiteral("kuku-card-%1.pdf").arg(ChosenName()));
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        const card::Child* chosen = Chosen();
-        if (!chosen)
+        const std::optional<card::PrintSheet> sheet = card::MakePrintSheet(book_);
+        if (!sheet)
             return;
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly)) {
             Say(NotWritten);
             return;
         }
-        {
-            QPdfWriter pdf(&out);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf.setResolution(300);
-            pdf.setTitle(FromU16(chosen->name) + QStringLiteral("の　九九カード"));
-            pdf.setCreator(QStringLiteral("kuku"));
-            PaintCardPage(pdf, *chosen, font());
-        }
+        WritePrintPdf(out, *sheet, font());
         if (!out.commit()) {
             Say(NotWritten);
             return;
