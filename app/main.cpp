@@ -16,6 +16,7 @@ int main(int argc, char*[]) {
     QApplication app(qtArgc, qtArgv);
     QApplication::setDesktopFileName(QStringLiteral("io.github.kuku.Kuku"));
     kuku::ApplyAppearance(app);
+    kuku::SpeakJapanese(app);
     kuku::CloseWindowsOnTerminationSignals(app);
 
     const auto window = kuku::MainWindow::Open();
