@@ -1,7 +1,8 @@
 #include "card/print_sheet.h"
 
 #include "card/check_session.h"
-#include "drill/fact_table.h"
+#include "base/fact_table.h"
+#include "base/full_width.h"
 
 namespace kuku::card {
 namespace {

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace kuku {
+namespace kuku::ui {
 
 void ApplyAppearance(QApplication& app) {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -59,4 +59,4 @@ QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold) {
     return font;
 }
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 const QColor StampRed(0xD7, 0x26, 0x1E);
@@ -72,7 +72,7 @@ void PaintStamp(QPainter& painter, QPointF centre, qreal radius) {
 }
 
 QString FromU16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QStringView(text).toString();
 }
 
 QString FullWidthNumber(int number) {
@@ -177,4 +177,4 @@ void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& mi
     painter.restore();
 }
 
-} // namespace kuku
+} // namespace kuku::ui

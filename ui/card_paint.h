@@ -12,7 +12,7 @@
 
 class QPainter;
 
-namespace kuku {
+namespace kuku::ui {
 
 QString FromU16(std::u16string_view text);
 
@@ -38,4 +38,4 @@ void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& mi
 // The teacher's red はなまる of a passed cell, on the screen and on paper.
 void PaintStamp(QPainter& painter, QPointF centre, qreal radius);
 
-} // namespace kuku
+} // namespace kuku::ui

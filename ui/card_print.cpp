@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 // Ink that still reads when the printer has only black: the stamp's red prints a mid grey, and a
@@ -194,4 +194,4 @@ void WritePrintPdf(QIODevice& out, const card::PrintSheet& sheet, const QFont& f
     PaintPrintSheet(pdf, sheet, font);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -11,7 +11,7 @@
 class QIODevice;
 class QPagedPaintDevice;
 
-namespace kuku {
+namespace kuku::ui {
 
 // The sheet on one page of `device`, whose page size the caller sets (A4, no margins).
 void PaintPrintSheet(QPagedPaintDevice& device, const card::PrintSheet& sheet, const QFont& font);
@@ -19,4 +19,4 @@ void PaintPrintSheet(QPagedPaintDevice& device, const card::PrintSheet& sheet, c
 // The sheet as a one-page A4 PDF written to `out`, titled with the sheet's title.
 void WritePrintPdf(QIODevice& out, const card::PrintSheet& sheet, const QFont& font);
 
-} // namespace kuku
+} // namespace kuku::ui

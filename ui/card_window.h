@@ -20,8 +20,8 @@
 // damaged records the card can start afresh, from a card file or empty, in a new database; the
 // damaged one is never written.
 
+#include "base/clock.h"
 #include "card/card_book.h"
-#include "drill/clock.h"
 #include "store/card_store.h"
 
 #include <QFileDialog>
@@ -41,7 +41,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 
-namespace kuku {
+namespace kuku::ui {
 
 class CardCellButton;
 class CardHistoryDialog;
@@ -99,7 +99,7 @@ private:
                             const QString& filter, const QString& suggested);
 
     const Clock& clock_;
-    std::unique_ptr<card::RandomSource> random_;
+    std::unique_ptr<RandomSource> random_;
     store::CardStore store_;
     card::CardBook book_;
     enum class Keeping { Kept, Damaged, Newer, NotWritable, NotOpened };
@@ -133,4 +133,4 @@ private:
     QPointer<CardHistoryDialog> historyDialog_;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 // A frame at 60 Hz: the stopwatch never shows a time older than that.
@@ -40,8 +40,8 @@ bool IsGoKey(int key) {
 } // namespace
 
 CheckWindow::CheckWindow(Subject subject, const card::Targets& targets, const Clock& clock,
-                         card::RandomSource& random,
-                         std::function<void(const card::CheckRecord&)> keep, QWidget* parent)
+                         RandomSource& random, std::function<void(const card::CheckRecord&)> keep,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window)
     , subject_(std::move(subject))
     , targets_(targets)
@@ -337,10 +337,7 @@ void CheckWindow::Wrong() {
 
 void CheckWindow::SubmitAnswer() {
     const QString text = answer_->text();
-    const card::AnswerOutcome outcome =
-        session_->Answer(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                             static_cast<std::size_t>(text.size())),
-                         clock_.Now());
+    const card::AnswerOutcome outcome = session_->Answer(text.toStdU16String(), clock_.Now());
     if (outcome == card::AnswerOutcome::NotANumber || outcome == card::AnswerOutcome::NotAsked) {
         answer_->selectAll();
         return;
@@ -440,4 +437,4 @@ void CheckWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

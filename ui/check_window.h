@@ -6,9 +6,9 @@
 // session's phase. The stopwatch is redrawn at every frame from the clock, so what it shows is
 // never older than a frame and never counted from the frames themselves.
 
+#include "base/clock.h"
 #include "card/card_book.h"
 #include "card/check_session.h"
-#include "drill/clock.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -23,7 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace kuku {
+namespace kuku::ui {
 
 class CheckWindow : public QWidget {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     };
     // `keep` is handed the record once the check is saved; the window then closes.
     CheckWindow(Subject subject, const card::Targets& targets, const Clock& clock,
-                card::RandomSource& random, std::function<void(const card::CheckRecord&)> keep,
+                RandomSource& random, std::function<void(const card::CheckRecord&)> keep,
                 QWidget* parent);
     ~CheckWindow() override;
 
@@ -65,7 +65,7 @@ private:
     Subject subject_;
     card::Targets targets_;
     const Clock& clock_;
-    card::RandomSource& random_;
+    RandomSource& random_;
     std::function<void(const card::CheckRecord&)> keep_;
     std::optional<card::CheckSession> session_;
     QTimer frames_;
@@ -91,4 +91,4 @@ private:
     QPushButton* abandon_ = nullptr;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -21,7 +21,7 @@ class QtTextsTest : public QObject {
 private slots:
     void initTestCase() {
         ApplyAppearance();
-        SpeakJapanese(*static_cast<QApplication*>(QCoreApplication::instance()));
+        ui::SpeakJapanese(*static_cast<QApplication*>(QCoreApplication::instance()));
         QVERIFY(settings_.Ready());
     }
 
