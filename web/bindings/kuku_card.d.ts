@@ -88,6 +88,22 @@ export interface CardView {
     weakCount: number;
 }
 
+// The print-out of the chosen child's card (card/print_sheet.h): every text it shows, and which
+// facts are にがて.
+export interface PrintSheet {
+    title: string; // 「はなこ　の　九九カード」
+    stamps: string; // 「はなまる　１２こ」
+    orders: string[]; // the columns' heads: あがり, さがり, バラ
+    rows: { label: string; cells: { passed: boolean; first: string; best: string }[] }[]; // 1のだん to 9のだん, ぜんぶ
+    weakHeading: string;
+    mapCorner: string; // 「×」
+    numbers: string[]; // the map's heads, 「１」 to 「９」
+    map: { product: string; weak: boolean }[][]; // [row - 1][times - 1]
+    legend: string; // what marks a にがて fact on the map
+    weakCount: string; // 「にがて　１２こ」, 「にがては　ありません」
+    weakLines: { label: string; facts: string[] }[]; // the だん with にがて facts, each fact whole
+}
+
 export type CheckPhase =
     | 'ready' // the title shown, はじめ awaited
     | 'reciting' // the stopwatch runs until おわり
@@ -173,6 +189,7 @@ export interface Card {
     HasVersion1(): boolean;
     CarryForward(): Outcome;
     View(): CardView;
+    PrintSheet(): PrintSheet | null; // null when nobody is chosen
     RemovalWarning(id: string): string;
     // The chosen child's checks of a cell (by its id, or 'practice'), newest first;
     // `minuteOfDay` gives a moment's minutes from midnight on the device's clock.
