@@ -91,17 +91,17 @@ export interface CardView {
 // The print-out of the chosen child's card (card/print_sheet.h): every text it shows, and which
 // facts are にがて.
 export interface PrintSheet {
-    title: string; // 「はなこ　の　九九カード」
-    stamps: string; // 「はなまる　１２こ」
-    orders: string[]; // the columns' heads: あがり, さがり, バラ
-    rows: { label: string; cells: { passed: boolean; first: string; best: string }[] }[]; // 1のだん to 9のだん, ぜんぶ
+    title: string; // the child's name and the card's
+    stamps: string; // how many stamps
+    orders: string[]; // the columns' heads, by order
+    rows: { label: string; cells: { passed: boolean; first: string; best: string }[] }[]; // rows 1 to 9, then all rows
     weakHeading: string;
-    mapCorner: string; // 「×」
-    numbers: string[]; // the map's heads, 「１」 to 「９」
+    mapCorner: string;
+    numbers: string[]; // the map's heads, 1 to 9
     map: { product: string; weak: boolean }[][]; // [row - 1][times - 1]
-    legend: string; // what marks a にがて fact on the map
-    weakCount: string; // 「にがて　１２こ」, 「にがては　ありません」
-    weakLines: { label: string; facts: string[] }[]; // the だん with にがて facts, each fact whole
+    legend: string; // what marks a weak fact on the map
+    weakCount: string; // how many weak facts, or that there are none
+    weakLines: { label: string; facts: string[] }[]; // the rows with weak facts, each fact whole
 }
 
 export type CheckPhase =

@@ -1,5 +1,5 @@
 // The print-out (card-print): the chosen child's card on one A4 page, built from the core's
-// PrintSheet just before the browser prints, whether from 「いんさつ」 or the browser's own menu.
+// PrintSheet just before the browser prints, whether from card-print or the browser's own menu.
 // It is a page of its own, shown only on paper (card.css's print-out section), so the card's
 // screen is never laid out for paper and the page's words are the core's.
 
