@@ -691,7 +691,7 @@ QFileDialog* CardWindow::FileDialog(QFileDialog::AcceptMode mode, const QString&
                                                         : QFileDialog::ExistingFile);
     dialog->setNameFilter(filter);
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    // Qt's own words for these would be English: kuku ships no Qt translation.
+    // The card's own kana for what it asks; the rest of the dialog is in Qt's Japanese.
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("ばしょ"));
     dialog->setLabelText(QFileDialog::FileName, QStringLiteral("ファイルめい"));
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("しゅるい"));
