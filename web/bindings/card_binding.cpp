@@ -14,6 +14,7 @@
 #include "card/check_session.h"
 #include "card/messages.h"
 #include "card/record_text.h"
+#include "web/bindings/print_binding.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -408,6 +409,8 @@ public:
         view.set("weakCount", weakCount);
         return view;
     }
+
+    val PrintSheet() const { return PrintSheetValue(book_); }
 
     std::u16string RemovalWarning(const std::string& id) const {
         const Child* child = Find(id);
@@ -824,6 +827,7 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("HasVersion1", &PageCard::HasVersion1)
         .function("CarryForward", &PageCard::CarryForward)
         .function("View", &PageCard::View)
+        .function("PrintSheet", &PageCard::PrintSheet)
         .function("RemovalWarning", &PageCard::RemovalWarning)
         .function("History", &PageCard::History)
         .function("HistoryChoices", &PageCard::HistoryChoices)

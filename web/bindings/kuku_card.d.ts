@@ -99,6 +99,22 @@ export interface CardView {
     missesText: string; // the にがて facts in words; '' with no child
 }
 
+// The print-out of the chosen child's card (card/print_sheet.h): every text it shows, and which
+// facts are にがて.
+export interface PrintSheet {
+    title: string; // the child's name and the card's
+    stamps: string; // how many stamps
+    orders: string[]; // the columns' heads, by order
+    rows: { label: string; cells: { passed: boolean; first: string; best: string }[] }[]; // rows 1 to 9, then all rows
+    weakHeading: string;
+    mapCorner: string;
+    numbers: string[]; // the map's heads, 1 to 9
+    map: { product: string; weak: boolean }[][]; // [row - 1][times - 1]
+    legend: string; // what marks a weak fact on the map
+    weakCount: string; // how many weak facts, or that there are none
+    weakLines: { label: string; facts: string[] }[]; // the rows with weak facts, each fact whole
+}
+
 export type CheckPhase =
     | 'ready' // the title shown, はじめ awaited
     | 'reciting' // the stopwatch runs until おわり
@@ -184,6 +200,7 @@ export interface Card {
     HasVersion1(): boolean;
     CarryForward(): Outcome;
     View(): CardView;
+    PrintSheet(): PrintSheet | null; // null when nobody is chosen
     RemovalWarning(id: string): string;
     // The chosen child's checks of a cell (by its id, or 'practice'), newest first;
     // `minuteOfDay` gives a moment's minutes from midnight on the device's clock.

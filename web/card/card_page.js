@@ -19,6 +19,7 @@ import KukuCard from './kuku_card.js';
 import { CardStore, RecordsMoved } from './card_store.js';
 import { CardView } from './card_view.js';
 import { CheckView } from './check_view.js';
+import { printOut } from './card_print.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').Outcome} Outcome */
@@ -129,7 +130,7 @@ class CardScreens {
             save: (session) => this.save(session),
             close: () => this.closeCheck(),
         });
-        document.body.append(this.cardView.root, this.checkView.root);
+        document.body.append(this.cardView.root, this.checkView.root, printOut(card));
         // The card first shows the chosen child from a quick read of the records; once it is on
         // the screen the whole book is read and loaded, which with a class of 40 takes the core a
         // tenth of a second. Nothing changes the book before it is whole.
