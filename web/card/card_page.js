@@ -130,7 +130,7 @@ class CardScreens {
             save: (session) => this.save(session),
             close: () => this.closeCheck(),
         });
-        document.body.append(this.cardView.root, this.checkView.root, printOut(card));
+        document.body.append(this.cardView.root, this.checkView.root, printOut(card, runtime.Stamp()));
         // The card first shows the chosen child from a quick read of the records; once it is on
         // the screen the whole book is read and loaded, which with a class of 40 takes the core a
         // tenth of a second. Nothing changes the book before it is whole.

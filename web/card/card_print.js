@@ -7,6 +7,7 @@ import { element, stamp } from './card_dom.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').PrintSheet} PrintSheet */
+/** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */
 
 /**
  * A text that is never broken inside itself: a date, a time, a fact.
@@ -15,10 +16,13 @@ import { element, stamp } from './card_dom.js';
  */
 const whole = (text, className) => element('span', { class: `card-print-whole${className ? ` ${className}` : ''}` }, [text]);
 
-/** @param {PrintSheet['rows'][number]['cells'][number]} cell */
-function cellOf(cell) {
+/**
+ * @param {PrintSheet['rows'][number]['cells'][number]} cell
+ * @param {StampDrawing} drawing
+ */
+function cellOf(cell, drawing) {
     return element('td', { class: cell.passed ? 'card-print-cell passed' : 'card-print-cell' }, [
-        ...(cell.passed ? [stamp()] : []),
+        ...(cell.passed ? [stamp(drawing)] : []),
         element('span', { class: 'card-print-lines' }, [
             whole(cell.first, 'card-print-first'),
             ...(cell.best ? [whole(cell.best, 'card-print-best')] : []),
@@ -26,13 +30,16 @@ function cellOf(cell) {
     ]);
 }
 
-/** @param {PrintSheet} sheet */
-function cellsOf(sheet) {
+/**
+ * @param {PrintSheet} sheet
+ * @param {StampDrawing} drawing
+ */
+function cellsOf(sheet, drawing) {
     return element('table', { class: 'card-print-grid' }, [
         element('thead', {}, [element('tr', {}, [element('td'), ...sheet.orders.map((order) => element('th', { scope: 'col' }, [order]))])]),
         element('tbody', {}, sheet.rows.map((row) => element('tr', {}, [
             element('th', { scope: 'row' }, [whole(row.label)]),
-            ...row.cells.map(cellOf),
+            ...row.cells.map((cell) => cellOf(cell, drawing)),
         ]))),
     ]);
 }
@@ -63,14 +70,15 @@ function weakWordsOf(sheet) {
 /**
  * The sheet as the print-out's elements.
  * @param {PrintSheet} sheet
+ * @param {StampDrawing} drawing
  */
-function pageOf(sheet) {
+function pageOf(sheet, drawing) {
     return [
         element('header', { class: 'card-print-head' }, [
             element('h1', {}, [sheet.title]),
             element('p', { class: 'card-print-stamps' }, [whole(sheet.stamps)]),
         ]),
-        cellsOf(sheet),
+        cellsOf(sheet, drawing),
         element('section', { class: 'card-print-weak' }, [
             element('h2', {}, [sheet.weakHeading]),
             element('div', { class: 'card-print-weak-body' }, [mapOf(sheet), weakWordsOf(sheet)]),
@@ -82,13 +90,14 @@ function pageOf(sheet) {
  * Keeps the print-out of `card`'s chosen child ready for the browser's print: built afresh
  * before each print, empty when nobody is chosen.
  * @param {Card} card
+ * @param {StampDrawing} drawing the stamp as the core draws it
  * @returns {HTMLElement} the print-out's element, to be put in the page's body
  */
-export function printOut(card) {
+export function printOut(card, drawing) {
     const root = element('div', { id: 'card-print', class: 'card-print' });
     addEventListener('beforeprint', () => {
         const sheet = card.PrintSheet();
-        root.replaceChildren(...(sheet ? pageOf(sheet) : []));
+        root.replaceChildren(...(sheet ? pageOf(sheet, drawing) : []));
     });
     return root;
 }
