@@ -234,6 +234,8 @@ private:
     Time shownAt_{};
     std::u16string answer_;
     std::size_t focusedMiss_ = 0;
+    bool focusOnMiss_ = false;
+    std::optional<CheckRecord> pending_; // handed to the store, kept until it answers
     bool saving_ = false;
     bool saveFailed_ = false;
     bool closed_ = false;
