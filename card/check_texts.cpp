@@ -70,6 +70,8 @@ std::u16string_view CheckTextOf(CheckText text) {
         return u"もういちど";
     case CheckText::Abandon:
         return u"やめる";
+    case CheckText::AwakeWhy:
+        return u"九九カードの　けんてい";
     }
     return u"";
 }

@@ -41,6 +41,7 @@ enum class CheckText {
     Save,
     Again,
     Abandon,
+    AwakeWhy, // what the desktop's screen saver is told holds it off
 };
 
 std::u16string_view CheckTextOf(CheckText text);

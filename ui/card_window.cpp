@@ -640,16 +640,26 @@ void CardWindow::OpenCheck(card::CardCell cell) {
         Say(FromU16(card::RefusalText(card::Refusal::NoChildChosen)));
         return;
     }
+    OpenCheckFor({Chosen()->id, Chosen()->name, cell, {}, book_.targets});
+}
+
+void CardWindow::OpenCheckFor(const card::CheckRequest& request) {
     check_ = new CheckWindow(
-        {cell, {}}, book_.targets, clock_, *random_,
-        [this, id = *book_.chosen](const card::CheckRecord& record) { Keep(id, record); }, this);
+        request, clock_, *random_,
+        [this, id = request.child](const card::CheckRecord& record) {
+            if (Keep(id, record))
+                check_->Saved();
+            else
+                check_->SaveFailed();
+        },
+        this);
     check_->show();
 }
 
 // The check goes to the child it was taken for, even if another kuku chose another meanwhile; one
 // removed meanwhile keeps none (Choose refuses it).
-void CardWindow::Keep(card::ChildId child, const card::CheckRecord& record) {
-    Apply([child, &record](const card::CardBook& book) -> card::Result<card::CardBook> {
+bool CardWindow::Keep(card::ChildId child, const card::CheckRecord& record) {
+    return Apply([child, &record](const card::CardBook& book) -> card::Result<card::CardBook> {
         card::Result<card::CardBook> chosen = card::Choose(book, child);
         if (!chosen.Ok())
             return chosen;
@@ -662,10 +672,8 @@ void CardWindow::PractiseMisses() {
     const card::Child* chosen = Chosen();
     if (check_ || !chosen)
         return;
-    check_ = new CheckWindow(
-        {std::nullopt, card::PracticeFacts(*chosen)}, book_.targets, clock_, *random_,
-        [this, id = chosen->id](const card::CheckRecord& record) { Keep(id, record); }, this);
-    check_->show();
+    OpenCheckFor(
+        {chosen->id, chosen->name, std::nullopt, card::PracticeFacts(*chosen), book_.targets});
 }
 
 void CardWindow::TargetsEdited() {

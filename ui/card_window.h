@@ -21,6 +21,7 @@
 // damaged one is never written.
 
 #include "card/card_book.h"
+#include "card/check_request.h"
 #include "drill/clock.h"
 #include "store/card_store.h"
 
@@ -82,7 +83,8 @@ private:
     void AskRemoval();
     void ChildChosen(int row);
     void OpenCheck(card::CardCell cell);
-    void Keep(card::ChildId child, const card::CheckRecord& record);
+    void OpenCheckFor(const card::CheckRequest& request);
+    bool Keep(card::ChildId child, const card::CheckRecord& record);
     void PractiseMisses();
     void TargetsEdited();
     void Export();

@@ -156,6 +156,7 @@ private slots:
                  QStringLiteral("７のだん\u3000あがり"));
         QVERIFY(!FindControl<QCheckBox>(*check, "check-alone")->isChecked());
         QCOMPARE(CheckTime(*check), QStringLiteral("０.０びょう"));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         window.clock.now += 6840ms;
         // Redrawn by the frame, from the clock.
@@ -174,6 +175,9 @@ private slots:
         QCOMPARE(ticks.first(), QStringLiteral("check-miss-7-1"));
         QCOMPARE(ticks.last(), QStringLiteral("check-miss-7-9"));
         Click(FindControl<QCheckBox>(*check, "check-miss-7-3"));
+        QCOMPARE(FindControl<QLabel>(*check, "check-result")->text(),
+                 QStringLiteral("まちがい　１こ。６.８びょうで、めやすの　１０.０びょう　いない。"
+                                "はなまるは　まだ"));
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-7-ascending")->text(), QStringLiteral("まだ"));
@@ -205,6 +209,7 @@ private slots:
         QWidget* check = OpenCheck(*card, "card-cell-3-descending");
         Click(FindControl<QCheckBox>(*check, "check-alone"));
         QVERIFY(FindControl<QCheckBox>(*check, "check-alone")->isChecked());
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         QVERIFY(!FindControl<QCheckBox>(*check, "check-alone")->isEnabled());
         auto* question = FindControl<QLabel>(*check, "check-question");
@@ -222,7 +227,8 @@ private slots:
                 QVERIFY(correction->isVisible());
                 QCOMPARE(correction->text(), QStringLiteral("こたえは\u3000") + FullWidth(product));
                 QCOMPARE(question->text(), asked.last()); // still the same question
-                QTest::keyClick(check, Qt::Key_Return);   // on to the next
+                window.clock.now += SeenLongEnough;
+                QTest::keyClick(check, Qt::Key_Return); // on to the next
             } else if (i % 2 == 0) {
                 for (QChar digit : QString::number(product))
                     Click(FindControl<QWidget>(
@@ -235,7 +241,8 @@ private slots:
         }
         QCOMPARE(asked.first(), QStringLiteral("３×９"));
         QCOMPARE(asked.last(), QStringLiteral("３×１"));
-        QCOMPARE(CheckTime(*check), QStringLiteral("９.０びょう"));
+        QCOMPARE(CheckTime(*check), QStringLiteral("９.８びょう"));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-3-descending")->text(), QStringLiteral("まだ"));
@@ -253,6 +260,7 @@ private slots:
         QVERIFY(alone->isChecked()); // バラ needs no listener, unless one is there
         Click(alone);
         QVERIFY(!alone->isChecked());
+        window.clock.now += SeenLongEnough;
         QTest::keyClick(check, Qt::Key_Space); // はじめ
         auto* question = FindControl<QLabel>(*check, "check-question");
         QTRY_VERIFY(question->isVisible());
@@ -289,6 +297,7 @@ private slots:
         QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), 9);
         QVERIFY(!question->isVisible());
         QCOMPARE(CheckTime(*check), QStringLiteral("１０.８びょう"));
+        window.clock.now += SeenLongEnough;
         QTest::keyClick(check, Qt::Key_Return); // きろくする
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-4-shuffled")->text(), QStringLiteral("まだ"));
@@ -312,6 +321,7 @@ private slots:
         AddChildNamed(*card, QStringLiteral("たろう"));
         const QStringList before = CardShown(*card);
         QWidget* check = OpenCheck(*card, "card-cell-2-ascending");
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         window.clock.now += 5s;
         Click(FindControl<QWidget>(*check, "check-stop"));
@@ -353,6 +363,7 @@ private slots:
         QWidget* check = OpenCheck(*card, "card-cell-all-ascending");
         QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
                  QStringLiteral("ぜんぶ\u3000あがり"));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         window.clock.now += 84900ms;
         QTRY_COMPARE(CheckTime(*check), QStringLiteral("１:２４.９"));
@@ -362,6 +373,7 @@ private slots:
             ticks +=
                 box->objectName().startsWith(QStringLiteral("check-miss-")) && box->isVisible();
         QCOMPARE(ticks, 81);
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-all-ascending")->text(),
@@ -385,10 +397,14 @@ private slots:
         QVERIFY(check && QTest::qWaitForWindowExposed(check));
         QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
                  QStringLiteral("にがてを\u3000れんしゅう"));
+        QVERIFY(!FindControl<QLabel>(*check, "check-time")->isVisible());
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
+        QVERIFY(!FindControl<QLabel>(*check, "check-time")->isVisible());
         auto* question = FindControl<QLabel>(*check, "check-question");
         QStringList asked;
         for (int i = 0; i < 2; ++i) {
+            window.clock.now += SeenLongEnough;
             asked.append(question->text());
             QTest::keyClicks(FindControl<QLineEdit>(*check, "check-answer"),
                              QString::number(ProductOf(question->text())));
@@ -396,6 +412,7 @@ private slots:
         }
         asked.sort();
         QCOMPARE(asked, (QStringList{QStringLiteral("６×７"), QStringLiteral("６×８")}));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-6-ascending")->text(), QStringLiteral("まだ"));
@@ -425,11 +442,18 @@ private slots:
         };
 
         QWidget* check = OpenCheck(*card, "card-cell-3-ascending");
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         window.clock.now += 8s;
         Click(FindControl<QWidget>(*check, "check-stop"));
         QVERIFY(other({QStringLiteral("remove-child"), QStringLiteral("たろう")}));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-save"));
+        // Not kept: the check stays open and says so where it was saved.
+        auto* said = FindControl<QLabel>(*check, "check-message");
+        QVERIFY(said->isVisible());
+        QVERIFY(said->text().startsWith(RefusalSaid(card::Refusal::RecordsNotSaved)));
+        Click(FindControl<QWidget>(*check, "check-abandon"));
         QVERIFY(CheckClosed(*card));
         QTRY_COMPARE(ChildNames(*card), QStringList{QStringLiteral("はなこ")});
         QCOMPARE(Message(*card)->text(), RefusalSaid(card::Refusal::NoSuchChild));
