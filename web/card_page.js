@@ -22,7 +22,7 @@ import { CheckView } from './check_view.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').Outcome} Outcome */
-/** @typedef {import('./kuku_card.js').CheckSession} CheckSession */
+/** @typedef {import('./kuku_card.js').CheckScreen} CheckScreen */
 /** @typedef {import('./kuku_card.js').CardRuntime} CardRuntime */
 
 /**
@@ -124,7 +124,7 @@ class CardScreens {
             startAfresh: (file) => this.startAfresh(file),
         }, runtime.RecordsText);
         this.checkView = new CheckView(card, {
-            save: (session) => this.save(session),
+            save: (screen) => this.save(screen),
             close: () => this.closeCheck(),
         });
         document.body.append(this.cardView.root, this.checkView.root);
@@ -353,12 +353,10 @@ class CardScreens {
     }
 
     /**
-     * The check's record for the chosen child, with the device's clock and calendar day.
-     * @param {CheckSession} session
+     * The check's record, for the child it was begun for.
+     * @param {CheckScreen} screen
      */
-    save(session) {
-        const now = new Date();
-        return this.apply(() => this.card.Record(session, this.checkChild, now.getTime(), now.getFullYear(),
-            now.getMonth() + 1, now.getDate()));
+    save(screen) {
+        return this.apply(() => this.card.RecordCheck(screen, this.checkChild));
     }
 }

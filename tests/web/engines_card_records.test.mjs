@@ -23,6 +23,7 @@ import path from 'node:path';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded } from './engine_window.mjs';
 import { startServer } from './support.mjs';
+import { RecitedTenths, step, stopwatchPast } from './check_steps.mjs';
 
 const RecordsNotSaved = 'きろくを　ほぞんできませんでした';
 const RecordsDamaged = 'きろくの　ファイルが　こわれていて、ぜんぶは　よめませんでした。よめた　ぶんだけ　みせています。みるだけに　なっています';
@@ -113,12 +114,12 @@ async function recite(browser, cellId, missed = []) {
     await browser.evaluate(`window.__cardBefore = JSON.stringify((${readCard})())`);
     await clickOn(browser, `#${cellId}`);
     await showing(browser, 'check-start');
-    await clickOn(browser, '#check-start');
-    await showing(browser, 'check-stop');
-    await clickOn(browser, '#check-stop');
+    await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
+    await stopwatchPast(browser, RecitedTenths);
+    await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
     await showing(browser, 'check-save');
     for (const fact of missed) await clickOn(browser, `#check-miss-${fact}`);
-    await clickOn(browser, '#check-save');
+    await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
     await browser.waitFor(`${inPage(shows, 'card-view')} && JSON.stringify((${readCard})()) !== window.__cardBefore`);
 }
 
@@ -596,8 +597,7 @@ for (const engine of enginesToTest()) {
             await openCard(browser, server.url);
             assert.equal(await browser.evaluate(() => document.getElementById('card-history-open').disabled), true);
             await addChild(browser, 'たろう');
-            // Two quick taps: a recitation of a split second, with the stamp; then one with ２×３
-            // missed.
+            // A recitation saved by mistake, with the stamp; then one with ２×３ missed.
             await recite(browser, 'card-cell-2-ascending');
             await recite(browser, 'card-cell-2-ascending', ['2-3']);
             assert.match((await card(browser)).title, /はなまる\u3000１こ$/);
@@ -621,7 +621,7 @@ for (const engine of enginesToTest()) {
             const both = await entries();
             assert.equal(both.length, 2);
             assert.match(both[0], /^[０-９]+がつ[０-９]+にち\u3000[０-９]+じ([０-９]+[ふぷ]ん)?\u3000[０-９]+\.[０-９]びょう\u3000まちがい\u3000１こ$/);
-            assert.match(both[1], /\u3000０\.[０-９]びょう\u3000まちがい\u3000なし\u3000はなまる$/);
+            assert.match(both[1], /\u3000[３-９]\.[０-９]びょう\u3000まちがい\u3000なし\u3000はなまる$/);
 
             // The keys choose another cell, and come back.
             await browser.press('ArrowDown');
