@@ -42,7 +42,7 @@ constexpr int FrameMs = 16;
 constexpr int BaseWide = 760;
 constexpr int BaseTall = 620;
 constexpr int BasePortraitWide = 400;
-constexpr int BasePortraitTall = 700;
+constexpr int BasePortraitTall = 780;
 
 // Every button of the check is pressed by a tap or by the check's keys, which the screen takes,
 // so none keeps the focus: Space always means the check's step, never "press what has focus".
@@ -154,6 +154,8 @@ CheckWindow::~CheckWindow() = default;
 
 void CheckWindow::Build() {
     auto* layout = new QVBoxLayout(this);
+    // The window takes any size it is given, down to a phone's; Fit then sizes what it holds.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     // Whose check, of what, against which target, above everything else.
     auto* top = new QHBoxLayout;
@@ -163,13 +165,17 @@ void CheckWindow::Build() {
     top->addWidget(abandon_, 0, Qt::AlignTop);
     layout->addLayout(top);
     auto* who = new QHBoxLayout;
+    names_ = new QBoxLayout(QBoxLayout::LeftToRight);
     child_ = Label("check-child", this, Qt::AlignLeft | Qt::AlignVCenter);
     target_ = Label("check-target", this, Qt::AlignLeft | Qt::AlignVCenter);
+    for (QLabel* line : {child_, target_})
+        line->setWordWrap(false);
     alone_ = new QCheckBox(this);
     alone_->setObjectName(QStringLiteral("check-alone"));
     alone_->setFocusPolicy(Qt::NoFocus);
-    who->addWidget(child_);
-    who->addWidget(target_);
+    names_->addWidget(child_);
+    names_->addWidget(target_);
+    who->addLayout(names_);
     who->addStretch(1);
     who->addWidget(alone_);
     layout->addLayout(who);
@@ -324,6 +330,8 @@ void CheckWindow::Fit() {
     layout()->setContentsMargins(px(20), px(10), px(20), px(10));
     layout()->setSpacing(px(6));
     stage_->setDirection(portrait ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    names_->setDirection(portrait ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    names_->setSpacing(portrait ? 0 : px(16));
     stage_->setSpacing(px(24));
 
     title_->setFont(FontOfSize(title_, px(26), true));

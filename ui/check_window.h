@@ -68,6 +68,7 @@ private:
     bool closing_ = false;
 
     QLabel* title_ = nullptr;
+    QBoxLayout* names_ = nullptr;
     QLabel* child_ = nullptr;
     QLabel* target_ = nullptr;
     QCheckBox* alone_ = nullptr;

@@ -306,6 +306,71 @@ private slots:
         QCOMPARE(Misses(*card), QStringLiteral("にがて：") + wrong.join(QStringLiteral("、")));
     }
 
+    // Whose check, of what, against which target, before it starts; a running check whole in
+    // the window, without scrolling, from a phone's size to a projector's, upright and on its
+    // side; the pad's keys of one size.
+    void aCheckFitsEverySize() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("ゆうた"));
+        const auto outside = [](const QWidget& check, QSize asked) {
+            QStringList problems;
+            if (check.size() != asked)
+                problems.append(
+                    QStringLiteral("the window is %1x%2").arg(check.width()).arg(check.height()));
+            for (const QWidget* control : check.findChildren<QWidget*>()) {
+                if (!control->objectName().startsWith(QStringLiteral("check-")) ||
+                    !control->isVisible())
+                    continue;
+                const QRect at(control->mapTo(&check, QPoint(0, 0)), control->size());
+                if (!check.rect().contains(at))
+                    problems.append(control->objectName());
+            }
+            return problems;
+        };
+        const QSize sizes[] = {{320, 568}, {390, 844},  {844, 390},
+                               {640, 360}, {1366, 768}, {1920, 1080}};
+        for (const QSize size : sizes) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QWidget* check = OpenCheck(*card, "card-cell-7-descending");
+            check->resize(size);
+            QCOMPARE(FindControl<QLabel>(*check, "check-child")->text(),
+                     QStringLiteral("ゆうたの\u3000けんてい"));
+            QCOMPARE(FindControl<QLabel>(*check, "check-target")->text(),
+                     QStringLiteral("めやす\u3000１２.０びょう"));
+            QTRY_VERIFY2(outside(*check, size).isEmpty(),
+                         at + " ready: " + outside(*check, size).join(u' ').toUtf8());
+            window.clock.now += SeenLongEnough;
+            Click(FindControl<QWidget>(*check, "check-start"));
+            window.clock.now += 5s;
+            QVERIFY2(outside(*check, size).isEmpty(),
+                     at + " reciting: " + outside(*check, size).join(u' ').toUtf8());
+            Click(FindControl<QWidget>(*check, "check-stop"));
+            QVERIFY(FindControl<QLabel>(*check, "check-result")->isVisible());
+            QVERIFY2(outside(*check, size).isEmpty(),
+                     at + " result: " + outside(*check, size).join(u' ').toUtf8());
+            Click(FindControl<QWidget>(*check, "check-abandon"));
+            QVERIFY(CheckClosed(*card));
+
+            check = OpenCheck(*card, "card-cell-7-shuffled");
+            check->resize(size);
+            window.clock.now += SeenLongEnough;
+            Click(FindControl<QWidget>(*check, "check-start"));
+            QVERIFY(FindControl<QWidget>(*check, "check-pad-0")->isVisible());
+            QVERIFY2(outside(*check, size).isEmpty(),
+                     at + " alone: " + outside(*check, size).join(u' ').toUtf8());
+            QSet<QString> keySizes;
+            for (const QWidget* key : check->findChildren<QPushButton*>())
+                if (key->objectName().startsWith(QStringLiteral("check-pad-")))
+                    keySizes.insert(QStringLiteral("%1x%2").arg(key->width()).arg(key->height()));
+            QCOMPARE(keySizes.size(), 1);
+            Click(FindControl<QWidget>(*check, "check-abandon"));
+            QVERIFY(CheckClosed(*card));
+        }
+    }
+
     // やめる, Escape and closing the window record nothing, here or on the disk.
     void anAbandonedCheckRecordsNothing_data() {
         QTest::addColumn<int>("how");
