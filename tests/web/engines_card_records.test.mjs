@@ -107,18 +107,24 @@ async function choose(browser, name) {
     await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(name), {}, name);
 }
 
-// A recitation of a cell with a listener, saved: はじめ, おわり, the facts said wrong ticked
-// ('7-3' for ７×３), きろくする; done once the card shows it.
-async function recite(browser, cellId, missed = []) {
-    // Kept in the page: WebKit's driver hands objects back with their keys in an order of its own.
-    await browser.evaluate(`window.__cardBefore = JSON.stringify((${readCard})())`);
+// A recitation of a cell with a listener, long enough to be kept (ぜんぶ's 81 facts take longer
+// than a row's nine), up to its result: はじめ, おわり, the facts said wrong ticked ('7-3' for
+// ７×３).
+async function reciteToResult(browser, cellId, missed = []) {
     await clickOn(browser, `#${cellId}`);
     await showing(browser, 'check-start');
     await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
-    await stopwatchPast(browser, RecitedTenths);
+    await stopwatchPast(browser, cellId.includes('-all-') ? 250 : RecitedTenths);
     await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
     await showing(browser, 'check-save');
     for (const fact of missed) await clickOn(browser, `#check-miss-${fact}`);
+}
+
+// A recitation saved with きろくする; done once the card shows it.
+async function recite(browser, cellId, missed = []) {
+    // Kept in the page: WebKit's driver hands objects back with their keys in an order of its own.
+    await browser.evaluate(`window.__cardBefore = JSON.stringify((${readCard})())`);
+    await reciteToResult(browser, cellId, missed);
     await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
     await browser.waitFor(`${inPage(shows, 'card-view')} && JSON.stringify((${readCard})()) !== window.__cardBefore`);
 }
@@ -423,7 +429,13 @@ for (const engine of enginesToTest()) {
                 await clickOn(tab, '#child-remove-yes');
                 await cardShows(tab, 1);
                 assert.deepEqual((await card(browser)).children, ['たろう (chosen)', 'はなこ']);
-                await recite(browser, 'card-cell-3-ascending');
+                // Not kept: the check stays open and says so; やめる goes back to the card.
+                await reciteToResult(browser, 'card-cell-3-ascending');
+                await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
+                await browser.waitFor(() => document.getElementById('check-message').getAttribute('role') === 'alert'
+                    && document.getElementById('check-message').textContent.startsWith('きろくを　ほぞんできませんでした'));
+                await clickOn(browser, '#check-abandon');
+                await showing(browser, 'card-view');
                 await browser.waitFor(() => document.getElementById('card-message').textContent !== '');
                 assert.deepEqual(await card(browser), {
                     ...await card(tab), message: 'その　なまえの　こは　いません',
