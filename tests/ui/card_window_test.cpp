@@ -265,6 +265,11 @@ private slots:
         auto* question = FindControl<QLabel>(*check, "check-question");
         QTRY_VERIFY(question->isVisible());
         QVERIFY(!FindControl<QWidget>(*check, "check-answer")->isVisible());
+        // A doubled Space is one step: the first question is not judged by the second.
+        const QString first = question->text();
+        QTest::keyClick(check, Qt::Key_Space);
+        QCOMPARE(question->text(), first);
+        QVERIFY(FindControl<QWidget>(*check, "check-right")->isVisible());
         struct Step {
             int key; // 0: a tap
             bool right;

@@ -23,7 +23,7 @@ import path from 'node:path';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded } from './engine_window.mjs';
 import { startServer } from './support.mjs';
-import { RecitedTenths, step, stopwatchPast } from './check_steps.mjs';
+import { RecitedTenths, step, stepUntil, stopwatchPast } from './check_steps.mjs';
 
 const RecordsNotSaved = 'きろくを　ほぞんできませんでした';
 const RecordsDamaged = 'きろくの　ファイルが　こわれていて、ぜんぶは　よめませんでした。よめた　ぶんだけ　みせています。みるだけに　なっています';
@@ -431,8 +431,7 @@ for (const engine of enginesToTest()) {
                 assert.deepEqual((await card(browser)).children, ['たろう (chosen)', 'はなこ']);
                 // Not kept: the check stays open and says so; やめる goes back to the card.
                 await reciteToResult(browser, 'card-cell-3-ascending');
-                await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
-                await browser.waitFor(() => document.getElementById('check-message').getAttribute('role') === 'alert'
+                await stepUntil(browser, () => clickOn(browser, '#check-save'), () => document.getElementById('check-message').getAttribute('role') === 'alert'
                     && document.getElementById('check-message').textContent.startsWith('きろくを　ほぞんできませんでした'));
                 await clickOn(browser, '#check-abandon');
                 await showing(browser, 'card-view');
