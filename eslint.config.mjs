@@ -13,7 +13,7 @@ export default [
     },
     // The page's modules run in the browser, the service worker in its own scope.
     { files: ['web/**/*.js'], languageOptions: { globals: globals.browser } },
-    { files: ['web/sw.js'], languageOptions: { globals: globals.serviceworker } },
+    { files: ['web/site/sw.js'], languageOptions: { globals: globals.serviceworker } },
     // The page's build script runs in Node.
     { files: ['web/**/*.mjs'], languageOptions: { globals: globals.node } },
     // Tests and benchmarks run in Node and hand functions to the page, which run there.

@@ -5,8 +5,8 @@
 #include <QApplication>
 
 int main(int argc, char*[]) {
-    kuku::IgnoreArguments(argc);
-    if (!kuku::CanOpenWindow())
+    kuku::app::IgnoreArguments(argc);
+    if (!kuku::app::CanOpenWindow())
         return 1;
     // Qt is given the program's name and nothing else, so that no argument can resize, mirror or
     // restyle the window, or make it load a file or a plugin.
@@ -15,9 +15,9 @@ int main(int argc, char*[]) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     QApplication::setDesktopFileName(QStringLiteral("io.github.kuku.Kuku"));
-    kuku::ApplyAppearance(app);
-    kuku::CloseWindowsOnTerminationSignals(app);
+    kuku::ui::ApplyAppearance(app);
+    kuku::app::CloseWindowsOnTerminationSignals(app);
 
-    const auto window = kuku::MainWindow::Open();
+    const auto window = kuku::ui::MainWindow::Open();
     return app.exec();
 }

@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace kuku {
+namespace kuku::app {
 namespace {
 
 int signalPipe[2] = {-1, -1};
@@ -61,4 +61,4 @@ void CloseWindowsOnTerminationSignals(QApplication& app) {
     sigaction(SIGINT, &action, nullptr);
 }
 
-} // namespace kuku
+} // namespace kuku::app

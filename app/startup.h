@@ -2,7 +2,7 @@
 
 class QApplication;
 
-namespace kuku {
+namespace kuku::app {
 
 // kuku takes no arguments. Any it is given are never read, only counted: one line on standard
 // error says they were ignored.
@@ -15,4 +15,4 @@ bool CanOpenWindow();
 // SIGTERM and SIGINT close the windows, so the program ends as after おわる, with status 0.
 void CloseWindowsOnTerminationSignals(QApplication& app);
 
-} // namespace kuku
+} // namespace kuku::app

@@ -35,6 +35,7 @@
 #include <vector>
 
 using namespace kuku;
+using namespace kuku::ui;
 using namespace std::chrono;
 
 namespace {
@@ -68,7 +69,7 @@ double Ms(Time t) {
     return duration<double, std::milli>(t).count();
 }
 
-class Sequence : public card::RandomSource {
+class Sequence : public RandomSource {
 public:
     explicit Sequence(std::uint64_t seed)
         : state_(seed) {}

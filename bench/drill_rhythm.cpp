@@ -23,6 +23,8 @@
 
 int main(int argc, char* argv[]) {
     using namespace kuku;
+    using namespace kuku::drill;
+    using namespace kuku::ui;
     using namespace test_support;
     bool all = false;
     bool voice = false;

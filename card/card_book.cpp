@@ -603,15 +603,6 @@ const CellView& CardView::At(CardCell cell) const {
     return cell.row == AllRows ? allRows : rows[cell.row - 1][int(cell.order)];
 }
 
-std::u16string FullWidthNumber(long long number) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), char16_t(u'０' + number % 10));
-        number /= 10;
-    } while (number > 0);
-    return digits;
-}
-
 std::u16string PassDateText(LocalDate date) {
     return FullWidthNumber(date.month) + u"がつ" + FullWidthNumber(date.day) + u"にち";
 }

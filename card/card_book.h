@@ -60,8 +60,10 @@
 // that would take the book past a limit, or whose files disagree (one id, two contents), is
 // refused whole.
 
+#include "base/full_width.h"
+#include "base/order.h"
+#include "base/random_source.h"
 #include "card/messages.h"
-#include "card/random_source.h"
 
 #include <array>
 #include <cstdint>
@@ -87,7 +89,8 @@ constexpr int MaxRemovedChildren = 400;
 // The card's row for 1の段 to 9の段 in one go.
 constexpr int AllRows = 0;
 
-enum class CheckOrder { Ascending, Descending, Shuffled }; // あがり, さがり, バラ
+// あがり, さがり, バラ: the drill's three orders (base/order.h), under the card's name.
+using CheckOrder = Order;
 
 // A cell of the card: row 1 to 9 in any order, or AllRows (ぜんぶ), which is only Ascending.
 struct CardCell {
@@ -301,9 +304,6 @@ struct CardView {
 };
 
 CardView ViewCard(const Child& child);
-
-// A number as the card writes it, in full-width digits: u"１２".
-std::u16string FullWidthNumber(long long number);
 
 // A cell's first pass as the card shows it: u"１２がつ３にち".
 std::u16string PassDateText(LocalDate date);

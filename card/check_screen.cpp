@@ -1,7 +1,8 @@
 #include "card/check_screen.h"
 
+#include "base/fact_table.h"
+#include "base/full_width.h"
 #include "card/check_texts.h"
-#include "drill/fact_table.h"
 
 #include <algorithm>
 #include <chrono>

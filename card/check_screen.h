@@ -15,11 +15,11 @@
 // passes it to the card screen; the store's answer comes back as Saved() or SaveFailed(), and
 // until then the check stays on screen.
 
+#include "base/clock.h"
+#include "base/random_source.h"
 #include "card/card_book.h"
 #include "card/check_request.h"
 #include "card/check_session.h"
-#include "card/random_source.h"
-#include "drill/clock.h"
 
 #include <array>
 #include <chrono>

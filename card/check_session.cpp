@@ -20,15 +20,6 @@ std::vector<FactId> AskingOrder(CardCell cell, RandomSource& random) {
     return facts;
 }
 
-std::u16string FullWidth(long long number, int width) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), char16_t(u'０' + number % 10));
-        number /= 10;
-    } while (number > 0 || int(digits.size()) < width);
-    return digits;
-}
-
 // The value of an answer in ASCII or full-width digits, or -1.
 int AnswerValue(std::u16string_view digits) {
     if (digits.empty() || digits.size() > 3)
@@ -221,14 +212,14 @@ std::u16string StopwatchText(Time elapsed) {
     const long long seconds = tenths / 10;
     std::u16string text;
     if (seconds < 60) {
-        text = FullWidth(seconds, 1);
+        text = FullWidthNumber(seconds);
     } else {
-        text = FullWidth(seconds / 60, 1);
+        text = FullWidthNumber(seconds / 60);
         text += u':';
-        text += FullWidth(seconds % 60, 2);
+        text += FullWidthNumber(seconds % 60, 2);
     }
     text += u'.';
-    text += FullWidth(tenths % 10, 1);
+    text += FullWidthNumber(tenths % 10);
     if (seconds < 60)
         text += u"びょう";
     return text;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/clock.h"
+#include "base/fact_table.h"
+#include "base/random_source.h"
 #include "card/card_book.h"
-#include "card/random_source.h"
-#include "drill/clock.h"
-#include "drill/fact_table.h"
 
 #include <optional>
 #include <string>

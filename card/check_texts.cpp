@@ -1,6 +1,6 @@
 #include "card/check_texts.h"
 
-#include "card/card_book.h"
+#include "base/full_width.h"
 
 namespace kuku::card {
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/order.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace kuku {
+namespace kuku::drill {
 
 // The controls whose state the core keeps or whose text it writes, by what each one does for the
 // child. Their names come from the window's form (form/window.json): the element ids on the page
@@ -26,8 +28,6 @@ enum class Box {
     ShowReading,     // となえかたをだす
     ReverseQuiz,     // しきは なに
 };
-
-enum class Order { Ascending, Descending, Shuffled }; // のぼり九九, くだり九九, バラ九九
 
 enum class Label { Question, Equals, Answer, Reading };
 
@@ -64,12 +64,12 @@ constexpr int RowOf(Box box) {
                : 0;
 }
 
-} // namespace kuku
+} // namespace kuku::drill
 
 // The form: every control's name, place, text and look, and the Tab order.
 #include "form/window_form.h"
 
-namespace kuku {
+namespace kuku::drill {
 
 // The name of a control the core knows: its element id on the page and its object name on the
 // desktop, as the form states it.
@@ -101,4 +101,4 @@ static_assert(std::none_of(AllOrders.begin(), AllOrders.end(),
 static_assert(std::none_of(AllLabels.begin(), AllLabels.end(),
                            [](Label label) { return Name(label).empty(); }));
 
-} // namespace kuku
+} // namespace kuku::drill

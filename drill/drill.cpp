@@ -1,6 +1,6 @@
 #include "drill/drill.h"
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 constexpr char16_t IdeographicSpace = u'\u3000';
@@ -37,7 +37,7 @@ void Drill::TimerTick() {
 
 // A drill starts at its first question, on a list built from the options ticked now.
 void Drill::Start(Pace pace) {
-    questions_.Build(choices_, factTable_, random_.NextSeed());
+    questions_.Build(choices_, factTable_, random_.Next());
 
     pace_ = pace;
     if (pace_ == Pace::Stepped)
@@ -138,4 +138,4 @@ void Drill::RestartTimer() {
         timer_.Start((choices_.intervalIndex + 1) * 1000, clock_.Now());
 }
 
-} // namespace kuku
+} // namespace kuku::drill

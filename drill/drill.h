@@ -1,16 +1,16 @@
 #pragma once
 
-#include "drill/clock.h"
-#include "drill/fact_table.h"
+#include "base/clock.h"
+#include "base/fact_table.h"
+#include "base/random_source.h"
 #include "drill/question_list.h"
-#include "drill/random_source.h"
 #include "drill/timer_schedule.h"
 #include "drill/voice.h"
 #include "drill/window_view.h"
 
 #include <string>
 
-namespace kuku {
+namespace kuku::drill {
 
 inline constexpr std::u16string_view ClosingMessage = u"ぜんぶ\u3000おしまいです";
 
@@ -69,4 +69,4 @@ private:
     bool reversed_ = false; // how the question on screen was asked
 };
 
-} // namespace kuku
+} // namespace kuku::drill

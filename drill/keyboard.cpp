@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace kuku {
+namespace kuku::drill {
 
 std::optional<std::string_view>
 NextInTabOrder(std::string_view current, bool backward,
@@ -65,4 +65,4 @@ bool StepsTheDrill(Key key) {
     return key == Key::PageDown || key == Key::Right || key == Key::Space;
 }
 
-} // namespace kuku
+} // namespace kuku::drill

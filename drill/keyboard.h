@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kuku {
+namespace kuku::drill {
 
 enum class Key { Up, Down, Left, Right, Home, End, PageUp, PageDown, Space };
 
@@ -38,4 +38,4 @@ std::optional<int> ItemAfterKey(int index, int count, Key key);
 // "next", step the drill as 「ひとつずつ」 does, so a teacher can run it from the back of the room.
 bool StepsTheDrill(Key key);
 
-} // namespace kuku
+} // namespace kuku::drill

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 // Every bit of the seed counts: seeds that differ only in their high half shuffle differently.
@@ -54,4 +54,4 @@ void QuestionList::Build(const WindowChoices& choice, const FactTable& facts, st
     }
 }
 
-} // namespace kuku
+} // namespace kuku::drill

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill/fact_table.h"
+#include "base/fact_table.h"
 #include "drill/window_view.h"
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kuku {
+namespace kuku::drill {
 
 // The largest selection: rows 0 to 9 with the multiplier 0.
 constexpr int MaxQuestions = 100;
@@ -28,4 +28,4 @@ private:
     std::vector<Fact> facts_;
 };
 
-} // namespace kuku
+} // namespace kuku::drill

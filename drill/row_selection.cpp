@@ -1,6 +1,6 @@
 #include "drill/row_selection.h"
 
-namespace kuku {
+namespace kuku::drill {
 
 WindowChoices StartChoices() {
     WindowChoices choices;
@@ -34,4 +34,4 @@ WindowChoices AfterClick(WindowChoices choices, Box box, bool ticked) {
     return choices;
 }
 
-} // namespace kuku
+} // namespace kuku::drill

@@ -2,7 +2,7 @@
 
 #include "drill/window_view.h"
 
-namespace kuku {
+namespace kuku::drill {
 
 // The row rules keep the three kinds of row choice apart (single rows 1 to 9, "all rows 1 to 9",
 // "all rows 0 to 9") and offer the reverse quiz only while no all-rows box and at most one single
@@ -13,4 +13,4 @@ namespace kuku {
 // - ×０もあり, となえかたをだす and しきは なに only change their own tick.
 WindowChoices AfterClick(WindowChoices choices, Box box, bool ticked);
 
-} // namespace kuku
+} // namespace kuku::drill

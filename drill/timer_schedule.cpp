@@ -1,6 +1,6 @@
 #include "drill/timer_schedule.h"
 
-namespace kuku {
+namespace kuku::drill {
 
 std::optional<Time> TimerSchedule::Due() const {
     if (!Running())
@@ -38,4 +38,4 @@ void TimerSchedule::Close() {
     running_ = false;
 }
 
-} // namespace kuku
+} // namespace kuku::drill

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "drill/clock.h"
+#include "base/clock.h"
 
 #include <optional>
 
-namespace kuku {
+namespace kuku::drill {
 
 // The rhythm of a timed drill's repeating timer, told the time at every call:
 // - starting it (again) restarts the countdown: the next tick one full interval away;
@@ -46,4 +46,4 @@ private:
     std::optional<Time> tickTime_;
 };
 
-} // namespace kuku
+} // namespace kuku::drill

@@ -1,6 +1,6 @@
 #include "drill/voice.h"
 
-namespace kuku {
+namespace kuku::drill {
 
 void Voice::Toggled(bool on) {
     const bool was = On();
@@ -40,4 +40,4 @@ void Voice::Stop() {
         speech_.StopSpeaking();
 }
 
-} // namespace kuku
+} // namespace kuku::drill

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace kuku {
+namespace kuku::drill {
 
 inline constexpr std::u16string_view VoiceOnMessage = u"こえを\u3000だします";
 
@@ -42,4 +42,4 @@ private:
     VoiceAvailability availability_ = VoiceAvailability::Unknown;
 };
 
-} // namespace kuku
+} // namespace kuku::drill

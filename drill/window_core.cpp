@@ -1,6 +1,6 @@
 #include "drill/window_core.h"
 
-namespace kuku {
+namespace kuku::drill {
 
 WindowCore::WindowCore(WindowPort& window, WakeUpPort& wakeUps, SpeechPort& speech,
                        const Clock& clock, RandomSource& random, bool voiceLeftOn)
@@ -90,4 +90,4 @@ void WindowCore::Update() {
     }
 }
 
-} // namespace kuku
+} // namespace kuku::drill

@@ -10,9 +10,9 @@
 // whether the screen stays on, and, with the voice on, what to say. Nothing here blocks, sleeps or
 // owns a thread, and nothing waits for speech.
 
-#include "drill/clock.h"
+#include "base/clock.h"
+#include "base/random_source.h"
 #include "drill/drill.h"
-#include "drill/random_source.h"
 #include "drill/row_selection.h"
 #include "drill/timer_schedule.h"
 #include "drill/voice.h"
@@ -21,7 +21,7 @@
 
 #include <optional>
 
-namespace kuku {
+namespace kuku::drill {
 
 // Everything the window does apart from drawing: the drill, the row rules and the schedule of the
 // drill's timer. Each event handler of a front end calls one entry here and nothing else.
@@ -72,4 +72,4 @@ private:
     bool awake_ = false;
 };
 
-} // namespace kuku
+} // namespace kuku::drill

@@ -5,13 +5,13 @@
 // tests implement them with fakes. Nothing here answers the core: it keeps the window's state
 // itself, and a front end only draws, wakes and speaks as told.
 
-#include "drill/clock.h"
+#include "base/clock.h"
 #include "drill/window_view.h"
 
 #include <optional>
 #include <string_view>
 
-namespace kuku {
+namespace kuku::drill {
 
 class WindowPort {
 public:
@@ -48,4 +48,4 @@ public:
     virtual void StopSpeaking() = 0;
 };
 
-} // namespace kuku
+} // namespace kuku::drill

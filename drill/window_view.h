@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace kuku {
+namespace kuku::drill {
 
 // What the child has chosen on the window: the boxes' ticks, whether しきは なに is offered, the
 // order and the interval. The core keeps it; the child's clicks reach it as events and the row
@@ -48,4 +48,4 @@ struct WindowView {
 // The window as it opens: all rows 1 to 9, ascending, one second, nothing on the labels.
 WindowChoices StartChoices();
 
-} // namespace kuku
+} // namespace kuku::drill

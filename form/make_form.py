@@ -84,6 +84,12 @@ def cpp_identifier(id):
     return "".join(part.capitalize() for part in id.split("-"))
 
 
+def role_enumerator(role):
+    """A role's enumerator as the form's namespace reaches it: Box and Label are the drill's, the
+    order of the facts is shared by both cores (base/order.h)."""
+    return role if role.startswith("Order::") else f"drill::{role}"
+
+
 def write_cpp(form, path):
     window = form["window"]
     lines = [
@@ -142,7 +148,7 @@ def write_cpp(form, path):
         fields = [
             f'.id = "{control["id"]}"',
             f".kind = Kind::{KINDS[control['kind']]}",
-            f".role = static_cast<int>({role})" if role else ".role = -1",
+            f".role = static_cast<int>({role_enumerator(role)})" if role else ".role = -1",
             f".x = {cpp_number(control['x'])}",
             f".y = {cpp_number(control['y'])}",
             f".width = {cpp_number(control.get('w', 0))}",
@@ -172,7 +178,7 @@ def write_cpp(form, path):
     lines.append("")
     lines.append("} // namespace kuku::form")
     lines.append("")
-    lines.append("namespace kuku {")
+    lines.append("namespace kuku::drill {")
     lines.append("")
     lines.append("// The names of the controls the core does not know; those it knows go by Name().")
     lines.append("inline constexpr std::string_view MainWindowName = form::WindowId;")
@@ -180,7 +186,7 @@ def write_cpp(form, path):
         if "name" in control:
             lines.append(f'inline constexpr std::string_view {control["name"]}Name = "{control["id"]}";')
     lines.append("")
-    lines.append("} // namespace kuku")
+    lines.append("} // namespace kuku::drill")
     write(path, "\n".join(lines) + "\n")
 
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace kuku {
+namespace kuku::speech {
 namespace {
 
 // espeak-ng through speech-dispatcher says the longest step, the reverse quiz's whole line
@@ -159,7 +159,7 @@ private:
 class SpeechPlugin final : public QObject, public SpeechEngineFactory {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID KUKU_SPEECH_ENGINE_FACTORY_IID)
-    Q_INTERFACES(kuku::SpeechEngineFactory)
+    Q_INTERFACES(kuku::speech::SpeechEngineFactory)
 
 public:
     SpeechEngine* Open(QObject* receiver, std::function<void(bool)> ready) override {
@@ -168,6 +168,6 @@ public:
 };
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::speech
 
 #include "speech_engine.moc"

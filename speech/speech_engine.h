@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace kuku {
+namespace kuku::speech {
 
 // Made, used and destroyed on the program's thread; no call blocks.
 class SpeechEngine {
@@ -41,7 +41,7 @@ public:
 
 inline constexpr char SpeechModuleFile[] = "libkuku_speech.so";
 
-} // namespace kuku
+} // namespace kuku::speech
 
 #define KUKU_SPEECH_ENGINE_FACTORY_IID "io.github.kuku.SpeechEngineFactory/1.0"
-Q_DECLARE_INTERFACE(kuku::SpeechEngineFactory, KUKU_SPEECH_ENGINE_FACTORY_IID)
+Q_DECLARE_INTERFACE(kuku::speech::SpeechEngineFactory, KUKU_SPEECH_ENGINE_FACTORY_IID)

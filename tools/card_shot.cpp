@@ -39,6 +39,7 @@
 #include <filesystem>
 
 using namespace kuku;
+using namespace kuku::ui;
 
 namespace {
 
@@ -61,7 +62,7 @@ int Show(const QWidget& card) {
 }
 
 // The demo's children's ids: the same on every run, so its screenshots are too.
-class DemoRandom final : public card::RandomSource {
+class DemoRandom final : public RandomSource {
 public:
     std::uint64_t Next() override { return state_ = state_ * 6364136223846793005ULL + 1; }
 

@@ -13,6 +13,8 @@
 
 int main(int argc, char* argv[]) {
     using namespace kuku;
+    using namespace kuku::drill;
+    using namespace kuku::ui;
     using namespace kuku::test_support;
     if (argc < 2) {
         std::fprintf(stderr, "usage: window_shot OUT.png [drill]\n");

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace kuku {
+namespace kuku::ui {
 
 void ApplyAppearance(QApplication& app) {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -42,4 +42,4 @@ QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold) {
     return font;
 }
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -5,7 +5,7 @@
 class QApplication;
 class QWidget;
 
-namespace kuku {
+namespace kuku::ui {
 
 // The look every kuku window shares, whatever the desktop: the Fusion style and a Japanese UI
 // font at 12 pixels, so kanji take their Japanese forms in any locale.
@@ -15,4 +15,4 @@ void ApplyAppearance(QApplication& app);
 // it is the same on every screen.
 QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold = false);
 
-} // namespace kuku
+} // namespace kuku::ui

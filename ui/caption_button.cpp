@@ -3,7 +3,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace kuku {
+namespace kuku::ui {
 
 CaptionButton::CaptionButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent) {}
@@ -17,4 +17,4 @@ void CaptionButton::paintEvent(QPaintEvent*) {
                          text(), QPalette::ButtonText);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

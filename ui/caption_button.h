@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace kuku {
+namespace kuku::ui {
 
 // A push button whose caption is centred on the whole button and never elided, so a caption as
 // wide as the button still shows every character.
@@ -15,4 +15,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -14,7 +14,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace kuku {
+namespace kuku::ui {
 
 namespace {
 
@@ -181,4 +181,4 @@ void CardHistoryDialog::AskRemoval(const card::CheckRecord& record, const QStrin
     question->open();
 }
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -16,7 +16,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 
-namespace kuku {
+namespace kuku::ui {
 
 class CardHistoryDialog : public QDialog {
     Q_OBJECT
@@ -41,4 +41,4 @@ private:
     QGridLayout* entries_ = nullptr;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

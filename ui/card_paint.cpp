@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 const QColor StampRed(0xD7, 0x26, 0x1E);
@@ -73,7 +73,7 @@ void PaintStamp(QPainter& painter, QPointF centre, qreal radius) {
 } // namespace
 
 QString FromU16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QStringView(text).toString();
 }
 
 QString FullWidthNumber(int number) {
@@ -232,4 +232,4 @@ void PaintCardPage(QPagedPaintDevice& device, const card::Child& child, const QF
     PaintMissMap(painter, QRectF(page.left(), mapTop + 10, 60, 60), card::Misses(child), font);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

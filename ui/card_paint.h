@@ -13,7 +13,7 @@
 class QPainter;
 class QPagedPaintDevice;
 
-namespace kuku {
+namespace kuku::ui {
 
 QString FromU16(std::u16string_view text);
 
@@ -40,4 +40,4 @@ void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& mi
 // of stamps, every cell as on the screen, and the にがて facts.
 void PaintCardPage(QPagedPaintDevice& device, const card::Child& child, const QFont& font);
 
-} // namespace kuku
+} // namespace kuku::ui

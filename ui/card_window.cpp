@@ -34,7 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace kuku {
+namespace kuku::ui {
 
 // One cell of the card, drawn as on the printed card; its text says the same in words for
 // assistive tools.
@@ -111,14 +111,13 @@ namespace {
 
 // Check ids must differ across every device whose files a teacher collects: the system's own
 // random source, not a seeded one.
-class SystemRandom : public card::RandomSource {
+class SystemRandom : public RandomSource {
 public:
     std::uint64_t Next() override { return QRandomGenerator::system()->generate64(); }
 };
 
 std::u16string ToU16(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<std::size_t>(text.size()));
+    return text.toStdU16String();
 }
 
 // The cells in the order of cells_: 段 1 to 9 by order, then ぜんぶ.
@@ -911,4 +910,4 @@ void CardWindow::StartAfresh(const card::CardBook& book) {
     Refresh();
 }
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -20,9 +20,9 @@
 // damaged records the card can start afresh, from a card file or empty, in a new database; the
 // damaged one is never written.
 
+#include "base/clock.h"
 #include "card/card_book.h"
 #include "card/check_request.h"
-#include "drill/clock.h"
 #include "store/card_store.h"
 
 #include <QFileDialog>
@@ -42,7 +42,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 
-namespace kuku {
+namespace kuku::ui {
 
 class CardCellButton;
 class CardHistoryDialog;
@@ -101,7 +101,7 @@ private:
                             const QString& filter, const QString& suggested);
 
     const Clock& clock_;
-    std::unique_ptr<card::RandomSource> random_;
+    std::unique_ptr<RandomSource> random_;
     store::CardStore store_;
     card::CardBook book_;
     enum class Keeping { Kept, Damaged, Newer, NotWritable, NotOpened };
@@ -135,4 +135,4 @@ private:
     QPointer<CardHistoryDialog> historyDialog_;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

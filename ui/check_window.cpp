@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kuku {
+namespace kuku::ui {
 
 // The device's wall clock and calendar, for the record's time and day.
 class CheckWindow::DeviceClock : public card::WallClock {
@@ -128,8 +128,8 @@ void Announce(QLabel* label, bool urgent) {
 } // namespace
 
 CheckWindow::CheckWindow(const card::CheckRequest& request, const Clock& clock,
-                         card::RandomSource& random,
-                         std::function<void(const card::CheckRecord&)> keep, QWidget* parent)
+                         RandomSource& random, std::function<void(const card::CheckRecord&)> keep,
+                         QWidget* parent)
     : QWidget(parent, Qt::Window)
     , wallClock_(std::make_unique<DeviceClock>())
     , screen_(request, clock, *wallClock_, random)
@@ -520,4 +520,4 @@ void CheckWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

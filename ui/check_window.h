@@ -6,9 +6,9 @@
 // its view. While the view says the stopwatch runs, a frame timer asks the screen to read the
 // clock again, and while it says the screen must stay on, the system's screen saver is held off.
 
+#include "base/clock.h"
 #include "card/check_request.h"
 #include "card/check_screen.h"
-#include "drill/clock.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -25,7 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace kuku {
+namespace kuku::ui {
 
 class ScreenAwake;
 
@@ -35,7 +35,7 @@ public:
     // `keep` is handed the record when the adult saves it; the card answers with Saved() once
     // the store has kept it (the window then closes), or SaveFailed() (the window stays and says
     // so, and the adult may try again).
-    CheckWindow(const card::CheckRequest& request, const Clock& clock, card::RandomSource& random,
+    CheckWindow(const card::CheckRequest& request, const Clock& clock, RandomSource& random,
                 std::function<void(const card::CheckRecord&)> keep, QWidget* parent);
     ~CheckWindow() override;
 
@@ -96,4 +96,4 @@ private:
     QPushButton* abandon_ = nullptr;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace kuku {
+namespace kuku::ui {
 
 Time SteadyClock::Now() const {
     return std::chrono::steady_clock::now().time_since_epoch();
@@ -92,4 +92,4 @@ void DrillTimer::OnWakeUp() {
     emit WokeUp();
 }
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill/clock.h"
+#include "base/clock.h"
 #include "ui/wake_up_source.h"
 
 #include <QTimer>
@@ -9,7 +9,7 @@
 
 class QSocketNotifier;
 
-namespace kuku {
+namespace kuku::ui {
 
 // The program's steady clock: std::chrono::steady_clock, which on Linux is CLOCK_MONOTONIC, the
 // clock DrillTimer's timerfd counts on.
@@ -41,4 +41,4 @@ private:
     std::optional<Time> due_;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

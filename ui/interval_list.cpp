@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 // Draws an item's text from the very left of the row and never elides it: the interval texts
@@ -88,16 +88,17 @@ QItemSelectionModel::SelectionFlags IntervalList::selectionCommand(const QModelI
 QModelIndex IntervalList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     struct Move {
         CursorAction action;
-        Key key;
+        drill::Key key;
     };
     static constexpr Move Moves[] = {
-        {MoveUp, Key::Up},   {MoveDown, Key::Down},     {MoveHome, Key::Home},
-        {MoveEnd, Key::End}, {MovePageUp, Key::PageUp}, {MovePageDown, Key::PageDown},
+        {MoveUp, drill::Key::Up},         {MoveDown, drill::Key::Down},
+        {MoveHome, drill::Key::Home},     {MoveEnd, drill::Key::End},
+        {MovePageUp, drill::Key::PageUp}, {MovePageDown, drill::Key::PageDown},
     };
     for (const Move& move : Moves) {
         if (move.action == action) {
             if (const std::optional<int> row =
-                    ItemAfterKey(currentIndex().row(), count(), move.key))
+                    drill::ItemAfterKey(currentIndex().row(), count(), move.key))
                 return model()->index(*row, 0);
         }
     }
@@ -120,4 +121,4 @@ void IntervalList::OnSelectionChanged() {
     emit ItemIndexChanged(row);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

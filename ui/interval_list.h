@@ -3,7 +3,7 @@
 #include <QListWidget>
 #include <QSizeF>
 
-namespace kuku {
+namespace kuku::ui {
 
 // A single-selection list whose selection no mouse or keyboard action can clear. ItemIndex()
 // is always a valid row once an item has been selected, and ItemIndexChanged fires on every
@@ -32,4 +32,4 @@ private:
     int itemIndex_ = -1;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -21,11 +21,11 @@
 #include <string>
 #include <type_traits>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 QString TextOf(std::u16string_view text) {
-    return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
+    return QStringView(text).toString();
 }
 
 QString NameOf(std::string_view name) {
@@ -83,16 +83,16 @@ Scaled<Button>* ScaledButton(const form::Control& control, QWidget* parent) {
 
 const QString VoiceKey = QStringLiteral("voice");
 
-VoiceAvailability CoreAvailability(Speaker::Availability availability) {
+drill::VoiceAvailability CoreAvailability(Speaker::Availability availability) {
     switch (availability) {
     case Speaker::Availability::Available:
-        return VoiceAvailability::Available;
+        return drill::VoiceAvailability::Available;
     case Speaker::Availability::Unavailable:
-        return VoiceAvailability::Unavailable;
+        return drill::VoiceAvailability::Unavailable;
     case Speaker::Availability::Unknown:
         break;
     }
-    return VoiceAvailability::Unknown;
+    return drill::VoiceAvailability::Unknown;
 }
 
 } // namespace
@@ -104,7 +104,7 @@ MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
     // The system's voice costs nothing until the voice is turned on.
     , speaker_(setup.speaker ? setup.speaker : new SystemSpeaker)
     , clock_(setup.clock ? *setup.clock : steadyClock_) {
-    setObjectName(NameOf(MainWindowName));
+    setObjectName(NameOf(drill::MainWindowName));
     wakeUp_->setParent(this);
     wakeUp_->setObjectName(QStringLiteral("drill-timer"));
     speaker_->setParent(this);
@@ -131,7 +131,8 @@ MainWindow::MainWindow(WindowSetup setup, QWidget* parent)
     // window is on screen: loading the speech module is no part of start-up.
     const bool voiceLeftOn = Settings().value(VoiceKey, false).toBool();
     openSpeakerAfterPaint_ = voiceLeftOn;
-    core_ = std::make_unique<WindowCore>(adapter_, *wakeUp_, speech_, clock_, random, voiceLeftOn);
+    core_ = std::make_unique<drill::WindowCore>(adapter_, *wakeUp_, speech_, clock_, random,
+                                                voiceLeftOn);
 }
 
 std::unique_ptr<MainWindow> MainWindow::Open() {
@@ -201,13 +202,13 @@ void MainWindow::CreateControls() {
         }
         }
         widget->setObjectName(NameOf(control.id));
-        if (control.id == StartTimedName)
+        if (control.id == drill::StartTimedName)
             startTimed_ = static_cast<QPushButton*>(widget);
-        else if (control.id == QuitName)
+        else if (control.id == drill::QuitName)
             quit_ = static_cast<QPushButton*>(widget);
-        else if (control.id == StepName)
+        else if (control.id == drill::StepName)
             step_ = static_cast<QPushButton*>(widget);
-        else if (control.id == CardName)
+        else if (control.id == drill::CardName)
             card_ = static_cast<QPushButton*>(widget);
     }
 }
@@ -227,12 +228,12 @@ void MainWindow::SetTabOrder() {
 bool MainWindow::focusNextPrevChild(bool next) {
     const QWidget* focused = focusWidget();
     const std::optional<std::string_view> to =
-        NextInTabOrder(focused ? focused->objectName().toStdString() : std::string(), !next,
-                       [this](std::string_view name) {
-                           const QWidget* control =
-                               findChild<QWidget*>(NameOf(name), Qt::FindDirectChildrenOnly);
-                           return control && control->isVisible() && control->isEnabled();
-                       });
+        drill::NextInTabOrder(focused ? focused->objectName().toStdString() : std::string(), !next,
+                              [this](std::string_view name) {
+                                  const QWidget* control =
+                                      findChild<QWidget*>(NameOf(name), Qt::FindDirectChildrenOnly);
+                                  return control && control->isVisible() && control->isEnabled();
+                              });
     if (!to)
         return false;
     findChild<QWidget*>(NameOf(*to), Qt::FindDirectChildrenOnly)
@@ -242,11 +243,12 @@ bool MainWindow::focusNextPrevChild(bool next) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    const std::optional<Key> named = key == Qt::Key_PageDown ? std::optional(Key::PageDown)
-                                     : key == Qt::Key_Right  ? std::optional(Key::Right)
-                                     : key == Qt::Key_Space  ? std::optional(Key::Space)
-                                                             : std::nullopt;
-    if (named && event->modifiers() == Qt::NoModifier && StepsTheDrill(*named)) {
+    const std::optional<drill::Key> named =
+        key == Qt::Key_PageDown ? std::optional(drill::Key::PageDown)
+        : key == Qt::Key_Right  ? std::optional(drill::Key::Right)
+        : key == Qt::Key_Space  ? std::optional(drill::Key::Space)
+                                : std::nullopt;
+    if (named && event->modifiers() == Qt::NoModifier && drill::StepsTheDrill(*named)) {
         if (!event->isAutoRepeat())
             core_->Step();
         event->accept();
@@ -260,11 +262,11 @@ void MainWindow::ConnectHandlers() {
     connect(startTimed_, &QPushButton::clicked, this, [this] { core_->StartTimedDrill(); });
     connect(quit_, &QPushButton::clicked, this, &QWidget::close);
     connect(step_, &QPushButton::clicked, this, [this] { core_->Step(); });
-    for (const Box box : AllBoxes) {
+    for (const drill::Box box : drill::AllBoxes) {
         connect(controls_.Of(box), &QCheckBox::toggled, this,
                 [this, box](bool ticked) { core_->BoxClicked(box, ticked); });
     }
-    for (const Order order : AllOrders) {
+    for (const Order order : drill::AllOrders) {
         connect(controls_.Of(order), &QRadioButton::toggled, this, [this, order](bool chosen) {
             if (chosen)
                 core_->OrderChosen(order);
@@ -321,4 +323,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

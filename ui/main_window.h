@@ -24,7 +24,7 @@
 class QPushButton;
 class QSettings;
 
-namespace kuku {
+namespace kuku::ui {
 
 class CardWindow;
 class VoiceButton;
@@ -89,7 +89,7 @@ private:
     SteadyClock steadyClock_;
     const Clock& clock_;
     std::unique_ptr<RandomSource> clockSeeds_;
-    std::unique_ptr<WindowCore> core_;
+    std::unique_ptr<drill::WindowCore> core_;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <optional>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 // Indicator and text sit closer than the style's default, so that the option texts fit the
@@ -63,24 +63,26 @@ void PaintScaled(QAbstractButton* button, const QStyleOptionButton& option, bool
 }
 
 bool MoveWithinRadioGroup(QRadioButton* radio, int key) {
-    const std::optional<Key> arrow = key == Qt::Key_Up      ? std::optional(Key::Up)
-                                     : key == Qt::Key_Down  ? std::optional(Key::Down)
-                                     : key == Qt::Key_Left  ? std::optional(Key::Left)
-                                     : key == Qt::Key_Right ? std::optional(Key::Right)
-                                                            : std::nullopt;
+    const std::optional<drill::Key> arrow = key == Qt::Key_Up     ? std::optional(drill::Key::Up)
+                                            : key == Qt::Key_Down ? std::optional(drill::Key::Down)
+                                            : key == Qt::Key_Left ? std::optional(drill::Key::Left)
+                                            : key == Qt::Key_Right
+                                                ? std::optional(drill::Key::Right)
+                                                : std::nullopt;
     if (!arrow || !radio->parentWidget())
         return false;
     const QString name = radio->objectName();
-    const auto order = std::ranges::find_if(AllOrders, [&name](Order order) {
-        return name == QLatin1StringView(Name(order).data(), qsizetype(Name(order).size()));
+    const auto order = std::ranges::find_if(drill::AllOrders, [&name](Order order) {
+        return name ==
+               QLatin1StringView(drill::Name(order).data(), qsizetype(drill::Name(order).size()));
     });
-    if (order == AllOrders.end())
+    if (order == drill::AllOrders.end())
         return false;
-    const std::optional<Order> to = OrderAfterKey(*order, *arrow);
+    const std::optional<Order> to = drill::OrderAfterKey(*order, *arrow);
     if (!to)
         return false;
     if (*to != *order) {
-        const std::string_view toName = Name(*to);
+        const std::string_view toName = drill::Name(*to);
         auto* target = radio->parentWidget()->findChild<QRadioButton*>(
             QString::fromLatin1(toName.data(), qsizetype(toName.size())),
             Qt::FindDirectChildrenOnly);
@@ -92,4 +94,4 @@ bool MoveWithinRadioGroup(QRadioButton* radio, int key) {
     return true;
 }
 
-} // namespace kuku
+} // namespace kuku::ui

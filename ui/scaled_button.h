@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <type_traits>
 
-namespace kuku {
+namespace kuku::ui {
 
 // Shared by the scaled check box and radio button: the size of indicator, gap and text before
 // scaling, and the painting of the three.
@@ -68,4 +68,4 @@ private:
 using ScaledCheckBox = Scaled<QCheckBox>;
 using ScaledRadioButton = Scaled<QRadioButton>;
 
-} // namespace kuku
+} // namespace kuku::ui

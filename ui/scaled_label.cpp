@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
-namespace kuku {
+namespace kuku::ui {
 
 QStringList FitLabelLines(const QString& text, const QFont& font, QSizeF box) {
     if (text.isEmpty())
@@ -64,4 +64,4 @@ void ScaledLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-} // namespace kuku
+} // namespace kuku::ui

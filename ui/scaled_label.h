@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QSizeF>
 
-namespace kuku {
+namespace kuku::ui {
 
 // The wrapped lines of `text` that fit in `box`, the last one cut with an ellipsis when text
 // remains. At least one line is always kept, so a box lower than one line still shows its text.
@@ -26,4 +26,4 @@ private:
     QSizeF baseSize_;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

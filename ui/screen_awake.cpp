@@ -5,7 +5,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 
-namespace kuku {
+namespace kuku::ui {
 
 ScreenAwake::ScreenAwake(QString why, QObject* parent)
     : QObject(parent)
@@ -37,4 +37,4 @@ void ScreenAwake::Keep(bool awake) {
     }
 }
 
-} // namespace kuku
+} // namespace kuku::ui

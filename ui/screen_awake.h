@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace kuku {
+namespace kuku::ui {
 
 // Holds the desktop's screen saver and power saving off while a check runs, through the
 // freedesktop ScreenSaver service on the session bus, which GNOME, KDE, Xfce and others provide.
@@ -26,4 +26,4 @@ private:
     bool held_ = false;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

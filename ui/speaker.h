@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-namespace kuku {
+namespace kuku::ui {
 
 // Where the window's voice goes: a text-to-speech engine on the desktop (SystemSpeaker), a fake
 // in tests. Nothing here waits for speech.
@@ -28,7 +28,7 @@ public:
     Availability CurrentAvailability() const { return availability_; }
 
 signals:
-    void AvailabilityChanged(kuku::Speaker::Availability availability);
+    void AvailabilityChanged(kuku::ui::Speaker::Availability availability);
 
 protected:
     void SetAvailability(Availability availability) {
@@ -42,4 +42,4 @@ private:
     Availability availability_ = Availability::Unknown;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

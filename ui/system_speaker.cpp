@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 // speech-dispatcher usually answers within 3 to 7 seconds when it has to start its daemon.
@@ -16,7 +16,8 @@ constexpr int AnswerDeadlineMs = 15000;
 // The module sits in ../lib/kuku/ (the install's library folder) from the program's folder.
 QString ModulePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../") +
-           QStringLiteral(KUKU_SPEECH_MODULE_DIR "/") + QString::fromLatin1(SpeechModuleFile);
+           QStringLiteral(KUKU_SPEECH_MODULE_DIR "/") +
+           QString::fromLatin1(speech::SpeechModuleFile);
 }
 
 } // namespace
@@ -37,7 +38,7 @@ void SystemSpeaker::Open() {
     opened_ = true;
     // The loader is let go, the plug-in never: the engine's thread runs its code to the end.
     QPluginLoader module(ModulePath());
-    auto* const factory = qobject_cast<SpeechEngineFactory*>(module.instance());
+    auto* const factory = qobject_cast<speech::SpeechEngineFactory*>(module.instance());
     if (!factory) {
         std::fprintf(stderr, "kuku: no voice: %s\n", qPrintable(module.errorString()));
         SetAvailability(Availability::Unavailable);
@@ -60,4 +61,4 @@ void SystemSpeaker::Stop() {
         engine_->Stop();
 }
 
-} // namespace kuku
+} // namespace kuku::ui

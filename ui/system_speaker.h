@@ -6,9 +6,11 @@
 
 #include <memory>
 
-namespace kuku {
-
+namespace kuku::speech {
 class SpeechEngine;
+}
+
+namespace kuku::ui {
 
 // The system's text-to-speech engine, through the speech module (speech/speech_engine.h), which
 // is loaded at the first Open and never before.
@@ -23,10 +25,10 @@ public:
     void Stop() override;
 
 private:
-    std::unique_ptr<SpeechEngine> engine_;
+    std::unique_ptr<speech::SpeechEngine> engine_;
     bool opened_ = false;
     // An engine that has not answered by then is taken for none; it may still answer later.
     QTimer answerDeadline_;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 constexpr int IconSize = 24;
@@ -79,4 +79,4 @@ void VoiceButton::keyPressEvent(QKeyEvent* event) {
     QToolButton::keyPressEvent(event);
 }
 
-} // namespace kuku
+} // namespace kuku::ui

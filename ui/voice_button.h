@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-namespace kuku {
+namespace kuku::ui {
 
 // こえ: a toggle with a speaker drawn above its word, sound waves beside the speaker while it is
 // on. Space and Enter press it as a click does.
@@ -15,4 +15,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "drill/clock.h"
+#include "base/clock.h"
 #include "drill/window_port.h"
 
 #include <QObject>
 
 #include <optional>
 
-namespace kuku {
+namespace kuku::ui {
 
 // What wakes the core at the moments it asks for: DrillTimer in the program. The core asks it
 // directly, as its WakeUpPort; the window calls the core on WokeUp.
-class WakeUpSource : public QObject, public WakeUpPort {
+class WakeUpSource : public QObject, public drill::WakeUpPort {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -25,4 +25,4 @@ signals:
     void WokeUp();
 };
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -9,29 +9,28 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-namespace kuku {
+namespace kuku::ui {
 namespace {
 
 // What the form has the toggle say when there is no Japanese voice.
 QString NoVoiceTooltip() {
     for (const form::Control& control : form::Controls) {
-        if (control.id == VoiceName)
-            return QString::fromUtf16(control.unavailableTooltip.data(),
-                                      static_cast<qsizetype>(control.unavailableTooltip.size()));
+        if (control.id == drill::VoiceName)
+            return QStringView(control.unavailableTooltip).toString();
     }
     return {};
 }
 
 } // namespace
 
-void WindowAdapter::Show(const WindowView& view) {
-    const WindowChoices& choices = view.choices;
-    for (const Box box : AllBoxes) {
+void WindowAdapter::Show(const drill::WindowView& view) {
+    const drill::WindowChoices& choices = view.choices;
+    for (const drill::Box box : drill::AllBoxes) {
         QCheckBox* control = controls_.Of(box);
         const QSignalBlocker quiet(control);
         control->setChecked(choices.Ticked(box));
     }
-    controls_.Of(Box::ReverseQuiz)->setVisible(choices.reverseOffered);
+    controls_.Of(drill::Box::ReverseQuiz)->setVisible(choices.reverseOffered);
     // Ticking one order unticks the others, which are kept quiet too.
     const QSignalBlocker ascending(controls_.Of(Order::Ascending));
     const QSignalBlocker descending(controls_.Of(Order::Descending));
@@ -42,13 +41,14 @@ void WindowAdapter::Show(const WindowView& view) {
         controls_.intervalList->SetItemIndex(choices.intervalIndex);
     }
     // The equals sign is the form's own.
-    for (const Label label : {Label::Question, Label::Answer, Label::Reading}) {
+    for (const drill::Label label :
+         {drill::Label::Question, drill::Label::Answer, drill::Label::Reading}) {
         const std::u16string& text = view.Text(label);
-        const QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        const QString shown = QString::fromStdU16String(text);
         if (controls_.Of(label)->text() != shown)
             controls_.Of(label)->setText(shown);
     }
-    const VoiceToggle& voice = view.voice;
+    const drill::VoiceToggle& voice = view.voice;
     const QSignalBlocker quiet(controls_.voice);
     controls_.voice->setChecked(voice.on);
     controls_.voice->setEnabled(voice.offered);
@@ -56,11 +56,11 @@ void WindowAdapter::Show(const WindowView& view) {
 }
 
 void SpeakerPort::Say(std::u16string_view text) {
-    speaker_.Say(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    speaker_.Say(QStringView(text).toString());
 }
 
 void SpeakerPort::StopSpeaking() {
     speaker_.Stop();
 }
 
-} // namespace kuku
+} // namespace kuku::ui

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "card/random_source.h"
+#include "base/random_source.h"
 
 #include <cstdint>
 
 namespace kuku::test_support {
 
 // SplitMix64: the same seed gives the same shuffles and ids on every run.
-class SeededRandom : public card::RandomSource {
+class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed)
         : state_(seed) {}

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 using test_support::FakeFrontEnd;
@@ -320,4 +320,4 @@ TEST_F(SequencerTest, OptionsChangedMidDrillWaitForTheNextStart) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

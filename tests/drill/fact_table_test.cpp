@@ -1,11 +1,11 @@
-#include "drill/fact_table.h"
+#include "base/fact_table.h"
 #include "tests/drill/fake_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 class FactTableTest : public ::testing::Test {
@@ -104,4 +104,4 @@ TEST_F(FactTableTest, ReadingsAreDistinctPerProduct) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

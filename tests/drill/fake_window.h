@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kuku {
+namespace kuku::drill {
 
 // UTF-8, for messages.
 inline std::string Utf8(std::u16string_view text) {
@@ -30,7 +30,7 @@ inline std::string Utf8(std::u16string_view text) {
     return out;
 }
 
-} // namespace kuku
+} // namespace kuku::drill
 
 namespace kuku::test_support {
 
@@ -38,21 +38,21 @@ using namespace std::chrono_literals;
 
 // Records what the core told it through its three ports: the view last shown, the wake-up asked
 // for and whether the screen stays on, the speech.
-class FakeWindow : public WindowPort, public WakeUpPort, public SpeechPort {
+class FakeWindow : public drill::WindowPort, public drill::WakeUpPort, public drill::SpeechPort {
 public:
-    void Show(const WindowView& view) override {
+    void Show(const drill::WindowView& view) override {
         shown = view;
         ++shows;
     }
-    WindowView shown;
+    drill::WindowView shown;
     int shows = 0;
 
-    bool IsChecked(Box box) const { return shown.choices.Ticked(box); }
+    bool IsChecked(drill::Box box) const { return shown.choices.Ticked(box); }
     // Only しきは なに is ever hidden.
-    bool IsVisible(Box box) const {
-        return box != Box::ReverseQuiz || shown.choices.reverseOffered;
+    bool IsVisible(drill::Box box) const {
+        return box != drill::Box::ReverseQuiz || shown.choices.reverseOffered;
     }
-    const std::u16string& Text(Label label) const { return shown.Text(label); }
+    const std::u16string& Text(drill::Label label) const { return shown.Text(label); }
 
     void WakeAt(std::optional<Time> due) override { wakeUp = due; }
     // The wake-up the core asked for last.
@@ -63,7 +63,7 @@ public:
 
     // Everything the voice was told, in order: each utterance in UTF-8, each stop as Stopped.
     static constexpr const char* Stopped = "(stop)";
-    void Say(std::u16string_view text) override { speech.push_back(Utf8(text)); }
+    void Say(std::u16string_view text) override { speech.push_back(drill::Utf8(text)); }
     void StopSpeaking() override { speech.push_back(Stopped); }
     std::vector<std::string> speech;
 };
@@ -72,16 +72,16 @@ public:
 // reach the core as values, and the clock moves only in RunFor(), which wakes the core when asked.
 struct FakeFrontEnd {
     // The child clicks `box`, which then holds the other value.
-    void Click(Box box) { core.BoxClicked(box, !window.IsChecked(box)); }
+    void Click(drill::Box box) { core.BoxClicked(box, !window.IsChecked(box)); }
     // The child makes `box` hold `ticked`, with a click if it does not already.
-    void SetBox(Box box, bool ticked) {
+    void SetBox(drill::Box box, bool ticked) {
         if (window.IsChecked(box) != ticked)
             Click(box);
     }
     void ChooseOnlyRow(int row) {
-        SetBox(Box::AllRows, false);
+        SetBox(drill::Box::AllRows, false);
         for (int other = 1; other <= 9; ++other)
-            SetBox(RowBox(other), other == row);
+            SetBox(drill::RowBox(other), other == row);
     }
 
     long long NowMs() const {
@@ -114,7 +114,7 @@ struct FakeFrontEnd {
     FakeWindow window;
     HandClock clock;
     ClockSeeds random{clock};
-    WindowCore core{window, window, window, clock, random};
+    drill::WindowCore core{window, window, window, clock, random};
 };
 
 } // namespace kuku::test_support

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 // Tab (or Shift+Tab) pressed `count` times from `from`, every control able to take the focus but
@@ -99,4 +99,4 @@ TEST(Keys, TheListSelectsByArrowsHomeEndAndPages) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

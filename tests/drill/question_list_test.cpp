@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 using test_support::HandClock;
@@ -30,7 +30,7 @@ std::vector<std::u16string> Row(int row, int from, int to) {
 std::vector<std::string> Utf8(const std::vector<std::u16string>& texts) {
     std::vector<std::string> out;
     for (const auto& text : texts)
-        out.push_back(kuku::Utf8(text));
+        out.push_back(kuku::drill::Utf8(text));
     return out;
 }
 
@@ -58,7 +58,7 @@ protected:
     }
 
     // Seeded from the clock, as in the program.
-    void Build() { list.Build(choice, facts, ClockSeeds(clock).NextSeed()); }
+    void Build() { list.Build(choice, facts, ClockSeeds(clock).Next()); }
 
     static FactTable Facts() {
         FactTable table;
@@ -159,12 +159,12 @@ protected:
             const int row = fact.Expression[0] - u'０';
             const int multiplier = fact.Expression[2] - u'０';
             EXPECT_EQ(fact, facts[row][multiplier]) << i;
-            ++seen[kuku::Utf8(fact.Expression)];
+            ++seen[kuku::drill::Utf8(fact.Expression)];
         }
         std::map<std::string, int> expected;
         for (int row : rows)
             for (int m = firstMultiplier; m <= 9; ++m)
-                expected[kuku::Utf8(Expr(row, m))] = 1;
+                expected[kuku::drill::Utf8(Expr(row, m))] = 1;
         EXPECT_EQ(seen, expected);
     }
 };
@@ -223,7 +223,7 @@ TEST_F(ShuffleTest, EachBuildReseedsFromTheClock) {
         QuestionList fresh;
         HandClock startClock;
         startClock.now = start;
-        fresh.Build(choice, facts, ClockSeeds(startClock).NextSeed());
+        fresh.Build(choice, facts, ClockSeeds(startClock).Next());
         std::vector<std::u16string> freshOrder;
         for (int i = 0; i < fresh.Count(); ++i)
             freshOrder.push_back(fresh.At(i).Expression);
@@ -240,4 +240,4 @@ TEST_F(ShuffleTest, EmptySelectionStaysEmpty) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

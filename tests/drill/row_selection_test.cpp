@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 using test_support::FakeFrontEnd;
@@ -151,4 +151,4 @@ TEST(RowSelectionTest, EveryClickFromEveryReachableStateKeepsTheRule) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 using namespace std::chrono_literals;
@@ -126,4 +126,4 @@ TEST(TimerScheduleTest, RulesAndRhythm) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 using test_support::FakeFrontEnd;
@@ -296,4 +296,4 @@ TEST(VoiceTest, LeftOnLastTime) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

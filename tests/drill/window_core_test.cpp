@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 using namespace std::chrono_literals;
@@ -199,4 +199,4 @@ TEST(WindowCoreTest, NothingAfterClose) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

@@ -8,11 +8,11 @@ namespace kuku::test_support {
 
 // A speaker that only writes down what it is told: each text, and each stop as Stopped. Open
 // reports `onOpen` through the event loop, later than the call, as a real engine does.
-class FakeSpeaker : public Speaker {
+class FakeSpeaker : public ui::Speaker {
 public:
     static inline const QString Stopped = QStringLiteral("(stop)");
 
-    using Speaker::Speaker;
+    using ui::Speaker::Speaker;
 
     void Open() override {
         ++opens;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill/clock.h"
+#include "base/clock.h"
 
 namespace kuku::test_support {
 

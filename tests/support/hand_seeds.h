@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill/random_source.h"
+#include "base/random_source.h"
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@ namespace kuku::test_support {
 // which seed the latest one took, so a test knows the order a shuffled drill will ask in.
 class HandSeeds : public RandomSource {
 public:
-    std::uint64_t NextSeed() override {
+    std::uint64_t Next() override {
         last = next++;
         return last;
     }

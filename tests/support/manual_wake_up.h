@@ -6,10 +6,10 @@ namespace kuku::test_support {
 
 // A wake-up that never comes by itself: the holder delivers each one with WakeNow(), so a window
 // built on it runs its drill exactly one step per call, on a clock of the caller's.
-class ManualWakeUp : public WakeUpSource {
+class ManualWakeUp : public ui::WakeUpSource {
     Q_OBJECT
 public:
-    using WakeUpSource::WakeUpSource;
+    using ui::WakeUpSource::WakeUpSource;
 
     void WakeAt(std::optional<Time> due) override { due_ = due; }
     // The wake-up the window asked for last, until it is delivered.

@@ -37,35 +37,35 @@ template <class Widget> Widget* FindControl(const QWidget& form, const char* nam
     return FindControl<Widget>(form, std::string_view(name));
 }
 
-inline QCheckBox* BoxOf(const QWidget& form, Box box) {
-    return FindControl<QCheckBox>(form, Name(box));
+inline QCheckBox* BoxOf(const QWidget& form, drill::Box box) {
+    return FindControl<QCheckBox>(form, drill::Name(box));
 }
 inline QCheckBox* RowOf(const QWidget& form, int row) {
-    return BoxOf(form, RowBox(row));
+    return BoxOf(form, drill::RowBox(row));
 }
 inline QRadioButton* OrderOf(const QWidget& form, Order order) {
-    return FindControl<QRadioButton>(form, Name(order));
+    return FindControl<QRadioButton>(form, drill::Name(order));
 }
-inline QLabel* LabelOf(const QWidget& form, Label label) {
-    return FindControl<QLabel>(form, Name(label));
+inline QLabel* LabelOf(const QWidget& form, drill::Label label) {
+    return FindControl<QLabel>(form, drill::Name(label));
 }
 inline QPushButton* StartTimedButton(const QWidget& form) {
-    return FindControl<QPushButton>(form, StartTimedName);
+    return FindControl<QPushButton>(form, drill::StartTimedName);
 }
 inline QPushButton* StepButton(const QWidget& form) {
-    return FindControl<QPushButton>(form, StepName);
+    return FindControl<QPushButton>(form, drill::StepName);
 }
 inline QPushButton* QuitButton(const QWidget& form) {
-    return FindControl<QPushButton>(form, QuitName);
+    return FindControl<QPushButton>(form, drill::QuitName);
 }
-inline IntervalList* IntervalListOf(const QWidget& form) {
-    return FindControl<IntervalList>(form, IntervalListName);
+inline ui::IntervalList* IntervalListOf(const QWidget& form) {
+    return FindControl<ui::IntervalList>(form, drill::IntervalListName);
 }
-inline WakeUpSource* WakeUpOf(const QWidget& form) {
-    return FindControl<WakeUpSource>(form, "drill-timer");
+inline ui::WakeUpSource* WakeUpOf(const QWidget& form) {
+    return FindControl<ui::WakeUpSource>(form, "drill-timer");
 }
 inline QToolButton* VoiceButtonOf(const QWidget& form) {
-    return FindControl<QToolButton>(form, VoiceName);
+    return FindControl<QToolButton>(form, drill::VoiceName);
 }
 
 // A window on a hand clock whose every wake-up the holder delivers with StepTimer(), whose voice
@@ -75,8 +75,8 @@ struct HandDrivenWindow {
     HandSeeds seeds;
     ManualWakeUp* wakeUp = new ManualWakeUp;
     FakeSpeaker* speaker = new FakeSpeaker;
-    MainWindow form{
-        WindowSetup{.clock = &clock, .wakeUp = wakeUp, .speaker = speaker, .random = &seeds}};
+    ui::MainWindow form{
+        ui::WindowSetup{.clock = &clock, .wakeUp = wakeUp, .speaker = speaker, .random = &seeds}};
 
     // Moves the clock to the window's next wake-up and delivers it; false when none is asked
     // for.

@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 using namespace std::chrono_literals;
 

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 using namespace std::chrono_literals;
 

@@ -15,6 +15,8 @@
 #include <functional>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 
 namespace {

@@ -23,7 +23,7 @@
 namespace kuku::test_support {
 
 inline QString FromU16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QStringView(text).toString();
 }
 
 inline QString RefusalSaid(card::Refusal refusal) {

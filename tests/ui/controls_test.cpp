@@ -7,6 +7,8 @@
 #include <random>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 
 class ControlsTest : public QObject {

@@ -11,6 +11,8 @@
 #include <QTimer>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace std::chrono_literals;
 
 namespace {

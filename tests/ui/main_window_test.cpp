@@ -12,6 +12,8 @@
 #include <QToolTip>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 
 namespace {

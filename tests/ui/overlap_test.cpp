@@ -5,6 +5,8 @@
 #include "tests/ui/ui_test_support.h"
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 
 class OverlapTest : public QObject {

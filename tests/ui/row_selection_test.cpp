@@ -11,6 +11,8 @@
 #include <vector>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "tests/ui/ui_test_support.h"
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 
 class ScalingTest : public QObject {

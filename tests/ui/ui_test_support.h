@@ -20,7 +20,7 @@
 namespace kuku::test_support {
 
 inline void ApplyAppearance() {
-    kuku::ApplyAppearance(*static_cast<QApplication*>(QCoreApplication::instance()));
+    kuku::ui::ApplyAppearance(*static_cast<QApplication*>(QCoreApplication::instance()));
 }
 
 // Points the program's settings at a fresh folder of the test's own while it lives, so that no

@@ -13,6 +13,8 @@
 #include <QSettings>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QToolTip>
 
 using namespace kuku;
+using namespace kuku::drill;
+using namespace kuku::ui;
 using namespace kuku::test_support;
 
 namespace {

@@ -1,4 +1,4 @@
-// The card's records module (web/card_store.js) on its own, in each engine, inside the page and
+// The card's records module (web/card/card_store.js) on its own, in each engine, inside the page and
 // under its content policy: what the card's screens cannot make happen at will. A change with a
 // part the store cannot keep keeps none of its parts; a removal stays, whatever a later write
 // brings; a database of the page before ids is carried forward with every record; a database of a
@@ -22,7 +22,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // The site with the module beside the page, so that the page can import it as one of its own files.
 const site = await mkdtemp(path.join(tmpdir(), 'kuku-card-store-'));
 await cp(siteDir, site, { recursive: true });
-await copyFile(path.join(here, '../../web/card_store.js'), path.join(site, 'card_store_module.js'));
+await copyFile(path.join(here, '../../web/card/card_store.js'), path.join(site, 'card_store_module.js'));
 after(() => rm(site, { recursive: true, force: true }));
 
 const Targets = { ascendingTenths: 100, descendingTenths: 120, shuffledTenths: 150, allRowsTenths: 850 };

@@ -77,14 +77,15 @@ test('the hundred facts and the closing message are in the page\'s regular part'
 // every module and the page, with the build's own reader of them.
 function sourceCharacters() {
     const sources = [
-        ...['drill', 'card'].flatMap((dir) => readdirSync(path.join(root, dir)).filter((name) => /\.(cpp|h)$/.test(name))
+        ...['base', 'drill', 'card'].flatMap((dir) => readdirSync(path.join(root, dir)).filter((name) => /\.(cpp|h)$/.test(name))
             .map((name) => path.join(root, dir, name))),
-        ...readdirSync(path.join(root, 'web')).filter((name) => name.endsWith('.js')).map((name) => path.join(root, 'web', name)),
-        path.join(root, 'web', 'index.html'),
+        ...readdirSync(path.join(root, 'web'), { recursive: true, encoding: 'utf8' }).filter((name) => name.endsWith('.js'))
+            .map((name) => path.join(root, 'web', name)),
+        path.join(root, 'web', 'site', 'index.html'),
     ];
     const script = 'import json, sys\nsys.path.insert(0, sys.argv[1])\nfrom subset_font import characters\n'
         + 'print(json.dumps("".join(sorted(characters(sys.argv[2:])))))';
-    return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, path.join(root, 'web'), ...sources], { encoding: 'utf8' }));
+    return JSON.parse(execFileSync('/usr/bin/python3', ['-c', script, path.join(root, 'web', 'site'), ...sources], { encoding: 'utf8' }));
 }
 
 // The card's style sheet's @font-face rules: for each weight, the characters its unicode-range names.

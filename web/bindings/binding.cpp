@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace kuku {
+namespace kuku::drill {
 namespace {
 
 using emscripten::val;
@@ -224,4 +224,4 @@ EMSCRIPTEN_BINDINGS(kuku) {
 }
 
 } // namespace
-} // namespace kuku
+} // namespace kuku::drill

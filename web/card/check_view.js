@@ -9,7 +9,7 @@
 // its own Enter), which the screen then hears as that control's tap.
 
 import { button, checkbox, element } from './card_dom.js';
-import { ScreenAwake } from './screen_awake.js';
+import { ScreenAwake } from '../drill/screen_awake.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').CheckScreen} CheckScreen */

@@ -1,4 +1,6 @@
-#include "drill/fact_table.h"
+#include "base/fact_table.h"
+
+#include "base/full_width.h"
 
 namespace kuku {
 namespace {
@@ -133,17 +135,7 @@ constexpr std::array<std::array<Reading, 10>, 10> Readings = {{
     }},
 }};
 
-constexpr char16_t FullWidthZero = u'\uFF10';
 constexpr char16_t MultiplicationSign = u'\u00D7';
-
-std::u16string FullWidthNumber(int value) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(FullWidthZero + value % 10));
-        value /= 10;
-    } while (value > 0);
-    return digits;
-}
 
 } // namespace
 

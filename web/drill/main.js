@@ -104,7 +104,7 @@ function closeWindow(runtime) {
 
 // The page's views: the window, or the card (#card).
 const CardFragment = '#card';
-/** @type {Promise<import('./card_page.js').CardPage> | null} */
+/** @type {Promise<import('../card/card_page.js').CardPage> | null} */
 let cardPage = null;
 let cardShown = false;
 
@@ -119,7 +119,7 @@ function showCard() {
     wakeUp?.hold();
     speech.stop();
     byId('main-window').hidden = true;
-    cardPage ??= import('./card_page.js').then((module) => module.openCardPage(() => leaveCard()));
+    cardPage ??= import('../card/card_page.js').then((module) => module.openCardPage(() => leaveCard()));
     cardPage.then((page) => {
         if (cardShown) page.show();
     });

@@ -30,8 +30,9 @@
 // under its tagged address, so a page of one version asks only for files of that version, whichever
 // version's worker answers (see sw.js).
 //
-// node web/build_page.mjs --html web/index.html --style web/style.css --form-html FORM.html
-//     --form-css FORM.css --entry web/main.js --card-style web/card.css --tagged NAME...
+// node web/site/build_page.mjs --html web/site/index.html --style web/site/style.css
+//     --form-html FORM.html --form-css FORM.css --entry web/drill/main.js
+//     --card-style web/card/card.css --tagged NAME...
 //     --site SITE --file-list FILE [--depfile FILE]
 //     [--card-fonts RULES.css...]
 // writes SITE/index.html, SITE/card.css (the @font-face rules of the card's font parts, then
@@ -39,7 +40,7 @@
 // named with --tagged and of card.css, one a line) and, with --depfile, the Makefile rule naming
 // every source the page was built from.
 //
-// node web/build_page.mjs --entry web/main.js --site SITE --module-list FILE [--depfile FILE]
+// node web/site/build_page.mjs --entry web/drill/main.js --site SITE --module-list FILE [--depfile FILE]
 // writes only FILE, the modules the page itself carries (bundled, or in a chunk it imports at
 // once; not a screen's chunk it imports with import()), one a line: their texts are what the
 // page's parts of the fonts hold. The fonts are built from it before the page, which names them
@@ -110,7 +111,9 @@ function policy(script, style) {
     ].join('; ');
 }
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// The page's own modules, in their rooms (the drill's, the card's) under web/.
+const pageModules = path.join(root, 'web') + path.sep;
 const site = path.resolve(options.site);
 const entry = path.resolve(options.entry);
 
@@ -136,8 +139,9 @@ const minifyStyle = async (css) => (await esbuild.transform(css,
     { loader: 'css', minify: true, charset: 'utf8', legalComments: 'none', logLevel: 'warning' })).code;
 
 // The cores (the drill's, and the card's that the card's chunk imports) are files of the site, built
-// apart: imported as they are. The chunks sit beside index.html,
-// so that their addresses are the same from the page as from each other.
+// apart: imported as they are, by their address beside the page (`./kuku_core.js`; the type check
+// finds their declarations in web/bindings/ through tsconfig.json's rootDirs). The chunks sit
+// beside index.html, so that their addresses are the same from the page as from each other.
 const bundle = () => esbuild.build({
     absWorkingDir: root,
     entryPoints: [entry],
@@ -160,7 +164,7 @@ const bundle = () => esbuild.build({
             build.onResolve({ filter: /^\.\/kuku_(core|card)\.js(\?v=\w+)?$/ }, (args) => ({ path: args.path, external: true }));
             // The page's modules name the site's files by their tags before esbuild reads them, so
             // that a chunk's hash, and so its name, changes with any file it names.
-            build.onLoad({ filter: /\.js$/ }, async (args) => (path.dirname(args.path) === path.dirname(entry)
+            build.onLoad({ filter: /\.js$/ }, async (args) => (args.path.startsWith(pageModules)
                 ? { contents: tagReferences(await readFile(args.path, 'utf8')), loader: 'js' }
                 : undefined));
         },
