@@ -297,11 +297,16 @@ std::string StepName(CheckStep step) {
 // A DOM key (KeyboardEvent.key) as the check's key.
 CheckKey KeyNamed(const std::string& key) {
     static constexpr std::pair<std::string_view, CheckKey> Keys[] = {
-        {"Enter", CheckKey::Enter},        {" ", CheckKey::Space},
-        {"Backspace", CheckKey::Backspace}, {"Escape", CheckKey::Escape},
-        {"ArrowLeft", CheckKey::Left},     {"ArrowRight", CheckKey::Right},
-        {"ArrowUp", CheckKey::Up},         {"ArrowDown", CheckKey::Down},
-        {"PageDown", CheckKey::PageDown},  {"x", CheckKey::X},
+        {"Enter", CheckKey::Enter},
+        {" ", CheckKey::Space},
+        {"Backspace", CheckKey::Backspace},
+        {"Escape", CheckKey::Escape},
+        {"ArrowLeft", CheckKey::Left},
+        {"ArrowRight", CheckKey::Right},
+        {"ArrowUp", CheckKey::Up},
+        {"ArrowDown", CheckKey::Down},
+        {"PageDown", CheckKey::PageDown},
+        {"x", CheckKey::X},
         {"X", CheckKey::X},
     };
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9')
@@ -314,10 +319,10 @@ CheckKey KeyNamed(const std::string& key) {
 
 std::optional<CheckButton> ButtonNamed(const std::string& name) {
     static constexpr std::pair<std::string_view, CheckButton> Buttons[] = {
-        {"start", CheckButton::Start},   {"stop", CheckButton::Stop},
-        {"right", CheckButton::Right},   {"wrong", CheckButton::Wrong},
-        {"next", CheckButton::Next},     {"save", CheckButton::Save},
-        {"again", CheckButton::Again},   {"abandon", CheckButton::Abandon},
+        {"start", CheckButton::Start},    {"stop", CheckButton::Stop},
+        {"right", CheckButton::Right},    {"wrong", CheckButton::Wrong},
+        {"next", CheckButton::Next},      {"save", CheckButton::Save},
+        {"again", CheckButton::Again},    {"abandon", CheckButton::Abandon},
         {"erase", CheckButton::PadErase}, {"enter", CheckButton::PadEnter},
     };
     for (const auto& [key, value] : Buttons)
