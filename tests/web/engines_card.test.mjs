@@ -180,6 +180,7 @@ async function recite(browser, cell, { misses = [], tenths = RecitedTenths, keys
     const stopped = await shownTenths(browser);
     for (const [row, n] of misses) await clickOn(browser, `#check-miss-${row}-${n}`);
     await step(browser, tap('check-save', 'Enter'), 'check-save');
+    await browser.waitFor(() => document.getElementById('check-view').hidden);
     await waitShown(browser, 'card-view');
     return stopped;
 }

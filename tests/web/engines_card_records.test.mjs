@@ -126,7 +126,8 @@ async function recite(browser, cellId, missed = []) {
     await browser.evaluate(`window.__cardBefore = JSON.stringify((${readCard})())`);
     await reciteToResult(browser, cellId, missed);
     await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
-    await browser.waitFor(`${inPage(shows, 'card-view')} && JSON.stringify((${readCard})()) !== window.__cardBefore`);
+    await browser.waitFor(`${inPage(shows, 'card-view')} && document.getElementById('check-view').hidden
+        && JSON.stringify((${readCard})()) !== window.__cardBefore`);
 }
 
 // Every child's card, each chosen in turn.
