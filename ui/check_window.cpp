@@ -364,6 +364,11 @@ void CheckWindow::Fit() {
     const bool many = missBoxes_.size() > 9;
     for (QCheckBox* box : missBoxes_)
         box->setFont(FontOfSize(box, px(many ? 15 : 24)));
+    // The ticks' boxes grow with their words, or a projector shows words with specks beside them.
+    misses_->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }")
+                               .arg(px(many ? 14 : 22)));
+    alone_->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(px(18)));
     missesLayout_->setHorizontalSpacing(px(many ? 8 : 20));
     missesLayout_->setVerticalSpacing(px(many ? 2 : 8));
 }
