@@ -12,15 +12,18 @@ export function tapTaken(id) {
     return !element || element.getClientRects().length === 0 || /** @type {HTMLButtonElement} */ (element).disabled === true;
 }
 
-// Taps with `tap` until `taken` (a page condition, with its arguments) holds.
+// Taps with `tap` until `taken` (a page condition, with its arguments) holds. A tap the check
+// refused is followed by another a little more than the moment later; before each, the condition
+// is looked at again, so that a tap taken late is never followed by one on whatever shows next.
 export async function stepUntil(browser, tap, taken, ...args) {
     for (let tries = 0; ; ++tries) {
+        if (tries > 0 && await browser.evaluate(taken, ...args)) return;
         await tap();
         try {
-            await browser.waitFor(taken, { timeout: 300 }, ...args);
+            await browser.waitFor(taken, { timeout: 700 }, ...args);
             return;
         } catch (error) {
-            if (tries >= 30) throw error;
+            if (tries >= 20) throw error;
         }
     }
 }
