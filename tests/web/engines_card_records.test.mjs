@@ -443,13 +443,15 @@ for (const engine of enginesToTest()) {
                 assert.deepEqual((await card(browser)).children, ['はなこ (chosen)']);
 
                 // Now the window saves a check for はなこ, and the tab, not yet showing it, another.
+                // Each shows as a best time: a tab behind another may draw its stopwatch late
+                // (Gecko keeps one window for both), and so take longer than the target.
                 await recite(browser, 'card-cell-4-ascending');
-                assert.doesNotMatch((await card(tab)).cells['card-cell-4-ascending'], /はなまる/);
+                assert.doesNotMatch((await card(tab)).cells['card-cell-4-ascending'], /いちばん/);
                 await recite(tab, 'card-cell-5-descending');
                 for (const each of [browser, tab]) await each.evaluate(() => window.__letGo());
                 for (const each of [browser, tab]) {
                     await each.waitFor(() => ['card-cell-4-ascending', 'card-cell-5-descending']
-                        .every((id) => /はなまる/.test(document.getElementById(id).getAttribute('aria-label'))));
+                        .every((id) => /いちばん/.test(document.getElementById(id).getAttribute('aria-label'))));
                 }
                 assert.deepEqual(withoutMessage(await card(tab)), withoutMessage(await card(browser)));
                 const kept = await database(browser);
