@@ -12,6 +12,10 @@
 //                                question, 「５６」 half typed
 //   card_shot history OUT.png    renders the list of the chosen child's checks of ７のだん
 //                                あがり
+//   card_shot fit PREFIX W H     renders a check in a window of W × H: ７のだん　さがり ready,
+//                                reciting and its result with a miss, and ７のだん　バラ alone
+//                                (PREFIX-ready.png, -running.png, -result.png, -alone.png), and
+//                                prints each shown control that is not whole inside the window
 
 #include "card/card_book.h"
 #include "store/card_store.h"
@@ -107,13 +111,92 @@ int Demo() {
     return store.Save(empty, book) ? 1 : 0;
 }
 
+// Longer than a step of the check must be on screen before its next tap counts.
+constexpr std::chrono::milliseconds SeenLongEnough{800};
+
+// Digits typed on the check's pad.
+void Type(QWidget& check, const QString& digits) {
+    for (QChar digit : digits)
+        check.findChild<QAbstractButton*>(QStringLiteral("check-pad-") + digit)->click();
+}
+
+// A few frames of the stopwatch.
+void Frames() {
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 50)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The check's shown controls that are not whole inside it.
+int Outside(const QWidget& check, const char* step, QSize asked) {
+    int outside = 0;
+    if (check.size() != asked) {
+        std::printf("%s: the window is %dx%d, not %dx%d\n", step, check.width(), check.height(),
+                    asked.width(), asked.height());
+        ++outside;
+    }
+    const QRect inside = check.rect();
+    for (const QWidget* control : check.findChildren<QWidget*>()) {
+        if (!control->objectName().startsWith(QStringLiteral("check-")) || !control->isVisible())
+            continue;
+        const QRect at(control->mapTo(&check, QPoint(0, 0)), control->size());
+        if (!inside.contains(at)) {
+            std::printf("%s: %s at %d,%d %dx%d outside %dx%d\n", step,
+                        qPrintable(control->objectName()), at.x(), at.y(), at.width(), at.height(),
+                        inside.width(), inside.height());
+            ++outside;
+        }
+    }
+    return outside;
+}
+
+int Fit(CardWindow& card, test_support::HandClock& clock, const char* prefix, int width,
+        int height) {
+    int outside = 0;
+    auto shoot = [&](QWidget& check, const char* step) {
+        Frames();
+        outside += Outside(check, step, QSize(width, height));
+        check.grab().save(QString::fromLocal8Bit(prefix) + QLatin1Char('-') + QLatin1String(step) +
+                          QStringLiteral(".png"));
+    };
+    auto open = [&](const char* cell) {
+        card.findChild<QAbstractButton*>(QString::fromLatin1(cell))->click();
+        auto* check = card.findChild<QWidget*>(QStringLiteral("check-view"));
+        check->resize(width, height);
+        QApplication::processEvents();
+        clock.now += SeenLongEnough;
+        return check;
+    };
+    auto press = [&](QWidget& check, const char* name) {
+        check.findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+    };
+    QWidget* check = open("card-cell-7-descending");
+    shoot(*check, "ready");
+    press(*check, "check-start");
+    clock.now += std::chrono::milliseconds(6840);
+    shoot(*check, "running");
+    press(*check, "check-stop");
+    press(*check, "check-miss-7-4");
+    shoot(*check, "result");
+    press(*check, "check-abandon");
+    QApplication::processEvents();
+    check = open("card-cell-7-shuffled");
+    press(*check, "check-start");
+    clock.now += std::chrono::milliseconds(1300);
+    Type(*check, QStringLiteral("5"));
+    shoot(*check, "alone");
+    press(*check, "check-abandon");
+    return outside == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: card_shot show | demo | damaged | card OUT.png [W H] | check OUT.png "
-                     "| alone OUT.png | history OUT.png\n");
+                     "| alone OUT.png | history OUT.png | fit PREFIX W H\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -143,22 +226,24 @@ int main(int argc, char* argv[]) {
         card.resize(std::atoi(argv[3]), std::atoi(argv[4]));
         QApplication::processEvents();
     }
+    if (what == "fit" && argc >= 5)
+        return Fit(card, clock, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     QWidget* shot = &card;
     if (what == "alone") {
         card.findChild<QAbstractButton*>(QStringLiteral("card-cell-8-shuffled"))->click();
         shot = card.findChild<QWidget*>(QStringLiteral("check-view"));
+        clock.now += SeenLongEnough;
         card.findChild<QAbstractButton*>(QStringLiteral("check-start"))->click();
         auto* question = card.findChild<QLabel*>(QStringLiteral("check-question"));
-        auto* answer = card.findChild<QLineEdit*>(QStringLiteral("check-answer"));
         for (int i = 0; i < 3; ++i) {
             clock.now += std::chrono::milliseconds(1300);
             const QStringList sides = question->text().split(QChar(u'×'));
-            answer->setText(QString::number((sides[0].at(0).unicode() - u'０') *
-                                            (sides[1].at(0).unicode() - u'０')));
+            Type(*shot, QString::number((sides[0].at(0).unicode() - u'０') *
+                                        (sides[1].at(0).unicode() - u'０')));
             card.findChild<QAbstractButton*>(QStringLiteral("check-pad-enter"))->click();
         }
         clock.now += std::chrono::milliseconds(900);
-        answer->setText(QStringLiteral("5"));
+        Type(*shot, QStringLiteral("5"));
     }
     if (what == "history") {
         card.findChild<QAbstractButton*>(QStringLiteral("card-history-open"))->click();
@@ -171,16 +256,12 @@ int main(int argc, char* argv[]) {
     if (what == "check") {
         card.findChild<QAbstractButton*>(QStringLiteral("card-cell-7-descending"))->click();
         shot = card.findChild<QWidget*>(QStringLiteral("check-view"));
+        clock.now += SeenLongEnough;
         card.findChild<QAbstractButton*>(QStringLiteral("check-start"))->click();
         clock.now += std::chrono::milliseconds(6840);
     }
-    if (shot != &card) {
-        // A few frames of the stopwatch, then the picture.
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < 50)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    if (shot != &card)
+        Frames();
     if (!shot->grab().save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "could not write %s\n", argv[2]);
         return 1;

@@ -15,6 +15,12 @@
 //     さがり with a listener, the stopwatch stopped and one fact ticked); the Chromium ones are
 //     docs/card-page.png and docs/check-page.png
 //
+// node tools/web_shots.mjs --check OUT_DIR
+//     a check at each size from a small phone to a projector, upright and on its side, in every
+//     engine (KUKU_ENGINES picks them): ７のだん さがり with a listener ready, running and its
+//     result, and ７のだん バラ alone running with the pad; check-ENGINE-WIDTHxHEIGHT-STEP.png.
+//     Prints each shown control that is not whole inside the window.
+//
 // node tools/web_shots.mjs --damaged OUT_DIR
 //     the 九九カード over damaged records in every engine (KUKU_ENGINES picks them), at 1024 × 768:
 //     card-damaged-ENGINE.png, two children of whom one's checks no longer read, shown only to
@@ -113,7 +119,7 @@ function cardShots(out) {
         await until('child-name');
         await addChildren(['はなこ', 'たろう', 'ゆい']);
         for (const [cell, tenths, misses] of [['card-cell-2-ascending', 32], ['card-cell-2-descending', 41],
-            ['card-cell-5-ascending', 38], ['card-cell-7-ascending', 12, ['7-8']], ['card-cell-9-descending', 11, ['9-7', '9-6']]]) {
+            ['card-cell-5-ascending', 38], ['card-cell-7-ascending', 52, ['7-8']], ['card-cell-9-descending', 61, ['9-7', '9-6']]]) {
             await recite(cell, tenths, misses);
             await save();
         }
@@ -139,7 +145,7 @@ function cardSizeShots(out) {
         await click('card');
         await until('child-name');
         await addChildren(['はなこ', 'たろう']);
-        for (const [cell, tenths, misses] of [['card-cell-2-ascending', 32], ['card-cell-7-ascending', 12, ['7-8']],
+        for (const [cell, tenths, misses] of [['card-cell-2-ascending', 32], ['card-cell-7-ascending', 30, ['7-8']],
             ['card-cell-3-descending', 40]]) {
             await recite(cell, tenths, misses);
             await save();
@@ -157,6 +163,53 @@ function cardSizeShots(out) {
             const shot = path.join(out, `card-${engine}-${width}x${height}.png`);
             await browser.screenshot(shot);
             console.log(shot);
+        }
+    });
+}
+
+const CheckSizes = [[320, 568], [390, 844], [844, 390], [640, 360], [1366, 768], [1920, 1080]];
+
+// In the page: the shown controls of the check that are not whole inside the window.
+const outOfView = () => [...document.querySelectorAll('#check-view button, #check-view input, #check-view [id^="check-"]')]
+    .filter((node) => node.getClientRects().length > 0 && !node.closest('#check-misses.all-rows'))
+    .map((node) => [node.id || node.closest('[id]')?.id, node.getBoundingClientRect()])
+    .filter(([, r]) => r.left < -0.5 || r.top < -0.5 || r.right > window.innerWidth + 0.5 || r.bottom > window.innerHeight + 0.5)
+    .map(([id, r]) => `${id} ${Math.round(r.left)},${Math.round(r.top)} ${Math.round(r.width)}×${Math.round(r.height)}`);
+
+function checkShots(out) {
+    return inEachEngine(out, { width: 1366, height: 768 }, async ({ engine, browser, server, click, until, step, addChildren }) => {
+        await openWindow(browser, server.url);
+        await click('card');
+        await until('child-name');
+        await addChildren(['ひろし']);
+        for (const [width, height] of CheckSizes) {
+            await browser.resize(width, height);
+            await browser.waitFor((width) => window.innerWidth === width, {}, width);
+            const shot = async (name) => {
+                await browser.evaluate(() => document.fonts.ready.then(() => true));
+                await browser.waitFor(() => !document.querySelector(':active'));
+                const file = path.join(out, `check-${engine}-${width}x${height}-${name}.png`);
+                await browser.screenshot(file);
+                const outside = await browser.evaluate(outOfView);
+                console.log(file, outside.length ? `OUT OF VIEW: ${outside.join('; ')}` : '');
+            };
+            await click('card-cell-7-descending');
+            await until('check-start');
+            await shot('ready');
+            await step('check-start', 'check-stop');
+            await shot('running');
+            await browser.waitFor(() => /^[３-９]/.test(document.getElementById('check-time').textContent), { timeout: 20000 });
+            await step('check-stop', 'check-result');
+            await click('check-miss-7-4');
+            await shot('result');
+            await click('check-abandon');
+            await until('card-view');
+            await click('card-cell-7-shuffled');
+            await until('check-start');
+            await step('check-start', 'check-pad');
+            await shot('alone');
+            await click('check-abandon');
+            await until('card-view');
         }
     });
 }
@@ -185,24 +238,33 @@ async function inEachEngine(out, size, shoot) {
                         await browser.waitFor((name) => document.getElementById('child-list').textContent.includes(name), {}, name);
                     }
                 };
+                // A step of the check counts once the one before has been seen for a moment:
+                // the button is tapped again until what it leads to shows.
+                const step = async (id, next) => {
+                    for (;;) {
+                        await click(id);
+                        try {
+                            await browser.waitFor(shownNow, { timeout: 300 }, next);
+                            return;
+                        } catch {
+                            // not yet taken
+                        }
+                    }
+                };
                 const recite = async (cell, tenths, misses = []) => {
                     await click(cell);
                     await until('check-start');
-                    await click('check-start');
+                    await step('check-start', 'check-stop');
                     await browser.waitFor((tenths) => {
                         const digits = [...document.getElementById('check-time').textContent]
                             .map((c) => c.charCodeAt(0) - 0xff10).filter((d) => d >= 0 && d <= 9);
                         return Number(digits.join('')) >= tenths;
                     }, { timeout: 60000 }, tenths);
-                    await click('check-stop');
-                    await until('check-misses');
+                    await step('check-stop', 'check-result');
                     for (const fact of misses) await click(`check-miss-${fact}`);
                 };
-                const save = async () => {
-                    await click('check-save');
-                    await until('card-view');
-                };
-                await shoot({ engine, browser, server, click, until, addChildren, recite, save });
+                const save = () => step('check-save', 'card-view');
+                await shoot({ engine, browser, server, click, until, step, addChildren, recite, save });
             } finally {
                 await browser.close();
             }
@@ -229,7 +291,7 @@ function phraseShots(out) {
                 await until('card-cell-3-ascending');
                 for (const [cell, misses] of [['card-cell-3-ascending', ['3-7', '3-8', '3-9']], ['card-cell-7-ascending', ['7-8', '7-9']],
                     ['card-cell-3-descending', []], ['card-cell-7-descending', []]]) {
-                    await recite(cell, 1, misses);
+                    await recite(cell, 28, misses);
                     await save();
                     await browser.waitFor(() => document.getElementById('check-view').hidden);
                 }
@@ -241,7 +303,7 @@ function phraseShots(out) {
                 await shot('card');
                 await browser.evaluate(() => document.querySelector('.card-weak').scrollIntoView({ block: 'start' }));
                 await shot('weak');
-                await recite('card-cell-9-ascending', 1, ['9-7']);
+                await recite('card-cell-9-ascending', 28, ['9-7']);
                 await browser.evaluate(() => document.getElementById('check-view').scrollTo(0, 0));
                 await shot('check');
                 await click('check-abandon');
@@ -257,8 +319,8 @@ function historyShots(out) {
         await click('card');
         await until('child-name');
         await addChildren(['たろう']);
-        // ７のだん あがり: a slow one with misses, one within the target, and two quick taps.
-        for (const [tenths, misses] of [[25, ['7-8', '7-6']], [12, []], [0, []]]) {
+        // ７のだん あがり: a slow one with misses, one within the target, and one saved by mistake.
+        for (const [tenths, misses] of [[125, ['7-8', '7-6']], [62, []], [28, []]]) {
             await recite('card-cell-7-ascending', tenths, misses);
             await save();
         }
@@ -289,7 +351,7 @@ function damagedShots(out) {
         await click('card');
         await until('child-name');
         await addChildren(['はなこ', 'たろう']);
-        await recite('card-cell-3-ascending', 0);
+        await recite('card-cell-3-ascending', 30);
         await save();
         // たろう's checks cut short behind the page's back, as a damaged disk may leave them.
         await browser.evaluate(() => new Promise((resolve) => {
@@ -315,7 +377,10 @@ function damagedShots(out) {
     });
 }
 
-if (process.argv[2] === '--damaged') {
+if (process.argv[2] === '--check') {
+    if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --check OUT_DIR');
+    await checkShots(path.resolve(process.argv[3]));
+} else if (process.argv[2] === '--damaged') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --damaged OUT_DIR');
     await damagedShots(path.resolve(process.argv[3]));
 } else if (process.argv[2] === '--history') {

@@ -773,10 +773,15 @@ void CardWindow::RenderCheck(const card::CardScreenView& view) {
         return;
     const card::CheckRequest& request = *view.checkRequest;
     check_ = new CheckWindow(
-        {request.cell, request.practice}, request.targets, clock_, *random_,
+        request, clock_, *random_,
         [this](const card::CheckRecord& record) {
             screen_->Record(record);
             Render();
+            // The store answers at once here; the check closes only once its record is kept.
+            if (screen_->View().check == card::CheckState::Saved)
+                check_->Saved();
+            else if (screen_->View().check == card::CheckState::SaveFailed)
+                check_->SaveFailed();
         },
         this);
     connect(check_, &QObject::destroyed, this, [this] {

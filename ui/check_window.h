@@ -1,22 +1,24 @@
 #pragma once
 
 // The check (けんてい) of one cell of the 九九カード, or the practice of the にがて facts, in a
-// window of its own over the card. A CheckSession (card/check_session.h) decides every step; this
-// window forwards each tap and key to it with the clock's reading at that moment, and draws the
-// session's phase. The stopwatch is redrawn at every frame from the clock, so what it shows is
-// never older than a frame and never counted from the frames themselves.
+// window of its own over the card. The core's CheckScreen (card/check_screen.h) decides every
+// text, step, key and what shows; this window hands it each tap, key and typed answer, and draws
+// its view. While the view says the stopwatch runs, a frame timer asks the screen to read the
+// clock again, and while it says the screen must stay on, the system's screen saver is held off.
 
 #include "base/clock.h"
-#include "card/card_book.h"
-#include "card/check_session.h"
+#include "card/check_request.h"
+#include "card/check_screen.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -25,69 +27,72 @@ class QPushButton;
 
 namespace kuku::ui {
 
+class ScreenAwake;
+
 class CheckWindow : public QWidget {
     Q_OBJECT
 public:
-    // What is checked: a cell of the card, or (no cell) a practice of `practice`.
-    struct Subject {
-        std::optional<card::CardCell> cell;
-        std::vector<card::FactId> practice;
-    };
-    // `keep` is handed the record once the check is saved; the window then closes.
-    CheckWindow(Subject subject, const card::Targets& targets, const Clock& clock,
-                RandomSource& random, std::function<void(const card::CheckRecord&)> keep,
-                QWidget* parent);
+    // `keep` is handed the record when the adult saves it; the card answers with Saved() once
+    // the store has kept it (the window then closes), or SaveFailed() (the window stays and says
+    // so, and the adult may try again).
+    CheckWindow(const card::CheckRequest& request, const Clock& clock, RandomSource& random,
+                std::function<void(const card::CheckRecord&)> keep, QWidget* parent);
     ~CheckWindow() override;
+
+    void Saved();
+    void SaveFailed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();
-    void NewSession(card::Judge judge);
+    void BuildMisses();
+    void Fit();
+    // Draws the screen's view, after every event.
     void Render();
-    void ShowTime();
-    void BuildTicks();
+    void Press(card::CheckButton button);
+    bool Key(QKeyEvent* event);
+    void Keep(const std::optional<card::CheckRecord>& record);
 
-    // A tap at the clock's reading now; the session refuses one that does not fit its phase.
-    void Tap(bool (card::CheckSession::*event)(Time));
-    void Start();
-    void Stop();
-    void Right();
-    void Wrong();
-    void SubmitAnswer();
-    void Next();
-    void Save();
-    void Abandon();
-
-    Subject subject_;
-    card::Targets targets_;
-    const Clock& clock_;
-    RandomSource& random_;
+    class DeviceClock;
+    std::unique_ptr<card::WallClock> wallClock_;
+    card::CheckScreen screen_;
     std::function<void(const card::CheckRecord&)> keep_;
-    std::optional<card::CheckSession> session_;
     QTimer frames_;
+    std::unique_ptr<ScreenAwake> awake_;
+    std::optional<card::CheckScreenView> drawn_;
+    bool closing_ = false;
 
     QLabel* title_ = nullptr;
-    QLabel* time_ = nullptr;
+    QBoxLayout* names_ = nullptr;
+    QLabel* child_ = nullptr;
+    QLabel* target_ = nullptr;
     QCheckBox* alone_ = nullptr;
+    QLabel* time_ = nullptr;
     QLabel* hint_ = nullptr;
+    QBoxLayout* stage_ = nullptr;
     QLabel* question_ = nullptr;
     QLabel* correction_ = nullptr;
     QLineEdit* answer_ = nullptr;
     QWidget* pad_ = nullptr;
-    QWidget* judgeButtons_ = nullptr;
+    std::vector<QPushButton*> padKeys_; // 0 to 9, けす, こたえる
+    QWidget* judge_ = nullptr;
     QPushButton* right_ = nullptr;
     QPushButton* wrong_ = nullptr;
-    QWidget* ticks_ = nullptr;
-    QGridLayout* ticksLayout_ = nullptr;
-    std::vector<QCheckBox*> tickBoxes_;
+    QWidget* misses_ = nullptr;
+    QGridLayout* missesLayout_ = nullptr;
+    std::vector<QCheckBox*> missBoxes_;
     QPushButton* next_ = nullptr;
+    QLabel* result_ = nullptr;
+    QLabel* message_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* stop_ = nullptr;
     QPushButton* save_ = nullptr;
+    QPushButton* again_ = nullptr;
     QPushButton* abandon_ = nullptr;
 };
 

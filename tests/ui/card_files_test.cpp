@@ -208,19 +208,31 @@ private slots:
         QCOMPARE(sqlite3_open_v2(path.constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
                  SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        RecitedCheck(*card, window.clock, "card-cell-3-ascending", 8s);
-        QCOMPARE(Message(*card)->accessibleName(), RefusalSaid(card::Refusal::RecordsNotSaved));
+        // Not kept: the check stays open, says so, and is saved again once the lock is gone.
+        QWidget* check = OpenCheck(*card, "card-cell-3-ascending");
+        window.clock.now += SeenLongEnough;
+        Click(FindControl<QWidget>(*check, "check-start"));
+        window.clock.now += 8s;
+        Click(FindControl<QWidget>(*check, "check-stop"));
+        window.clock.now += SeenLongEnough;
+        Click(FindControl<QWidget>(*check, "check-save"));
+        auto* said = FindControl<QLabel>(*check, "check-message");
+        QVERIFY(said->isVisible());
+        QVERIFY(ShownText(said).startsWith(RefusalSaid(card::Refusal::RecordsNotSaved)));
+        QVERIFY(FindControl<QWidget>(*check, "check-save")->isEnabled());
         QCOMPARE(CardShown(*card), before);
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
         QCOMPARE(CardShownByFreshProcess(), before);
 
-        // Once the lock is gone, the next check is kept.
-        RecitedCheck(*card, window.clock, "card-cell-3-ascending", 8s);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        window.clock.now += SeenLongEnough;
+        Click(FindControl<QWidget>(*check, "check-save"));
+        QVERIFY(CheckClosed(*card));
         QCOMPARE(Message(*card)->accessibleName(),
                  QStringLiteral("３のだん　あがりを　きろくしました。はなまる！"));
         QVERIFY(
             CellOf(*card, "card-cell-3-ascending")->text().startsWith(QStringLiteral("はなまる")));
+        QCOMPARE(CardShownByFreshProcess(), CardShown(*card));
     }
 
     // One A4 page, the name and the title across the top, the stamp's red in the passed cell and

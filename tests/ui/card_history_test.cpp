@@ -82,15 +82,16 @@ private slots:
     }
     void cleanup() { data_.reset(); }
 
-    // Two quick taps gave 2の段 あがり a 0.1 s stamp; a real 12 s recitation follows. Taking the
-    // slip back takes the stamp and the best time with it, and an older file brings neither back.
+    // A check saved by mistake gave 2の段 あがり a 2.8 s stamp; a real 12 s recitation follows.
+    // Taking the slip back takes the stamp and the best time with it, and an older file brings
+    // neither back.
     void aSlipIsTakenBackAfterAskingAndStaysGone() {
         HandDrivenWindow window;
         ShowActive(window.form);
         QWidget* card = OpenCard(window.form);
         QVERIFY(!FindControl<QWidget>(*card, "card-history-open")->isEnabled());
         AddChildNamed(*card, QStringLiteral("たろう"));
-        RecitedCheck(*card, window.clock, "card-cell-2-ascending", 100ms);
+        RecitedCheck(*card, window.clock, "card-cell-2-ascending", 2800ms);
         RecitedCheck(*card, window.clock, "card-cell-5-descending", 9s,
                      {QStringLiteral("check-miss-5-6")});
         RecitedCheck(*card, window.clock, "card-cell-2-ascending", 12s);
@@ -116,7 +117,7 @@ private slots:
         QVERIFY2(entries[0].contains(QStringLiteral("　１２.０びょう　まちがい　なし")) &&
                      !entries[0].endsWith(QStringLiteral("はなまる")),
                  qPrintable(entries[0]));
-        QVERIFY2(entries[1].endsWith(QStringLiteral("　０.１びょう　まちがい　なし　はなまる")),
+        QVERIFY2(entries[1].endsWith(QStringLiteral("　２.８びょう　まちがい　なし　はなまる")),
                  qPrintable(entries[1]));
         cell->setFocus();
         QTest::keyClick(cell, Qt::Key_Down);

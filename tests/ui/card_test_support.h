@@ -140,16 +140,21 @@ inline QString CheckTime(const QWidget& check) {
     return FindControl<QLabel>(check, "check-time")->text();
 }
 
+// Longer than a step must be on screen before the check takes the next tap.
+inline constexpr std::chrono::milliseconds SeenLongEnough{800};
+
 // A recitation with a listener on the hand clock: はじめ, `duration` later おわり, the facts of
-// `missed` ticked, きろくする.
+// `missed` ticked, きろくする, each step seen long enough to count.
 inline void RecitedCheck(QWidget& card, HandClock& clock, const char* cell,
                          std::chrono::milliseconds duration, const QStringList& missed = {}) {
     QWidget* check = OpenCheck(card, cell);
+    clock.now += SeenLongEnough;
     Click(FindControl<QWidget>(*check, "check-start"));
     clock.now += duration;
     Click(FindControl<QWidget>(*check, "check-stop"));
     for (const QString& name : missed)
         Click(FindControl<QCheckBox>(*check, name));
+    clock.now += SeenLongEnough;
     Click(FindControl<QWidget>(*check, "check-save"));
     if (!CheckClosed(card))
         qFatal("the check window stayed open after saving");

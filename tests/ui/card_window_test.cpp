@@ -171,10 +171,11 @@ private slots:
         AddChildNamed(*card, QStringLiteral("たろう"));
 
         QWidget* check = OpenCheck(*card, "card-cell-7-ascending");
-        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+        QCOMPARE(ShownText(FindControl<QLabel>(*check, "check-title")),
                  QStringLiteral("７のだん\u3000あがり"));
         QVERIFY(!FindControl<QCheckBox>(*check, "check-alone")->isChecked());
         QCOMPARE(CheckTime(*check), QStringLiteral("０.０びょう"));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         window.clock.now += 6840ms;
         // Redrawn by the frame, from the clock.
@@ -193,6 +194,9 @@ private slots:
         QCOMPARE(ticks.first(), QStringLiteral("check-miss-7-1"));
         QCOMPARE(ticks.last(), QStringLiteral("check-miss-7-9"));
         Click(FindControl<QCheckBox>(*check, "check-miss-7-3"));
+        QCOMPARE(ShownText(FindControl<QLabel>(*check, "check-result")),
+                 QStringLiteral("まちがい　１こ。６.８びょうで、めやすの　１０.０びょう　いない。"
+                                "はなまるは　まだ"));
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-7-ascending")->text(), QStringLiteral("まだ"));
@@ -224,6 +228,7 @@ private slots:
         QWidget* check = OpenCheck(*card, "card-cell-3-descending");
         Click(FindControl<QCheckBox>(*check, "check-alone"));
         QVERIFY(FindControl<QCheckBox>(*check, "check-alone")->isChecked());
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         QVERIFY(!FindControl<QCheckBox>(*check, "check-alone")->isEnabled());
         auto* question = FindControl<QLabel>(*check, "check-question");
@@ -239,9 +244,10 @@ private slots:
                 QTest::keyClick(answer, Qt::Key_Return);
                 auto* correction = FindControl<QLabel>(*check, "check-correction");
                 QVERIFY(correction->isVisible());
-                QCOMPARE(correction->text(), QStringLiteral("こたえは\u3000") + FullWidth(product));
+                QCOMPARE(ShownText(correction), QStringLiteral("こたえは\u3000") + FullWidth(product));
                 QCOMPARE(question->text(), asked.last()); // still the same question
-                QTest::keyClick(check, Qt::Key_Return);   // on to the next
+                window.clock.now += SeenLongEnough;
+                QTest::keyClick(check, Qt::Key_Return); // on to the next
             } else if (i % 2 == 0) {
                 for (QChar digit : QString::number(product))
                     Click(FindControl<QWidget>(
@@ -254,7 +260,8 @@ private slots:
         }
         QCOMPARE(asked.first(), QStringLiteral("３×９"));
         QCOMPARE(asked.last(), QStringLiteral("３×１"));
-        QCOMPARE(CheckTime(*check), QStringLiteral("９.０びょう"));
+        QCOMPARE(CheckTime(*check), QStringLiteral("９.８びょう"));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-3-descending")->text(), QStringLiteral("まだ"));
@@ -272,10 +279,16 @@ private slots:
         QVERIFY(alone->isChecked()); // バラ needs no listener, unless one is there
         Click(alone);
         QVERIFY(!alone->isChecked());
+        window.clock.now += SeenLongEnough;
         QTest::keyClick(check, Qt::Key_Space); // はじめ
         auto* question = FindControl<QLabel>(*check, "check-question");
         QTRY_VERIFY(question->isVisible());
         QVERIFY(!FindControl<QWidget>(*check, "check-answer")->isVisible());
+        // A doubled Space is one step: the first question is not judged by the second.
+        const QString first = question->text();
+        QTest::keyClick(check, Qt::Key_Space);
+        QCOMPARE(question->text(), first);
+        QVERIFY(FindControl<QWidget>(*check, "check-right")->isVisible());
         struct Step {
             int key; // 0: a tap
             bool right;
@@ -308,12 +321,78 @@ private slots:
         QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), 9);
         QVERIFY(!question->isVisible());
         QCOMPARE(CheckTime(*check), QStringLiteral("１０.８びょう"));
+        window.clock.now += SeenLongEnough;
         QTest::keyClick(check, Qt::Key_Return); // きろくする
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-4-shuffled")->text(), QStringLiteral("まだ"));
         std::sort(wrong.begin(), wrong.end(),
                   [](const QString& a, const QString& b) { return ProductOf(a) < ProductOf(b); });
         QCOMPARE(Misses(*card), QStringLiteral("にがて：") + wrong.join(QStringLiteral("、")));
+    }
+
+    // Whose check, of what, against which target, before it starts; a running check whole in
+    // the window, without scrolling, from a phone's size to a projector's, upright and on its
+    // side; the pad's keys of one size.
+    void aCheckFitsEverySize() {
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        AddChildNamed(*card, QStringLiteral("ゆうた"));
+        const auto outside = [](const QWidget& check, QSize asked) {
+            QStringList problems;
+            if (check.size() != asked)
+                problems.append(
+                    QStringLiteral("the window is %1x%2").arg(check.width()).arg(check.height()));
+            for (const QWidget* control : check.findChildren<QWidget*>()) {
+                if (!control->objectName().startsWith(QStringLiteral("check-")) ||
+                    !control->isVisible())
+                    continue;
+                const QRect at(control->mapTo(&check, QPoint(0, 0)), control->size());
+                if (!check.rect().contains(at))
+                    problems.append(control->objectName());
+            }
+            return problems;
+        };
+        const QSize sizes[] = {{320, 568}, {390, 844},  {844, 390},
+                               {640, 360}, {1366, 768}, {1920, 1080}};
+        for (const QSize size : sizes) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QWidget* check = OpenCheck(*card, "card-cell-7-descending");
+            check->resize(size);
+            QCOMPARE(ShownText(FindControl<QLabel>(*check, "check-child")),
+                     QStringLiteral("ゆうたの\u3000けんてい"));
+            QCOMPARE(ShownText(FindControl<QLabel>(*check, "check-target")),
+                     QStringLiteral("めやす\u3000１２.０びょう"));
+            QTRY_VERIFY2(outside(*check, size).isEmpty(),
+                         at + " ready: " + outside(*check, size).join(u' ').toUtf8());
+            window.clock.now += SeenLongEnough;
+            Click(FindControl<QWidget>(*check, "check-start"));
+            window.clock.now += 5s;
+            QVERIFY2(outside(*check, size).isEmpty(),
+                     at + " reciting: " + outside(*check, size).join(u' ').toUtf8());
+            Click(FindControl<QWidget>(*check, "check-stop"));
+            QVERIFY(FindControl<QLabel>(*check, "check-result")->isVisible());
+            QVERIFY2(outside(*check, size).isEmpty(),
+                     at + " result: " + outside(*check, size).join(u' ').toUtf8());
+            Click(FindControl<QWidget>(*check, "check-abandon"));
+            QVERIFY(CheckClosed(*card));
+
+            check = OpenCheck(*card, "card-cell-7-shuffled");
+            check->resize(size);
+            window.clock.now += SeenLongEnough;
+            Click(FindControl<QWidget>(*check, "check-start"));
+            QVERIFY(FindControl<QWidget>(*check, "check-pad-0")->isVisible());
+            QVERIFY2(outside(*check, size).isEmpty(),
+                     at + " alone: " + outside(*check, size).join(u' ').toUtf8());
+            QSet<QString> keySizes;
+            for (const QWidget* key : check->findChildren<QPushButton*>())
+                if (key->objectName().startsWith(QStringLiteral("check-pad-")))
+                    keySizes.insert(QStringLiteral("%1x%2").arg(key->width()).arg(key->height()));
+            QCOMPARE(keySizes.size(), 1);
+            Click(FindControl<QWidget>(*check, "check-abandon"));
+            QVERIFY(CheckClosed(*card));
+        }
     }
 
     // やめる, Escape and closing the window record nothing, here or on the disk.
@@ -331,6 +410,7 @@ private slots:
         AddChildNamed(*card, QStringLiteral("たろう"));
         const QStringList before = CardShown(*card);
         QWidget* check = OpenCheck(*card, "card-cell-2-ascending");
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         window.clock.now += 5s;
         Click(FindControl<QWidget>(*check, "check-stop"));
@@ -370,8 +450,9 @@ private slots:
         QCOMPARE(FindControl<QDoubleSpinBox>(*card, "card-target-ascending")->value(), 8.0);
 
         QWidget* check = OpenCheck(*card, "card-cell-all-ascending");
-        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+        QCOMPARE(ShownText(FindControl<QLabel>(*check, "check-title")),
                  QStringLiteral("ぜんぶ\u3000あがり"));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         window.clock.now += 84900ms;
         QTRY_COMPARE(CheckTime(*check), QStringLiteral("１:２４.９"));
@@ -381,6 +462,7 @@ private slots:
             ticks +=
                 box->objectName().startsWith(QStringLiteral("check-miss-")) && box->isVisible();
         QCOMPARE(ticks, 81);
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-all-ascending")->text(),
@@ -402,12 +484,16 @@ private slots:
         Click(practise);
         QWidget* check = CheckOf(*card);
         QVERIFY(check && QTest::qWaitForWindowExposed(check));
-        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+        QCOMPARE(ShownText(FindControl<QLabel>(*check, "check-title")),
                  QStringLiteral("にがてを\u3000れんしゅう"));
+        QVERIFY(!FindControl<QLabel>(*check, "check-time")->isVisible());
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
+        QVERIFY(!FindControl<QLabel>(*check, "check-time")->isVisible());
         auto* question = FindControl<QLabel>(*check, "check-question");
         QStringList asked;
         for (int i = 0; i < 2; ++i) {
+            window.clock.now += SeenLongEnough;
             asked.append(question->text());
             QTest::keyClicks(FindControl<QLineEdit>(*check, "check-answer"),
                              QString::number(ProductOf(question->text())));
@@ -415,6 +501,7 @@ private slots:
         }
         asked.sort();
         QCOMPARE(asked, (QStringList{QStringLiteral("６×７"), QStringLiteral("６×８")}));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-save"));
         QVERIFY(CheckClosed(*card));
         QCOMPARE(CellOf(*card, "card-cell-6-ascending")->text(), QStringLiteral("まだ"));
@@ -446,11 +533,18 @@ private slots:
         };
 
         QWidget* check = OpenCheck(*card, "card-cell-3-ascending");
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-start"));
         window.clock.now += 8s;
         Click(FindControl<QWidget>(*check, "check-stop"));
         QVERIFY(other({QStringLiteral("remove-child"), QStringLiteral("たろう")}));
+        window.clock.now += SeenLongEnough;
         Click(FindControl<QWidget>(*check, "check-save"));
+        // Not kept: the check stays open and says so where it was saved.
+        auto* said = FindControl<QLabel>(*check, "check-message");
+        QVERIFY(said->isVisible());
+        QVERIFY(ShownText(said).startsWith(RefusalSaid(card::Refusal::RecordsNotSaved)));
+        Click(FindControl<QWidget>(*check, "check-abandon"));
         QVERIFY(CheckClosed(*card));
         QTRY_COMPARE(ChildNames(*card), QStringList{QStringLiteral("はなこ")});
         QCOMPARE(Message(*card)->accessibleName(), RefusalSaid(card::Refusal::NoSuchChild));
@@ -486,7 +580,7 @@ private slots:
         QTest::keyClick(seven, Qt::Key_Return);
         QWidget* check = CheckOf(*card);
         QVERIFY(check && QTest::qWaitForWindowExposed(check));
-        QCOMPARE(FindControl<QLabel>(*check, "check-title")->text(),
+        QCOMPARE(ShownText(FindControl<QLabel>(*check, "check-title")),
                  QStringLiteral("７のだん\u3000あがり"));
         check->close();
         QVERIFY(CheckClosed(*card));

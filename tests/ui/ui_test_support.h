@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,6 +20,11 @@
 #include <cstdlib>
 
 namespace kuku::test_support {
+
+// What a label shows, as a reader sees it: without the word joiners that keep its phrases whole.
+inline QString ShownText(const QLabel* label) {
+    return label->text().remove(QChar(0x2060));
+}
 
 inline void ApplyAppearance() {
     kuku::ui::ApplyAppearance(*static_cast<QApplication*>(QCoreApplication::instance()));

@@ -21,6 +21,7 @@ import { engineSession, openWindow, Bounded, labels } from './engine_window.mjs'
 import { violations, moreContrastRules } from './a11y_states.mjs';
 import { FullWidth } from './facts.mjs';
 import { hostileCardFiles } from './support.mjs';
+import { RecitedTenths, step, stepUntil, stopwatchPast } from './check_steps.mjs';
 
 const run = promisify(execFile);
 
@@ -193,29 +194,32 @@ const today = (browser) => browser.evaluate(() => {
     return `${wide(now.getMonth() + 1)}がつ${wide(now.getDate())}にち`;
 });
 
-// Recites a row with a listener: はじめ, the stopwatch seen running past `tenths`, おわり; the ticks
-// in the order recited; `misses` ticked; きろくする. Gives the stopwatch's tenths at おわり.
-async function recite(browser, cell, { misses = [], tenths = 3, keys = false } = {}) {
+// Recites a row with a listener: はじめ, the stopwatch seen running past `tenths` (at least as long
+// as a row takes to be kept), おわり; the ticks in the order recited; `misses` ticked; きろくする.
+// Each step is tapped (or its key pressed) again until the check takes it. Gives the stopwatch's
+// tenths at おわり.
+async function recite(browser, cell, { misses = [], tenths = RecitedTenths, keys = false } = {}) {
     await openCheck(browser, cell);
     assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').checked), false, 'a listener by default');
-    if (keys) await browser.press('Space');
-    else await clickOn(browser, '#check-start');
-    await waitShown(browser, 'check-stop');
-    await browser.waitFor((tenths) => {
-        const said = document.getElementById('check-time').textContent;
-        const n = Number([...said.replace('びょう', '')].map((c) => (c === '.' ? '' : String(c.charCodeAt(0) - 0xff10))).join(''));
-        return n >= tenths;
-    }, {}, tenths);
-    if (keys) await browser.press('PageDown');
-    else await clickOn(browser, '#check-stop');
+    const tap = (id, key) => (keys ? () => browser.press(key) : () => clickOn(browser, `#${id}`));
+    await step(browser, tap('check-start', 'Space'), 'check-start');
+    await stopwatchPast(browser, Math.max(tenths, RecitedTenths));
+    await step(browser, tap('check-stop', 'PageDown'), 'check-stop');
     await waitShown(browser, 'check-misses');
     const stopped = await shownTenths(browser);
     for (const [row, n] of misses) await clickOn(browser, `#check-miss-${row}-${n}`);
-    if (keys) await browser.press('Enter');
-    else await clickOn(browser, '#check-save');
+    await step(browser, tap('check-save', 'Enter'), 'check-save');
+    await browser.waitFor(() => document.getElementById('check-view').hidden);
     await waitShown(browser, 'card-view');
     return stopped;
 }
+
+// In the page: the question is another than `before`, or the questions are over.
+const questionMoved = (before) => {
+    const q = document.getElementById('check-question');
+    return q.hidden || q.textContent !== before || !document.getElementById('check-save').hidden
+        || !document.getElementById('check-correction').hidden;
+};
 
 // The best time a cell says, in tenths; null for none.
 function bestTenths(cellLabel) {
@@ -235,12 +239,6 @@ async function question(browser) {
     assert.ok(match, `a question: ${said}`);
     return [match[1].charCodeAt(0) - 0xff10, match[2].charCodeAt(0) - 0xff10];
 }
-
-// Waits until the check shows a question other than `before` (or the end).
-const nextQuestion = (browser, before) => browser.waitFor((before) => {
-    const q = document.getElementById('check-question');
-    return q.hidden || q.textContent !== before || !document.getElementById('check-save').hidden;
-}, {}, before);
 
 for (const engine of enginesToTest()) {
     describe(engine, () => {
@@ -362,11 +360,13 @@ for (const engine of enginesToTest()) {
             await ownChild(browser, 'たろう');
             const cell = 'card-cell-7-descending';
             await openCheck(browser, cell);
-            assert.equal(await text(browser, 'check-title'), '７のだん\u3000さがり');
+            // Whose check, of what, and its target, before it starts.
+            assert.deepEqual([await text(browser, 'check-title'), await text(browser, 'check-child'), await text(browser, 'check-target')],
+                ['７のだん\u3000さがり', 'たろうの\u3000けんてい', 'めやす\u3000１２.０びょう']);
             // The facts to tick, in the order recited.
-            await clickOn(browser, '#check-start');
-            await waitShown(browser, 'check-stop');
-            await clickOn(browser, '#check-stop');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
+            await stopwatchPast(browser, RecitedTenths);
+            await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
             await waitShown(browser, 'check-misses');
             assert.deepEqual(await browser.evaluate(() => [...document.querySelectorAll('#check-misses label')].map((l) => [l.id, l.textContent])),
                 [9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => [`check-miss-7-${n}`, times(7, n)]));
@@ -374,7 +374,9 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#check-miss-7-3');
             await clickOn(browser, '#check-miss-7-8');
             await clickOn(browser, '#check-miss-7-8');
-            await clickOn(browser, '#check-save');
+            // The result in words before it is kept.
+            assert.match(await text(browser, 'check-result'), /^まちがい\u3000１こ。[３-９]\.[０-９]びょうで、めやすの\u3000１２\.０びょう\u3000いない。はなまるは\u3000まだ$/);
+            await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
             await waitShown(browser, 'card-view');
             await browser.waitFor(() => document.getElementById('card-practise-misses').disabled === false);
             assert.equal(await label(browser, cell), '７のだん\u3000さがり\u3000まだ', 'a miss: no stamp, no best time');
@@ -382,14 +384,14 @@ for (const engine of enginesToTest()) {
             assert.equal(await label(browser, 'card-misses'), 'にがて');
 
             // Clean, by the keys a presentation remote sends.
-            const stopped = await recite(browser, cell, { tenths: 4, keys: true });
+            const stopped = await recite(browser, cell, { keys: true });
             await browser.waitFor((cell) => document.getElementById(cell).getAttribute('aria-label').includes('はなまる'), {}, cell);
             const said = await label(browser, cell);
             assert.ok(said.startsWith(`７のだん\u3000さがり\u3000はなまる\u3000${await today(browser)}\u3000いちばん\u3000`), said);
             // The time kept is the two taps' clock readings apart: what the stopwatch showed at
             // おわり, give or take the tenth it was cut to.
             const best = bestTenths(said);
-            assert.ok(best >= 4 && Math.abs(best - stopped) <= 1, `best ${best}, stopwatch ${stopped} tenths`);
+            assert.ok(best >= RecitedTenths && Math.abs(best - stopped) <= 1, `best ${best}, stopwatch ${stopped} tenths`);
             assert.match(await text(browser, 'card-title'), /はなまる\u3000１こ$/);
             assert.equal(await browser.evaluate((cell) => document.querySelectorAll(`#${cell} .card-stamp`).length, cell), 1);
             await noViolations(browser);
@@ -412,12 +414,12 @@ for (const engine of enginesToTest()) {
             await setTarget('ascending', '0.5');
             await waitMessage(browser, 'めやすの　じかんは　１びょうから　１０ぷんまでです');
             assert.equal(await target('ascending'), '10.0', 'the field shows the target in force again');
-            await setTarget('ascending', '1.2');
-            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000１.２びょう'));
+            await setTarget('ascending', '4.5');
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000４.５びょう'));
             await waitMessage(browser, 'めやすの　じかんを　かえました');
             // Over the target: a best time, no stamp. Within it: the stamp.
-            const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 13 });
-            assert.ok(slow >= 13);
+            const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 46 });
+            assert.ok(slow >= 46);
             await waitMessage(browser, '６のだん　あがりを　きろくしました');
             // Back on the card with the focus on the cell just saved, drawn marked: Enter there
             // opens its check again, and never reaches a control that leaves the card.
@@ -430,12 +432,12 @@ for (const engine of enginesToTest()) {
             await waitShown(browser, 'card-view');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('いちばん'));
             assert.match(await label(browser, 'card-cell-6-ascending'), /^６のだん\u3000あがり\u3000まだ\u3000いちばん/);
-            await recite(browser, 'card-cell-6-ascending', { tenths: 1 });
+            await recite(browser, 'card-cell-6-ascending');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('はなまる'));
             // Kept: a reload shows the same target.
             await browser.reload();
             await waitShown(browser, 'card-view');
-            await browser.waitFor(() => document.getElementById('card-target-ascending').value === '1.2');
+            await browser.waitFor(() => document.getElementById('card-target-ascending').value === '4.5');
             await setTarget('ascending', '10');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000１０.０びょう'));
         });
@@ -449,8 +451,7 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#check-alone');
             await browser.waitFor(() => !document.querySelector('#check-alone input').checked);
             assert.equal(await text(browser, 'check-hint'), '「はじめ」で　もんだいが　でます。○か　×を　おしてね');
-            await browser.press('Enter');
-            await waitShown(browser, 'check-right');
+            await stepUntil(browser, () => browser.press('Enter'), isShown, 'check-right');
             assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').disabled), true);
             const asked = [];
             const wrong = [];
@@ -461,15 +462,16 @@ for (const engine of enginesToTest()) {
                 assert.equal(row, 3);
                 asked.push(n);
                 const before = await text(browser, 'check-question');
-                if (answer === 'right' || answer === 'wrong') await clickOn(browser, `#check-${answer}`);
-                else await browser.press(answer === ' ' ? 'Space' : answer);
+                const tap = answer === 'right' || answer === 'wrong' ? () => clickOn(browser, `#check-${answer}`)
+                    : () => browser.press(answer === ' ' ? 'Space' : answer);
                 if (answer === 'wrong' || answer === 'x') wrong.push(times(3, n));
-                await nextQuestion(browser, before);
+                await stepUntil(browser, tap, questionMoved, before);
             }
             assert.deepEqual([...asked].sort(), [1, 2, 3, 4, 5, 6, 7, 8, 9], 'each of the row\'s facts once');
             await waitShown(browser, 'check-save');
             assert.equal(await text(browser, 'check-hint'), 'おしまい！　「きろくする」を　おしてね');
-            await clickOn(browser, '#check-save');
+            assert.match(await text(browser, 'check-result'), /^まちがい\u3000２こ。/);
+            await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
             await waitShown(browser, 'card-view');
             await browser.waitFor(() => document.getElementById('card-practise-misses').disabled === false);
             assert.deepEqual((await weakFacts(browser)).sort(), wrong.sort());
@@ -482,7 +484,7 @@ for (const engine of enginesToTest()) {
             await openCard(browser, session.server.url);
             await ownChild(browser, 'さぶろう');
             await openCheck(browser, 'card-cell-2-shuffled');
-            await clickOn(browser, '#check-start');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
             await waitShown(browser, 'check-pad');
             // The stopwatch runs from the first question.
             await browser.waitFor(() => document.getElementById('check-time').textContent !== '０.０びょう');
@@ -496,25 +498,23 @@ for (const engine of enginesToTest()) {
                     wrongFact = times(row, n);
                     const typed = String(row * n + 1);
                     for (const digit of typed) await clickOn(browser, `#check-pad-${digit}`);
-                    await clickOn(browser, '#check-pad-enter');
-                    await waitShown(browser, 'check-correction');
+                    await stepUntil(browser, () => clickOn(browser, '#check-pad-enter'), isShown, 'check-correction');
                     assert.equal(await text(browser, 'check-correction'), `こたえは\u3000${FullWidth(row * n)}`);
                     assert.equal(await text(browser, 'check-question'), before, 'the question stays');
-                    await browser.press('Space');
+                    await stepUntil(browser, () => browser.press('Space'), (id) => document.getElementById(id).hidden, 'check-correction');
                 } else if (i % 2 === 0) {
                     // The pad, a slip erased first.
                     await clickOn(browser, '#check-pad-9');
                     await clickOn(browser, '#check-pad-erase');
                     for (const digit of product) await clickOn(browser, `#check-pad-${digit}`);
-                    await clickOn(browser, '#check-pad-enter');
+                    await stepUntil(browser, () => clickOn(browser, '#check-pad-enter'), questionMoved, before);
                 } else {
                     for (const digit of product) await browser.press(digit);
-                    await browser.press('Enter');
+                    await stepUntil(browser, () => browser.press('Enter'), questionMoved, before);
                 }
-                await nextQuestion(browser, before);
             }
             await waitShown(browser, 'check-save');
-            await browser.press('Enter');
+            await step(browser, () => browser.press('Enter'), 'check-save');
             await waitShown(browser, 'card-view');
             await browser.waitFor(() => document.getElementById('card-practise-misses').disabled === false);
             assert.deepEqual(await weakFacts(browser), [wrongFact]);
@@ -524,14 +524,16 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#card-practise-misses');
             await waitShown(browser, 'check-view');
             assert.equal(await text(browser, 'check-title'), 'にがてを\u3000れんしゅう');
-            await browser.press('Space');
+            // Practice keeps no time: no stopwatch.
+            assert.equal(await shown(browser, 'check-time'), false);
+            await step(browser, () => browser.press('Space'), 'check-start');
             await waitShown(browser, 'check-pad');
+            assert.equal(await shown(browser, 'check-time'), false);
             const [row, n] = await question(browser);
             assert.equal(times(row, n), wrongFact);
             for (const digit of String(row * n)) await browser.press(digit);
-            await browser.press('Enter');
-            await waitShown(browser, 'check-save');
-            await clickOn(browser, '#check-save');
+            await stepUntil(browser, () => browser.press('Enter'), isShown, 'check-save');
+            await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
             await waitShown(browser, 'card-view');
             // One right answer of three does not clear it.
             assert.deepEqual(await weakFacts(browser), [wrongFact]);
@@ -545,14 +547,14 @@ for (const engine of enginesToTest()) {
             await ownChild(browser, 'しろう');
             const before = await cardState(browser);
             await openCheck(browser, 'card-cell-5-ascending');
-            await clickOn(browser, '#check-start');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
             await waitShown(browser, 'check-stop');
             await clickOn(browser, '#check-abandon');
             await waitShown(browser, 'card-view');
             await openCheck(browser, 'card-cell-5-ascending');
-            await clickOn(browser, '#check-start');
-            await clickOn(browser, '#check-stop');
-            await waitShown(browser, 'check-misses');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
+            await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
+            await waitShown(browser, 'check-result');
             await browser.press('Escape');
             await waitShown(browser, 'card-view');
             // A new check of the same cell starts from the beginning.
@@ -573,8 +575,8 @@ for (const engine of enginesToTest()) {
             await openCard(browser, session.server.url);
             await addChild(browser, 'ごろうの　あね');
             await ownChild(browser, 'ごろう');
-            await recite(browser, 'card-cell-4-ascending', { tenths: 1 });
-            await recite(browser, 'card-cell-4-descending', { tenths: 1, misses: [[4, 6]] });
+            await recite(browser, 'card-cell-4-ascending');
+            await recite(browser, 'card-cell-4-descending', { misses: [[4, 6]] });
             await browser.waitFor(() => document.getElementById('card-cell-4-ascending').getAttribute('aria-label').includes('はなまる'));
             const kept = await cardState(browser);
 
@@ -637,7 +639,7 @@ for (const engine of enginesToTest()) {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await ownChild(browser, 'ろくろう');
-            await recite(browser, 'card-cell-6-ascending', { tenths: 1 });
+            await recite(browser, 'card-cell-6-ascending');
             const good = JSON.parse((await browser.download(() => clickOn(browser, '#card-export'))).bytes.toString('utf8'));
             const before = await cardState(browser);
             const named = (name) => JSON.stringify({ ...good, children: [{ ...good.children[0], name }] });
@@ -671,8 +673,8 @@ for (const engine of enginesToTest()) {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await ownChild(browser, 'ななこ');
-            await recite(browser, 'card-cell-1-ascending', { tenths: 1 });
-            await recite(browser, 'card-cell-1-descending', { tenths: 1, misses: [[1, 5]] });
+            await recite(browser, 'card-cell-1-ascending');
+            await recite(browser, 'card-cell-1-descending', { misses: [[1, 5]] });
             await browser.evaluate(() => document.fonts.ready.then(() => true));
             const check = async (name) => {
                 const plain = await violations(browser);
@@ -685,19 +687,25 @@ for (const engine of enginesToTest()) {
             await check('the card');
             await openCheck(browser, 'card-cell-8-ascending');
             await check('a recitation, ready');
-            await clickOn(browser, '#check-start');
-            await clickOn(browser, '#check-stop');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
+            await check('a recitation, running');
+            await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
+            await waitShown(browser, 'check-again');
+            await check('a time too fast to keep');
+            await step(browser, () => clickOn(browser, '#check-again'), 'check-again');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
+            await stopwatchPast(browser, RecitedTenths);
+            await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
             await waitShown(browser, 'check-misses');
             await check('ticking the misses');
             await clickOn(browser, '#check-abandon');
             await openCheck(browser, 'card-cell-8-shuffled');
-            await clickOn(browser, '#check-start');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
             await waitShown(browser, 'check-pad');
             await check('a question alone');
             const [row, n] = await question(browser);
             await clickOn(browser, `#check-pad-${(row * n + 1) % 10}`);
-            await clickOn(browser, '#check-pad-enter');
-            await waitShown(browser, 'check-correction');
+            await stepUntil(browser, () => clickOn(browser, '#check-pad-enter'), isShown, 'check-correction');
             await check('the right answer shown');
             await browser.press('Escape');
             await waitShown(browser, 'card-view');
@@ -711,7 +719,7 @@ for (const engine of enginesToTest()) {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await ownChild(browser, 'はちろう');
-            await recite(browser, 'card-cell-9-ascending', { tenths: 1 });
+            await recite(browser, 'card-cell-9-ascending');
             // Every visible element of the view inside the screen's width, and no text cut inside
             // its box.
             const whole = (id) => browser.evaluate((id) => {
@@ -732,21 +740,75 @@ for (const engine of enginesToTest()) {
             for (const [width, height] of [[360, 640], [1920, 1080], [1280, 800]]) {
                 await browser.resize(width, height);
                 assert.deepEqual(await whole('card-view'), [], `the card at ${width}×${height}`);
-                await openCheck(browser, 'card-cell-all-ascending');
-                assert.deepEqual(await whole('check-view'), [], `ぜんぶ, ready, at ${width}×${height}`);
-                await clickOn(browser, '#check-start');
-                await clickOn(browser, '#check-stop');
-                await waitShown(browser, 'check-misses');
-                assert.equal(await browser.evaluate(() => document.querySelectorAll('#check-misses label').length), 81);
+            }
+            // ぜんぶ's 81 ticks, after a recitation long enough to be kept.
+            await openCheck(browser, 'card-cell-all-ascending');
+            assert.deepEqual(await whole('check-view'), [], 'ぜんぶ, ready');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
+            await stopwatchPast(browser, 250);
+            await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
+            await waitShown(browser, 'check-misses');
+            assert.equal(await browser.evaluate(() => document.querySelectorAll('#check-misses label').length), 81);
+            assert.deepEqual(await whole('check-view'), [], 'ぜんぶ\'s 81 ticks');
+            for (const [width, height] of [[360, 640], [1920, 1080]]) {
+                await browser.resize(width, height);
                 assert.deepEqual(await whole('check-view'), [], `ぜんぶ's 81 ticks at ${width}×${height}`);
+            }
+            await clickOn(browser, '#check-abandon');
+            await waitShown(browser, 'card-view');
+        });
+
+        // A running check in view whole, without scrolling, upright and on its side: each control
+        // it needs inside the window, and the pad's twelve keys of one size.
+        test('a check fits every screen from 320 × 568 to 1920 × 1080 without scrolling', Bounded, async () => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'くにお');
+            const outside = (ids) => browser.evaluate((ids) => {
+                const view = document.getElementById('check-view');
+                const problems = view.scrollHeight > view.clientHeight + 1 ? [`the check scrolls: ${view.scrollHeight} > ${view.clientHeight}`] : [];
+                for (const id of ids) {
+                    const element = document.getElementById(id);
+                    if (!element || !element.getClientRects().length) {
+                        problems.push(`${id} is not shown`);
+                        continue;
+                    }
+                    const r = element.getBoundingClientRect();
+                    if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5)
+                        problems.push(`${id} at ${Math.round(r.left)},${Math.round(r.top)}..${Math.round(r.right)},${Math.round(r.bottom)}`);
+                }
+                return problems;
+            }, ids);
+            const top = ['check-title', 'check-child', 'check-target', 'check-abandon', 'check-time', 'check-hint'];
+            const pad = ['check-pad-erase', 'check-pad-enter', ...[0, 1, 2, 3, 4, 5, 6, 7, 8, 9].map((d) => `check-pad-${d}`)];
+            const misses = [9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => `check-miss-4-${n}`);
+            for (const [width, height] of [[320, 568], [390, 844], [844, 390], [640, 360], [1366, 768], [1920, 1080]]) {
+                const at = `${width}×${height}`;
+                await browser.resize(width, height);
+                await browser.waitFor((width) => innerWidth === width, {}, width);
+                await openCheck(browser, 'card-cell-4-descending');
+                assert.deepEqual(await outside([...top, 'check-alone', 'check-start']), [], `ready at ${at}`);
+                await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
+                assert.deepEqual(await outside([...top, 'check-stop']), [], `reciting at ${at}`);
+                await stopwatchPast(browser, RecitedTenths);
+                await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
+                await waitShown(browser, 'check-misses');
+                assert.deepEqual(await outside([...top, ...misses, 'check-result', 'check-save']), [], `the result at ${at}`);
                 await clickOn(browser, '#check-abandon');
-                await openCheck(browser, 'card-cell-9-shuffled');
-                await clickOn(browser, '#check-start');
+                await waitShown(browser, 'card-view');
+                await openCheck(browser, 'card-cell-4-shuffled');
+                await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
                 await waitShown(browser, 'check-pad');
-                assert.deepEqual(await whole('check-view'), [], `a question alone at ${width}×${height}`);
+                assert.deepEqual(await outside([...top, 'check-question', 'check-answer', ...pad]), [], `alone at ${at}`);
+                const sizes = await browser.evaluate((pad) => [...new Set(pad.map((id) => {
+                    const r = document.getElementById(id).getBoundingClientRect();
+                    return `${Math.round(r.width)}×${Math.round(r.height)}`;
+                }))], pad);
+                assert.equal(sizes.length, 1, `the pad's keys are one size at ${at}: ${sizes}`);
                 await clickOn(browser, '#check-abandon');
                 await waitShown(browser, 'card-view');
             }
+            await browser.resize(1280, 800);
         });
 
         // The print-out, as the browser prints it: one A4 page (pdfinfo), its words from the PDF
@@ -780,8 +842,8 @@ for (const engine of enginesToTest()) {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await ownChild(browser, 'くろう');
-            await recite(browser, 'card-cell-3-ascending', { tenths: 1 });
-            await recite(browser, 'card-cell-3-descending', { tenths: 1, misses: [[3, 7]] });
+            await recite(browser, 'card-cell-3-ascending');
+            await recite(browser, 'card-cell-3-descending', { misses: [[3, 7]] });
             const page = await printed(browser, 'card-print');
             if (page.unsupported) return t.skip(page.unsupported);
             for (const said of ['くろう', '九九カード', 'はなまる１こ', (await today(browser)).replace(/\s/g, ''), 'いちばん', 'にがて１こ', '３のだん３×７'])

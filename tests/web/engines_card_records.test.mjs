@@ -23,6 +23,7 @@ import path from 'node:path';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded } from './engine_window.mjs';
 import { startServer } from './support.mjs';
+import { RecitedTenths, step, stepUntil, stopwatchPast } from './check_steps.mjs';
 
 const RecordsNotSaved = 'きろくを　ほぞんできませんでした';
 const RecordsDamaged = 'きろくの　ファイルが　こわれていて、ぜんぶは　よめませんでした。よめた　ぶんだけ　みせています。みるだけに　なっています';
@@ -65,9 +66,37 @@ function readCard() {
 }
 const card = (browser) => browser.evaluate(readCard);
 
-// A click on the element, scrolled into view first as a user would scroll to it.
+// A click on the element, scrolled into view first as a user would scroll to it. WebKitGTK
+// scrolls smoothly, to a control that took the focus too (the card's, once a check closes): the
+// click waits until the element's centre stands still, inside the screen, for three frames.
 async function clickOn(browser, selector) {
-    await browser.evaluate((selector) => document.querySelector(selector)?.scrollIntoView({ block: 'nearest' }), selector);
+    await browser.evaluate((selector) => new Promise((resolve) => {
+        const element = document.querySelector(selector);
+        if (!element) {
+            resolve(false);
+            return;
+        }
+        // A tab behind another draws no frames (and scrolls at once).
+        if (document.hidden) {
+            element.scrollIntoView({ block: 'nearest', behavior: 'instant' });
+            resolve(true);
+            return;
+        }
+        let last = '';
+        let still = 0;
+        const frame = () => {
+            const r = element.getBoundingClientRect();
+            const [x, y] = [r.left + r.width / 2, r.top + r.height / 2];
+            const inside = y >= 0 && y < innerHeight && x >= 0 && x < innerWidth;
+            if (!inside) element.scrollIntoView({ block: 'nearest', behavior: 'instant' });
+            const now = `${r.left},${r.top}`;
+            still = inside && now === last ? still + 1 : 0;
+            last = now;
+            if (still >= 3) resolve(true);
+            else requestAnimationFrame(frame);
+        };
+        frame();
+    }), selector);
     await browser.click(selector);
 }
 const inPage = (fn, ...args) => `(${fn})(...${JSON.stringify(args)})`;
@@ -107,20 +136,27 @@ async function choose(browser, name) {
     await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(name), {}, name);
 }
 
-// A recitation of a cell with a listener, saved: はじめ, おわり, the facts said wrong ticked
-// ('7-3' for ７×３), きろくする; done once the card shows it.
+// A recitation of a cell with a listener, long enough to be kept (ぜんぶ's 81 facts take longer
+// than a row's nine), up to its result: はじめ, おわり, the facts said wrong ticked ('7-3' for
+// ７×３).
+async function reciteToResult(browser, cellId, missed = []) {
+    await clickOn(browser, `#${cellId}`);
+    await showing(browser, 'check-start');
+    await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
+    await stopwatchPast(browser, cellId.includes('-all-') ? 250 : RecitedTenths);
+    await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
+    await showing(browser, 'check-save');
+    for (const fact of missed) await clickOn(browser, `#check-miss-${fact}`);
+}
+
+// A recitation saved with きろくする; done once the card shows it.
 async function recite(browser, cellId, missed = []) {
     // Kept in the page: WebKit's driver hands objects back with their keys in an order of its own.
     await browser.evaluate(`window.__cardBefore = JSON.stringify((${readCard})())`);
-    await clickOn(browser, `#${cellId}`);
-    await showing(browser, 'check-start');
-    await clickOn(browser, '#check-start');
-    await showing(browser, 'check-stop');
-    await clickOn(browser, '#check-stop');
-    await showing(browser, 'check-save');
-    for (const fact of missed) await clickOn(browser, `#check-miss-${fact}`);
-    await clickOn(browser, '#check-save');
-    await browser.waitFor(`${inPage(shows, 'card-view')} && JSON.stringify((${readCard})()) !== window.__cardBefore`);
+    await reciteToResult(browser, cellId, missed);
+    await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
+    await browser.waitFor(`${inPage(shows, 'card-view')} && document.getElementById('check-view').hidden
+        && JSON.stringify((${readCard})()) !== window.__cardBefore`);
 }
 
 // Every child's card, each chosen in turn.
@@ -429,7 +465,12 @@ for (const engine of enginesToTest()) {
                 await clickOn(tab, '#child-remove-yes');
                 await cardShows(tab, 1);
                 assert.deepEqual((await card(browser)).children, ['たろう (chosen)', 'はなこ']);
-                await recite(browser, 'card-cell-3-ascending');
+                // Not kept: the check stays open and says so; やめる goes back to the card.
+                await reciteToResult(browser, 'card-cell-3-ascending');
+                await stepUntil(browser, () => clickOn(browser, '#check-save'), () => document.getElementById('check-message').getAttribute('role') === 'alert'
+                    && document.getElementById('check-message').textContent.startsWith('きろくを　ほぞんできませんでした'));
+                await clickOn(browser, '#check-abandon');
+                await showing(browser, 'card-view');
                 await browser.waitFor(() => document.getElementById('card-message').textContent !== '');
                 assert.deepEqual(await card(browser), {
                     ...await card(tab), message: 'その　なまえの　こは　いません',
@@ -437,13 +478,15 @@ for (const engine of enginesToTest()) {
                 assert.deepEqual((await card(browser)).children, ['はなこ (chosen)']);
 
                 // Now the window saves a check for はなこ, and the tab, not yet showing it, another.
+                // Each shows as a best time: a tab behind another may draw its stopwatch late
+                // (Gecko keeps one window for both), and so take longer than the target.
                 await recite(browser, 'card-cell-4-ascending');
-                assert.doesNotMatch((await card(tab)).cells['card-cell-4-ascending'], /はなまる/);
+                assert.doesNotMatch((await card(tab)).cells['card-cell-4-ascending'], /いちばん/);
                 await recite(tab, 'card-cell-5-descending');
                 for (const each of [browser, tab]) await each.evaluate(() => window.__letGo());
                 for (const each of [browser, tab]) {
                     await each.waitFor(() => ['card-cell-4-ascending', 'card-cell-5-descending']
-                        .every((id) => /はなまる/.test(document.getElementById(id).getAttribute('aria-label'))));
+                        .every((id) => /いちばん/.test(document.getElementById(id).getAttribute('aria-label'))));
                 }
                 assert.deepEqual(withoutMessage(await card(tab)), withoutMessage(await card(browser)));
                 const kept = await database(browser);
@@ -603,8 +646,7 @@ for (const engine of enginesToTest()) {
             await openCard(browser, server.url);
             assert.equal(await browser.evaluate(() => document.getElementById('card-history-open').disabled), true);
             await addChild(browser, 'たろう');
-            // Two quick taps: a recitation of a split second, with the stamp; then one with ２×３
-            // missed.
+            // A recitation saved by mistake, with the stamp; then one with ２×３ missed.
             await recite(browser, 'card-cell-2-ascending');
             await recite(browser, 'card-cell-2-ascending', ['2-3']);
             assert.match((await card(browser)).title, /はなまる\u3000１こ$/);
@@ -628,7 +670,7 @@ for (const engine of enginesToTest()) {
             const both = await entries();
             assert.equal(both.length, 2);
             assert.match(both[0], /^[０-９]+がつ[０-９]+にち\u3000[０-９]+じ([０-９]+[ふぷ]ん)?\u3000[０-９]+\.[０-９]びょう\u3000まちがい\u3000１こ$/);
-            assert.match(both[1], /\u3000０\.[０-９]びょう\u3000まちがい\u3000なし\u3000はなまる$/);
+            assert.match(both[1], /\u3000[３-９]\.[０-９]びょう\u3000まちがい\u3000なし\u3000はなまる$/);
 
             // The keys choose another cell, and come back.
             await browser.press('ArrowDown');

@@ -11,16 +11,20 @@
 #include "card/card_screen.h"
 #include "card/card_texts.h"
 #include "card/check_history.h"
+#include "card/check_request.h"
+#include "card/check_screen.h"
 #include "card/check_session.h"
 #include "card/messages.h"
 #include "card/record_text.h"
 #include "web/bindings/print_binding.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -219,6 +223,200 @@ private:
 std::int64_t WallClockMs() {
     return std::llround(val::global("Date").call<double>("now"));
 }
+
+// The page's steady clock, performance.now(), read when the core asks: at each event and frame.
+class PageClock final : public Clock {
+public:
+    Time Now() const override { return At(emscripten_get_now()); }
+};
+
+// The device's wall clock and calendar day, for a saved check's record.
+class PageWallClock final : public WallClock {
+public:
+    std::int64_t NowMs() const override { return WallClockMs(); }
+    LocalDate Today() const override {
+        val now = val::global("Date").new_();
+        return {now.call<int>("getFullYear"), now.call<int>("getMonth") + 1,
+                now.call<int>("getDate")};
+    }
+};
+
+val ControlObject(const CheckControl& control) {
+    val object = val::object();
+    object.set("shown", control.shown);
+    object.set("enabled", control.enabled);
+    object.set("text", control.text);
+    object.set("name", control.name);
+    object.set("tip", control.tip);
+    return object;
+}
+
+std::string StepName(CheckStep step) {
+    switch (step) {
+    case CheckStep::Ready:
+        return "ready";
+    case CheckStep::Reciting:
+        return "reciting";
+    case CheckStep::Asking:
+        return "asking";
+    case CheckStep::ShowingAnswer:
+        return "showingAnswer";
+    case CheckStep::Result:
+        return "result";
+    case CheckStep::TooFast:
+        return "tooFast";
+    case CheckStep::Saving:
+        return "saving";
+    case CheckStep::Closed:
+        return "closed";
+    }
+    return "closed";
+}
+
+// A DOM key (KeyboardEvent.key) as the check's key.
+CheckKey KeyNamed(const std::string& key) {
+    static constexpr std::pair<std::string_view, CheckKey> Keys[] = {
+        {"Enter", CheckKey::Enter},
+        {" ", CheckKey::Space},
+        {"Backspace", CheckKey::Backspace},
+        {"Escape", CheckKey::Escape},
+        {"ArrowLeft", CheckKey::Left},
+        {"ArrowRight", CheckKey::Right},
+        {"ArrowUp", CheckKey::Up},
+        {"ArrowDown", CheckKey::Down},
+        {"PageDown", CheckKey::PageDown},
+        {"x", CheckKey::X},
+        {"X", CheckKey::X},
+    };
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9')
+        return CheckKey(int(CheckKey::Digit0) + (key[0] - '0'));
+    for (const auto& [name, value] : Keys)
+        if (name == key)
+            return value;
+    return CheckKey::Other;
+}
+
+std::optional<CheckButton> ButtonNamed(const std::string& name) {
+    static constexpr std::pair<std::string_view, CheckButton> Buttons[] = {
+        {"start", CheckButton::Start},    {"stop", CheckButton::Stop},
+        {"right", CheckButton::Right},    {"wrong", CheckButton::Wrong},
+        {"next", CheckButton::Next},      {"save", CheckButton::Save},
+        {"again", CheckButton::Again},    {"abandon", CheckButton::Abandon},
+        {"erase", CheckButton::PadErase}, {"enter", CheckButton::PadEnter},
+    };
+    for (const auto& [key, value] : Buttons)
+        if (key == name)
+            return value;
+    return std::nullopt;
+}
+
+// The check screen (card/check_screen.h) as the page draws it. Its clocks and random source live
+// beside it, where the screen's references to them stay put whatever embind does with this.
+class PageCheckScreen {
+public:
+    explicit PageCheckScreen(const CheckRequest& request)
+        : parts_(std::make_unique<Parts>(request)) {}
+
+    val View() const {
+        const CheckScreenView& view = parts_->screen.View();
+        val object = val::object();
+        object.set("step", StepName(view.step));
+        object.set("windowTitle", view.windowTitle);
+        const std::pair<const char*, const CheckControl*> controls[] = {
+            {"title", &view.title},       {"child", &view.child},
+            {"target", &view.target},     {"alone", &view.alone},
+            {"time", &view.time},         {"hint", &view.hint},
+            {"question", &view.question}, {"correction", &view.correction},
+            {"answer", &view.answer},     {"padErase", &view.padErase},
+            {"padEnter", &view.padEnter}, {"right", &view.right},
+            {"wrong", &view.wrong},       {"misses", &view.misses},
+            {"next", &view.next},         {"start", &view.start},
+            {"stop", &view.stop},         {"save", &view.save},
+            {"again", &view.again},       {"abandon", &view.abandon},
+            {"result", &view.result},     {"message", &view.message},
+        };
+        for (const auto& [name, control] : controls)
+            object.set(name, ControlObject(*control));
+        val digits = val::array();
+        for (const CheckControl& digit : view.padDigits)
+            digits.call<void>("push", ControlObject(digit));
+        object.set("padDigits", digits);
+        val misses = val::array();
+        for (const CheckMiss& miss : view.missList) {
+            val entry = val::object();
+            entry.set("row", miss.fact.row);
+            entry.set("times", miss.fact.times);
+            entry.set("text", miss.text);
+            entry.set("missed", miss.missed);
+            misses.call<void>("push", entry);
+        }
+        object.set("missList", misses);
+        object.set("missColumns", view.missColumns);
+        object.set("aloneOn", view.aloneOn);
+        object.set("stamped", view.stamped);
+        object.set("messageIsError", view.messageIsError);
+        object.set("focus", std::string(view.focus == CheckFocus::Answer ? "answer"
+                                        : view.focus == CheckFocus::Miss ? "miss"
+                                                                         : "screen"));
+        object.set("focusedMiss", int(view.focusedMiss));
+        object.set("keepAwake", view.keepAwake);
+        object.set("running", view.running);
+        return object;
+    }
+    // What a frame changes: the stopwatch only.
+    val Frame() {
+        parts_->screen.Frame();
+        const CheckScreenView& view = parts_->screen.View();
+        val object = ControlObject(view.time);
+        object.set("running", view.running);
+        return object;
+    }
+    // True when the tap saved: the record waits for Card.RecordCheck.
+    bool Press(const std::string& name) {
+        const std::optional<CheckButton> button = ButtonNamed(name);
+        return button && Pending(parts_->screen.Press(*button));
+    }
+    void PadDigit(int digit) { parts_->screen.PadDigit(digit); }
+    // 'taken', 'passed', or 'saved' (taken, and the record waits for Card.RecordCheck).
+    std::string Key(const std::string& key, bool repeat) {
+        const KeyResult result = parts_->screen.Key({KeyNamed(key), repeat});
+        if (Pending(result.record))
+            return "saved";
+        return result.outcome == KeyOutcome::Taken ? "taken" : "passed";
+    }
+    void AnswerTyped(const std::u16string& text) { parts_->screen.AnswerTyped(text); }
+    void ToggleMiss(int index) {
+        if (index >= 0)
+            parts_->screen.ToggleMiss(std::size_t(index));
+    }
+    void MissFocused(int index) {
+        if (index >= 0)
+            parts_->screen.MissFocused(std::size_t(index));
+    }
+    void AloneToggled(bool alone) { parts_->screen.AloneToggled(alone); }
+    void Saved() { parts_->screen.Saved(); }
+    void SaveFailed() { parts_->screen.SaveFailed(); }
+
+    const std::optional<CheckRecord>& Record() const { return parts_->record; }
+
+private:
+    bool Pending(const std::optional<CheckRecord>& record) {
+        if (record)
+            parts_->record = record;
+        return record.has_value();
+    }
+
+    struct Parts {
+        explicit Parts(const CheckRequest& request)
+            : screen(request, clock, wallClock, random) {}
+        PageClock clock;
+        PageWallClock wallClock;
+        PageRandom random;
+        CheckScreen screen;
+        std::optional<CheckRecord> record;
+    };
+    std::unique_ptr<Parts> parts_;
+};
 
 std::optional<ChildId> ChildNamed(const std::string& id) {
     return ParseChildId(id);
@@ -543,18 +741,21 @@ public:
                 : std::nullopt;
         if (!record)
             return Outcome(Refusal::CheckNotValid);
+        return RecordFor(*record, childId);
+    }
+    val RecordFor(const CheckRecord& record, const std::string& childId) {
         const std::optional<ChildId> id = ChildNamed(childId);
         const Child* child = id ? FindChild(book_, *id) : nullptr;
         if (!child)
             return Outcome(id ? Refusal::NoSuchChild : Refusal::NoChildChosen);
         const CardBook alone{{*child}, {}, child->id, book_.targets};
-        Result<CardBook> next = card::Record(alone, *record);
+        Result<CardBook> next = card::Record(alone, record);
         if (!next.Ok())
             return Outcome(next.Why());
         val outcome =
-            Done(next.Value(), ChangeBetween(alone, next.Value()), CheckSavedMessage(*record));
+            Done(next.Value(), ChangeBetween(alone, next.Value()), CheckSavedMessage(record));
         nextChild_ = std::move(std::move(next).Take().children.front());
-        nextMarked_ = record->mode == CheckMode::Practice ? std::string() : CellId(record->cell);
+        nextMarked_ = record.mode == CheckMode::Practice ? std::string() : CellId(record.cell);
         return outcome;
     }
     // A card with children has one chosen: after an import into an empty card, the first.
@@ -621,6 +822,29 @@ public:
                                                   : std::nullopt),
                                one ? 1 : int(book_.children.size()), checks));
         return object;
+    }
+
+    // The check screen of a cell of the chosen child's card, or with '' the practice of its
+    // にがて facts; a cell not on the card gives a check that never starts.
+    PageCheckScreen NewCheckScreen(const std::string& cellId) const {
+        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
+        CheckRequest request;
+        if (child) {
+            request.child = child->id;
+            request.childName = child->name;
+        }
+        request.targets = book_.targets;
+        if (cellId.empty())
+            request.practice = child ? PracticeFacts(*child) : std::vector<FactId>{};
+        else
+            request.cell = CellNamed(cellId).value_or(CardCell{-1, CheckOrder::Ascending});
+        return PageCheckScreen(request);
+    }
+    // The record the screen's きろくする gave, for the child of `childId`, as Record does.
+    val RecordCheck(const PageCheckScreen& screen, const std::string& childId) {
+        if (!screen.Record())
+            return Outcome(Refusal::CheckNotValid);
+        return RecordFor(*screen.Record(), childId);
     }
 
     // A cell not on the card gives a check that never starts.
@@ -819,6 +1043,18 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("Answer", &PageCheck::Answer)
         .function("Continue", &PageCheck::Continue)
         .function("Abandon", &PageCheck::Abandon);
+    emscripten::class_<PageCheckScreen>("CheckScreen")
+        .function("View", &PageCheckScreen::View)
+        .function("Frame", &PageCheckScreen::Frame)
+        .function("Press", &PageCheckScreen::Press)
+        .function("PadDigit", &PageCheckScreen::PadDigit)
+        .function("Key", &PageCheckScreen::Key)
+        .function("AnswerTyped", &PageCheckScreen::AnswerTyped)
+        .function("ToggleMiss", &PageCheckScreen::ToggleMiss)
+        .function("MissFocused", &PageCheckScreen::MissFocused)
+        .function("AloneToggled", &PageCheckScreen::AloneToggled)
+        .function("Saved", &PageCheckScreen::Saved)
+        .function("SaveFailed", &PageCheckScreen::SaveFailed);
     emscripten::class_<PageCard>("Card")
         .constructor<>()
         .function("Load", &PageCard::Load)
@@ -846,6 +1082,8 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("Commit", &PageCard::Commit)
         .function("Discard", &PageCard::Discard)
         .function("Export", &PageCard::Export)
+        .function("NewCheckScreen", &PageCard::NewCheckScreen)
+        .function("RecordCheck", &PageCard::RecordCheck)
         .function("NewCheck", &PageCard::NewCheck)
         .function("NewPractice", &PageCard::NewPractice)
         .function("AloneByDefault", &PageCard::AloneByDefault);

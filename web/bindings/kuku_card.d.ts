@@ -132,6 +132,82 @@ export interface AskedFact {
     right: boolean;
 }
 
+// A control of the check screen as drawn (card/check_screen.h): `name` is its accessible name.
+export interface CheckControl {
+    shown: boolean;
+    enabled: boolean;
+    text: string;
+    name: string;
+    tip: string;
+}
+
+export interface CheckMiss {
+    row: number;
+    times: number;
+    text: string; // 「７×３」
+    missed: boolean;
+}
+
+export type CheckStep = 'ready' | 'reciting' | 'asking' | 'showingAnswer' | 'result' | 'tooFast' | 'saving' | 'closed';
+
+export interface CheckScreenView {
+    step: CheckStep;
+    windowTitle: string;
+    title: CheckControl;
+    child: CheckControl;
+    target: CheckControl;
+    alone: CheckControl;
+    aloneOn: boolean;
+    time: CheckControl;
+    hint: CheckControl;
+    question: CheckControl;
+    correction: CheckControl;
+    answer: CheckControl; // the typed digits in `text`
+    padDigits: CheckControl[]; // 0 to 9
+    padErase: CheckControl;
+    padEnter: CheckControl;
+    right: CheckControl;
+    wrong: CheckControl;
+    misses: CheckControl; // its legend in `name`
+    missList: CheckMiss[];
+    missColumns: number;
+    next: CheckControl;
+    start: CheckControl;
+    stop: CheckControl;
+    save: CheckControl;
+    again: CheckControl;
+    abandon: CheckControl;
+    result: CheckControl;
+    stamped: boolean;
+    message: CheckControl;
+    messageIsError: boolean;
+    focus: 'screen' | 'answer' | 'miss';
+    focusedMiss: number;
+    keepAwake: boolean;
+    running: boolean;
+}
+
+export type CheckButtonName = 'start' | 'stop' | 'right' | 'wrong' | 'next' | 'save' | 'again' | 'abandon' | 'erase' | 'enter';
+
+// The check screen (card/check_screen.h): every event reads performance.now() itself.
+export interface CheckScreen {
+    View(): CheckScreenView;
+    // A frame while the stopwatch runs: its new reading.
+    Frame(): CheckControl & { running: boolean };
+    // True when the tap saved: hand the screen to Card.RecordCheck, then Saved() or SaveFailed().
+    Press(button: CheckButtonName): boolean;
+    PadDigit(digit: number): void;
+    // A KeyboardEvent's key: 'passed' leaves it to the page; 'saved' is taken, and saved as Press.
+    Key(key: string, repeat: boolean): 'taken' | 'passed' | 'saved';
+    AnswerTyped(text: string): void;
+    ToggleMiss(index: number): void;
+    MissFocused(index: number): void;
+    AloneToggled(alone: boolean): void;
+    Saved(): void;
+    SaveFailed(): void;
+    delete(): void;
+}
+
 // One check or practice (card/check_session.h). `now` is performance.now() at the tap.
 export interface CheckSession {
     Title(): string;
@@ -233,6 +309,11 @@ export interface Card {
     // `fileName` is the name to offer, `said` what is said once it is downloaded.
     Export(id: string): { refusal: string; text: string; fileName: string; said: string };
 
+    // The check screen of a cell of the chosen child's card, by the cell's id, or with '' the
+    // practice of its にがて facts.
+    NewCheckScreen(cellId: string): CheckScreen;
+    // The record the screen's きろくする gave, for the child of `childId`, as Record does.
+    RecordCheck(screen: CheckScreen, childId: string): Outcome;
     // A check of a cell of the chosen child's card, by the cell's id; `alone` picks the way.
     NewCheck(cellId: string, alone: boolean): CheckSession;
     // にがてを　れんしゅう of the chosen child's にがて facts.

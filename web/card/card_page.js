@@ -23,7 +23,7 @@ import { printOut } from './card_print.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').Outcome} Outcome */
-/** @typedef {import('./kuku_card.js').CheckSession} CheckSession */
+/** @typedef {import('./kuku_card.js').CheckScreen} CheckScreen */
 /** @typedef {import('./kuku_card.js').CardRuntime} CardRuntime */
 
 /**
@@ -127,7 +127,7 @@ class CardScreens {
             startAfresh: (file) => this.startAfresh(file),
         }, runtime.RecordsText, runtime.Words(), runtime.Stamp());
         this.checkView = new CheckView(card, {
-            save: (session) => this.save(session),
+            save: (screen) => this.save(screen),
             close: () => this.closeCheck(),
         });
         document.body.append(this.cardView.root, this.checkView.root, printOut(card, runtime.Stamp()));
@@ -362,12 +362,10 @@ class CardScreens {
     }
 
     /**
-     * The check's record for the chosen child, with the device's clock and calendar day.
-     * @param {CheckSession} session
+     * The check's record, for the child it was begun for.
+     * @param {CheckScreen} screen
      */
-    save(session) {
-        const now = new Date();
-        return this.apply(() => this.card.Record(session, this.checkChild, now.getTime(), now.getFullYear(),
-            now.getMonth() + 1, now.getDate()));
+    save(screen) {
+        return this.apply(() => this.card.RecordCheck(screen, this.checkChild));
     }
 }

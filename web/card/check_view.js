@@ -1,26 +1,41 @@
-// The check (check-view), けんてい of one cell or the practice of the にがて facts, as the
-// desktop's check window runs it: the stopwatch, the steps, the listener's ○ / × or the child's
-// answers on the number pad. The core's session keeps the phase, the marks and the time; every
-// tap hands it performance.now() read at that tap, and the stopwatch is redrawn from the clock at
-// every animation frame, so neither a slow frame nor a busy page shifts the time.
+// The check (check-view), けんてい of one cell or the practice of the にがて facts, drawn from the
+// core's check screen (card/check_screen.h): every text, which controls show, the result, the
+// message and the focus are the screen's. This module hands it each tap, key and typed answer and
+// draws what it says; while the stopwatch runs it asks the screen for a new reading at every
+// animation frame, and while the screen says so it holds a screen wake lock.
 //
-// Keys, the listener's and a presentation remote's: Space, Enter, Page Down and → are the step
-// forward (はじめ, おわり, ○ or つぎへ, whichever the check is at; Enter also きろくする); X is ×;
-// Escape is やめる. While the child types an answer, the answer field has the keys. The check's
-// buttons never take the focus from a tap, so Space never means "press what was tapped last".
+// The check's buttons never take the focus from a tap, so a key always reaches the screen rather
+// than "press what was tapped last"; a control reached by Tab keeps its own Space (and a button
+// its own Enter), which the screen then hears as that control's tap.
 
-import { button, checkbox, element, expression, fullWidth, showText } from './card_dom.js';
+import { button, checkbox, element, showText } from './card_dom.js';
+import { ScreenAwake } from '../drill/screen_awake.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
-/** @typedef {import('./kuku_card.js').CheckSession} CheckSession */
+/** @typedef {import('./kuku_card.js').CheckScreen} CheckScreen */
+/** @typedef {import('./kuku_card.js').CheckScreenView} CheckScreenView */
+/** @typedef {import('./kuku_card.js').CheckControl} CheckControl */
+/** @typedef {import('./kuku_card.js').CheckButtonName} CheckButtonName */
 
 /**
  * @typedef {object} CheckHandlers
- * @property {(session: CheckSession) => Promise<boolean>} save the record, kept by the store
+ * @property {(screen: CheckScreen) => Promise<boolean>} save the record, kept by the store or not
  * @property {() => void} close back to the card
  */
 
-const GoKeys = new Set([' ', 'Enter', 'PageDown', 'ArrowRight']);
+/**
+ * Shows or hides an element, and gives it its text and name.
+ * @param {HTMLElement} node
+ * @param {CheckControl} control
+ * @param {{ text?: boolean, name?: boolean }} [what]
+ */
+function draw(node, control, { text = true, name = false } = {}) {
+    if (node.hidden === control.shown) node.hidden = !control.shown;
+    if (text) showText(node, control.text);
+    if (name && node.getAttribute('aria-label') !== control.name) node.setAttribute('aria-label', control.name);
+    if (control.tip) node.title = control.tip;
+    if (node instanceof HTMLButtonElement || node instanceof HTMLInputElement) node.disabled = !control.enabled;
+}
 
 export class CheckView {
     /**
@@ -30,309 +45,278 @@ export class CheckView {
     constructor(card, handlers) {
         this.card = card;
         this.handlers = handlers;
-        /** @type {CheckSession | null} */
-        this.session = null;
-        /** @type {string | null} the cell, or null for the practice */
-        this.cellId = null;
+        /** @type {CheckScreen | null} */
+        this.screen = null;
+        /** @type {CheckScreenView | null} */
+        this.drawn = null;
         this.frame = 0;
-        this.phase = '';
-        this.saving = false;
+        this.awake = new ScreenAwake();
 
         this.title = element('h1', { id: 'check-title', class: 'check-title' });
-        this.alone = checkbox('check-alone', 'ひとりで', { role: 'switch' });
-        this.alone.label.title = 'こどもが　ひとりで　こたえを　いれる';
-        this.time = element('div', { id: 'check-time', class: 'check-time', role: 'timer', 'aria-label': 'じかん' });
+        this.child = element('p', { id: 'check-child', class: 'check-child' });
+        this.target = element('p', { id: 'check-target', class: 'check-target' });
+        this.alone = checkbox('check-alone', '', { role: 'switch' });
+        this.abandonButton = button('check-abandon', '', { class: 'check-abandon' });
+        this.time = element('div', { id: 'check-time', class: 'check-time', role: 'timer' });
         this.hint = element('p', { id: 'check-hint', class: 'check-hint', 'aria-live': 'polite' });
         this.question = element('p', { id: 'check-question', class: 'check-question', 'aria-live': 'assertive' });
         this.correction = element('p', { id: 'check-correction', class: 'check-correction', role: 'status' });
         // The pad is the child's keyboard: the device's own stays closed (inputmode none), a
-        // keyboard's digits and Enter still answer.
+        // keyboard's digits and Enter still answer, through the screen.
         this.answer = element('input', {
-            id: 'check-answer', class: 'check-answer', type: 'text', inputmode: 'none', autocomplete: 'off',
-            maxlength: '3', 'aria-label': 'こたえ',
+            id: 'check-answer', class: 'check-answer', type: 'text', inputmode: 'none', autocomplete: 'off', maxlength: '3',
         });
-        this.right = button('check-right', '○', { class: 'check-judge-button', 'aria-label': 'あってる', title: 'あってる（スペース、エンター）' });
-        this.wrong = button('check-wrong', '\u00d7', { class: 'check-judge-button', 'aria-label': 'まちがい', title: 'まちがい（X）' });
+        this.right = button('check-right', '', { class: 'check-judge-button' });
+        this.wrong = button('check-wrong', '', { class: 'check-judge-button' });
         this.judge = element('div', { class: 'check-judge' }, [this.right, this.wrong]);
-        this.ticks = element('fieldset', { id: 'check-misses', class: 'check-misses' });
-        this.next = button('check-next', 'つぎへ', { class: 'check-next' });
-        const keys = [1, 2, 3, 4, 5, 6, 7, 8, 9].map((digit) => this.padKey(`check-pad-${digit}`, fullWidth(digit),
-            () => this.type(String(digit))));
-        keys.push(this.padKey('check-pad-erase', 'けす', () => this.erase()),
-            this.padKey('check-pad-0', '０', () => this.type('0')),
-            this.padKey('check-pad-enter', 'こたえる', () => this.submit()));
-        this.pad = element('div', { id: 'check-pad', class: 'check-pad' }, keys);
-        this.start = button('check-start', 'はじめ', { class: 'check-step' });
-        this.stop = button('check-stop', 'おわり', { class: 'check-step' });
-        this.saveButton = button('check-save', 'きろくする', { class: 'check-step' });
-        this.abandonButton = button('check-abandon', 'やめる', { class: 'check-abandon' });
+        this.legend = element('legend', { class: 'visually-hidden' });
+        this.misses = element('fieldset', { id: 'check-misses', class: 'check-misses' });
+        /** @type {HTMLInputElement[]} */
+        this.missInputs = [];
+        this.next = button('check-next', '', { class: 'check-next' });
+        this.padDigits = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9].map((digit) => this.padKey(`check-pad-${digit}`, () => this.screen?.PadDigit(digit)));
+        this.padErase = this.padKey('check-pad-erase', () => this.screen?.Press('erase'));
+        this.padEnter = this.padKey('check-pad-enter', () => this.screen?.Press('enter'));
+        for (const word of [this.padErase, this.padEnter]) word.classList.add('check-pad-word');
+        this.pad = element('div', { id: 'check-pad', class: 'check-pad' },
+            [...this.padDigits.slice(1), this.padErase, this.padDigits[0], this.padEnter]);
+        this.result = element('p', { id: 'check-result', class: 'check-result', role: 'status' });
+        this.message = element('p', { id: 'check-message', class: 'check-message', role: 'status' });
+        this.start = button('check-start', '', { class: 'check-step' });
+        this.stop = button('check-stop', '', { class: 'check-step' });
+        this.saveButton = button('check-save', '', { class: 'check-step' });
+        this.again = button('check-again', '', { class: 'check-step' });
+        this.steps = element('div', { class: 'check-steps' }, [this.start, this.stop, this.saveButton, this.again]);
 
         this.root = element('main', { id: 'check-view', class: 'check-page', hidden: true, tabindex: '-1', 'aria-labelledby': 'check-title' }, [
-            element('header', { class: 'check-bar' }, [this.title, this.alone.label]),
+            element('header', { class: 'check-bar' }, [
+                this.title, this.abandonButton,
+                element('div', { class: 'check-who' }, [this.child, this.target, this.alone.label]),
+            ]),
             this.time, this.hint,
             element('div', { class: 'check-stage' }, [
-                element('div', { class: 'check-middle' }, [this.question, this.correction, this.answer, this.judge, this.ticks, this.next]),
+                element('div', { class: 'check-middle' }, [this.question, this.correction, this.answer, this.judge, this.misses, this.next]),
                 this.pad,
             ]),
-            element('div', { class: 'check-steps' }, [this.start, this.stop, this.saveButton, this.abandonButton]),
+            this.result, this.message,
+            this.steps,
         ]);
 
-        for (const control of [this.right, this.wrong, this.next, this.start, this.stop, this.saveButton, this.abandonButton]) {
+        /** @type {[HTMLButtonElement, CheckButtonName][]} */
+        const steps = [[this.start, 'start'], [this.stop, 'stop'], [this.right, 'right'], [this.wrong, 'wrong'],
+            [this.next, 'next'], [this.again, 'again'], [this.abandonButton, 'abandon']];
+        for (const [control, name] of steps) {
             control.addEventListener('mousedown', (event) => event.preventDefault());
+            control.addEventListener('click', () => this.press(name));
         }
-        this.start.addEventListener('click', () => this.tap((s, now) => s.Start(now)));
-        this.stop.addEventListener('click', () => this.tap((s, now) => s.Stop(now)));
-        this.right.addEventListener('click', () => this.tap((s, now) => s.Right(now)));
-        this.wrong.addEventListener('click', () => this.tap((s, now) => s.Wrong(now)));
-        this.next.addEventListener('click', () => this.continue());
-        this.saveButton.addEventListener('click', () => this.save());
-        this.abandonButton.addEventListener('click', () => this.abandon());
+        this.saveButton.addEventListener('mousedown', (event) => event.preventDefault());
+        this.saveButton.addEventListener('click', () => this.press('save'));
         this.alone.input.addEventListener('change', () => {
-            if (this.session?.Phase() === 'ready') this.newSession(this.alone.input.checked);
+            this.screen?.AloneToggled(this.alone.input.checked);
+            this.render();
         });
-        // Enter in the answer field answers, and goes no further: it would otherwise also step past
-        // the right answer shown after a wrong one.
-        this.answer.addEventListener('keydown', (event) => {
-            if (event.key === 'Enter') {
-                event.preventDefault();
-                event.stopPropagation();
-                this.submit();
-            }
-        });
+        // What an input method or a paste leaves in the field; the screen keeps the digits.
         this.answer.addEventListener('input', () => {
-            const digits = this.answer.value.replace(/[^0-9０-９]/g, '');
-            if (digits !== this.answer.value) this.answer.value = digits;
+            this.screen?.AnswerTyped(this.answer.value);
+            this.render();
         });
         document.addEventListener('keydown', (event) => this.key(event));
     }
 
     get open() {
-        return this.session !== null;
+        return this.screen !== null;
     }
 
     /**
      * A pad key: never takes the focus, so the answer field keeps it.
      * @param {string} id
-     * @param {string} text
      * @param {() => void} press
      */
-    padKey(id, text, press) {
-        const key = button(id, text, { class: 'check-pad-key' });
+    padKey(id, press) {
+        const key = button(id, '', { class: 'check-pad-key' });
         key.addEventListener('mousedown', (event) => event.preventDefault());
-        key.addEventListener('click', press);
+        key.addEventListener('click', () => {
+            press();
+            this.render();
+        });
         return key;
     }
 
     /**
-     * A check of the cell, or with null the practice of the にがて facts, in the way that suits it.
+     * A check of the cell, or with null the practice of the にがて facts, of the chosen child.
      * @param {string | null} cellId
      */
     begin(cellId) {
-        this.cellId = cellId;
-        this.newSession(cellId === null ? true : this.card.AloneByDefault(cellId));
+        this.screen?.delete();
+        this.screen = this.card.NewCheckScreen(cellId ?? '');
+        this.drawn = null;
         this.root.hidden = false;
+        this.render();
         this.root.focus({ preventScroll: true });
     }
 
-    /** @param {boolean} alone */
-    newSession(alone) {
-        this.session?.delete();
-        this.session = this.cellId === null ? this.card.NewPractice(alone) : this.card.NewCheck(this.cellId, alone);
-        this.phase = '';
-        this.answer.value = '';
-        this.buildTicks();
+    /** @param {CheckButtonName} name */
+    press(name) {
+        const screen = this.screen;
+        if (!screen) return;
+        const saved = screen.Press(name);
         this.render();
-    }
-
-    // The facts in the order recited, to tick those said wrong: a row's nine in three lines,
-    // ぜんぶ's 81 one 段 a line.
-    buildTicks() {
-        const session = this.session;
-        if (!session) return;
-        const asked = session.Asked();
-        this.ticks.classList.toggle('all-rows', asked.length > 9);
-        this.ticks.replaceChildren(element('legend', { class: 'visually-hidden' }, ['まちがえた　もの']),
-            ...asked.map((fact, index) => {
-                const tick = checkbox(`check-miss-${fact.row}-${fact.times}`, expression(fact.row, fact.times));
-                tick.input.addEventListener('change', () => {
-                    if (!this.session?.ToggleMiss(index)) tick.input.checked = !tick.input.checked;
-                });
-                return tick.label;
-            }));
-    }
-
-    render() {
-        const session = this.session;
-        if (!session) return;
-        const phase = session.Phase();
-        const alone = session.Alone();
-        const recited = !alone && !session.Practice() && !(this.cellId ?? '').endsWith('-shuffled');
-        const questioning = phase === 'asking' || phase === 'showingAnswer';
-        const changed = phase !== this.phase;
-        this.phase = phase;
-
-        const title = session.Title();
-        showText(this.title, title);
-        this.alone.input.checked = alone;
-        this.alone.input.disabled = phase !== 'ready';
-
-        const hints = {
-            ready: recited ? '「はじめ」を　おしたら、みないで　となえてね'
-                : alone ? '「はじめ」で　もんだいが　でます。こたえを　いれてね'
-                    : '「はじめ」で　もんだいが　でます。○か　×を　おしてね',
-            reciting: 'いいおわったら　「おわり」',
-            marking: 'まちがえた　ものに　チェックを　いれて　「きろくする」',
-            asking: alone ? 'こたえを　いれて　「こたえる」' : 'いえたら　○、まちがえたら　×',
-            showingAnswer: '「つぎへ」で　つづける',
-            finished: 'おしまい！　「きろくする」を　おしてね',
-            saved: '',
-            abandoned: '',
-        };
-        showText(this.hint, hints[phase]);
-        if (questioning) {
-            showText(this.question, session.QuestionText());
-            showText(this.correction, `こたえは\u3000${session.ProductText()}`);
-        }
-        this.question.hidden = !questioning;
-        this.correction.hidden = phase !== 'showingAnswer';
-        this.answer.hidden = !(alone && questioning);
-        this.answer.disabled = phase !== 'asking';
-        this.pad.hidden = !(alone && questioning);
-        for (const key of this.pad.querySelectorAll('button')) key.disabled = phase !== 'asking';
-        this.judge.hidden = alone || phase !== 'asking';
-        this.ticks.hidden = phase !== 'marking';
-        this.next.hidden = phase !== 'showingAnswer';
-        this.start.hidden = phase !== 'ready';
-        this.stop.hidden = phase !== 'reciting';
-        this.saveButton.hidden = !(phase === 'marking' || phase === 'finished');
-
-        if (alone && phase === 'asking') this.answer.focus({ preventScroll: true });
-        else if (changed || !this.root.contains(document.activeElement)) this.root.focus({ preventScroll: true });
-        const running = phase === 'reciting' || questioning;
-        if (running && !this.frame) this.frame = requestAnimationFrame(() => this.showTime());
-        else if (!running && this.frame) {
-            cancelAnimationFrame(this.frame);
-            this.frame = 0;
-        }
-        this.drawTime();
-    }
-
-    drawTime() {
-        if (!this.session) return;
-        const text = this.session.ElapsedText(performance.now());
-        showText(this.time, text);
-    }
-
-    // Every frame while the stopwatch runs.
-    showTime() {
-        this.drawTime();
-        this.frame = requestAnimationFrame(() => this.showTime());
+        if (saved) this.keep(screen);
     }
 
     /**
-     * One of the session's timed events, with the clock read at the tap.
-     * @param {(session: CheckSession, now: number) => boolean} event
+     * The record is handed on; the screen hears whether the store kept it.
+     * @param {CheckScreen} screen
      */
-    tap(event) {
-        const now = performance.now();
-        if (this.session && event(this.session, now)) this.render();
-    }
-
-    /** @param {string} digit */
-    type(digit) {
-        if (this.answer.disabled || this.answer.value.length >= 3) return;
-        this.answer.value += digit;
-    }
-
-    erase() {
-        if (!this.answer.disabled) this.answer.value = this.answer.value.slice(0, -1);
-    }
-
-    submit() {
-        const now = performance.now();
-        const session = this.session;
-        if (!session) return;
-        const outcome = session.Answer(this.answer.value, now);
-        if (outcome === 'notANumber' || outcome === 'notAsked') {
-            this.answer.select();
-            return;
-        }
-        if (outcome === 'right') this.answer.value = '';
+    async keep(screen) {
+        const kept = await this.handlers.save(screen);
+        if (this.screen !== screen) return;
+        if (kept) screen.Saved();
+        else screen.SaveFailed();
         this.render();
     }
 
-    continue() {
-        if (this.session?.Continue()) {
-            this.answer.value = '';
-            this.render();
-        }
+    // The facts in the order recited, to tick those said wrong: made again when ひとりで makes a
+    // new session.
+    /** @param {CheckScreenView} view */
+    buildMisses(view) {
+        this.misses.classList.toggle('all-rows', view.missColumns > 3);
+        this.missInputs = [];
+        this.misses.replaceChildren(this.legend, ...view.missList.map((fact, index) => {
+            const tick = checkbox(`check-miss-${fact.row}-${fact.times}`, fact.text);
+            tick.input.addEventListener('change', () => {
+                this.screen?.ToggleMiss(index);
+                this.render();
+            });
+            tick.input.addEventListener('focus', () => {
+                this.screen?.MissFocused(index);
+                this.render();
+            });
+            this.missInputs.push(tick.input);
+            return tick.label;
+        }));
     }
 
-    // The record is handed on, and the card shown again once the store has answered: with the
-    // check on it, or saying it was not kept.
-    async save() {
-        const session = this.session;
-        if (!session || this.saving || !(session.Phase() === 'marking' || session.Phase() === 'finished')) return;
-        this.saving = true;
-        this.saveButton.disabled = true;
-        try {
-            await this.handlers.save(session);
-        } finally {
-            this.saving = false;
-            this.saveButton.disabled = false;
-            this.session = null;
-            session.delete();
+    render() {
+        const screen = this.screen;
+        if (!screen) return;
+        const view = screen.View();
+        const before = this.drawn;
+        if (view.step === 'closed') {
             this.finish();
+            return;
         }
+        if (!before || before.missList.length !== view.missList.length
+            || before.missList.some((fact, i) => fact.row !== view.missList[i].row || fact.times !== view.missList[i].times)) {
+            this.buildMisses(view);
+        }
+        draw(this.title, view.title);
+        draw(this.child, view.child);
+        draw(this.target, view.target);
+        const aloneText = /** @type {HTMLElement} */ (this.alone.label.lastElementChild);
+        showText(aloneText, view.alone.text);
+        this.alone.label.title = view.alone.tip;
+        this.alone.input.checked = view.aloneOn;
+        this.alone.input.disabled = !view.alone.enabled;
+        draw(this.abandonButton, view.abandon);
+        this.drawTime(view.time);
+        draw(this.hint, view.hint);
+        draw(this.question, view.question);
+        draw(this.correction, view.correction);
+        draw(this.answer, view.answer, { text: false, name: true });
+        if (this.answer.value !== view.answer.text) this.answer.value = view.answer.text;
+        this.pad.hidden = !view.answer.shown;
+        view.padDigits.forEach((digit, i) => draw(this.padDigits[i], digit, { name: false }));
+        draw(this.padErase, view.padErase);
+        draw(this.padEnter, view.padEnter);
+        this.judge.hidden = !(view.right.shown || view.wrong.shown);
+        draw(this.right, view.right, { name: true });
+        draw(this.wrong, view.wrong, { name: true });
+        this.misses.hidden = !view.misses.shown;
+        this.misses.disabled = !view.misses.enabled;
+        showText(this.legend, view.misses.name);
+        view.missList.forEach((fact, i) => {
+            if (this.missInputs[i]) this.missInputs[i].checked = fact.missed;
+        });
+        draw(this.next, view.next);
+        draw(this.start, view.start);
+        draw(this.stop, view.stop);
+        draw(this.saveButton, view.save);
+        draw(this.again, view.again);
+        this.steps.hidden = ![view.start, view.stop, view.save, view.again].some((control) => control.shown);
+        draw(this.result, view.result);
+        this.result.classList.toggle('stamped', view.stamped);
+        // An error is said at once; anything else politely.
+        const role = view.messageIsError ? 'alert' : 'status';
+        if (this.message.getAttribute('role') !== role) this.message.setAttribute('role', role);
+        draw(this.message, view.message);
+        this.message.classList.toggle('error', view.messageIsError);
+
+        if (!before || before.focus !== view.focus || before.focusedMiss !== view.focusedMiss || before.step !== view.step) {
+            const target = view.focus === 'answer' ? this.answer
+                : view.focus === 'miss' ? this.missInputs[view.focusedMiss] ?? this.root : this.root;
+            if (document.activeElement !== target) target.focus({ preventScroll: true });
+        }
+        if (view.keepAwake) this.awake.keep();
+        else this.awake.release();
+        if (view.running && !this.frame) this.frame = requestAnimationFrame(() => this.tick());
+        else if (!view.running && this.frame) {
+            cancelAnimationFrame(this.frame);
+            this.frame = 0;
+        }
+        this.drawn = view;
     }
 
-    // やめる: nothing is recorded.
+    /** @param {{ shown: boolean, text: string, name: string }} time */
+    drawTime(time) {
+        if (this.time.hidden === time.shown) this.time.hidden = !time.shown;
+        showText(this.time, time.text);
+        if (this.time.getAttribute('aria-label') !== time.name) this.time.setAttribute('aria-label', time.name);
+    }
+
+    // Every frame while the stopwatch runs: its reading, from the clock.
+    tick() {
+        this.frame = 0;
+        const screen = this.screen;
+        if (!screen) return;
+        const time = screen.Frame();
+        this.drawTime(time);
+        if (time.running) this.frame = requestAnimationFrame(() => this.tick());
+        else this.render();
+    }
+
+    // やめる from outside the check (the card closed, Back): nothing is recorded.
     abandon() {
-        const session = this.session;
-        if (!session || this.saving) return;
-        this.session = null;
-        session.Abandon();
-        session.delete();
-        this.finish();
+        if (!this.screen) return;
+        this.screen.Press('abandon');
+        this.render();
     }
 
     finish() {
+        const screen = this.screen;
+        this.screen = null;
+        screen?.delete();
+        this.drawn = null;
         if (this.frame) cancelAnimationFrame(this.frame);
         this.frame = 0;
-        this.phase = '';
+        this.awake.release();
         this.root.hidden = true;
         this.handlers.close();
     }
 
     /** @param {KeyboardEvent} event */
     key(event) {
-        const session = this.session;
-        if (!session || this.saving || this.root.hidden || event.ctrlKey || event.altKey || event.metaKey) return;
+        const screen = this.screen;
+        if (!screen || this.root.hidden || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
         const target = /** @type {Element} */ (event.target);
-        if (event.key === 'Escape') {
-            event.preventDefault();
-            this.abandon();
-            return;
-        }
-        if (target === this.answer) return;
+        const own = target instanceof HTMLElement && target !== this.root && target !== this.answer && this.root.contains(target);
         // A control reached by Tab keeps its own Space, and a button its own Enter.
-        const control = target !== this.root && target.matches('button, input');
-        if (control && (event.key === ' ' || (event.key === 'Enter' && target.matches('button')))) return;
-        const phase = session.Phase();
-        const alone = session.Alone();
-        if (GoKeys.has(event.key)) {
-            event.preventDefault();
-            if (event.repeat) return;
-            if (phase === 'ready') this.start.click();
-            else if (phase === 'reciting') this.stop.click();
-            else if (phase === 'asking' && !alone) this.right.click();
-            else if (phase === 'showingAnswer') this.continue();
-            else if ((phase === 'marking' || phase === 'finished') && event.key === 'Enter') this.save();
-            return;
-        }
-        if ((event.key === 'x' || event.key === 'X') && phase === 'asking' && !alone) {
-            event.preventDefault();
-            if (!event.repeat) this.wrong.click();
-        }
+        if (own && (event.key === ' ' || (event.key === 'Enter' && target.matches('button')))) return;
+        const outcome = screen.Key(event.key, event.repeat);
+        if (outcome === 'passed') return;
+        event.preventDefault();
+        event.stopPropagation();
+        this.render();
+        if (outcome === 'saved') this.keep(screen);
     }
 }
