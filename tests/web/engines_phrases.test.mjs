@@ -8,6 +8,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded } from './engine_window.mjs';
+import { RecitedTenths, step, stopwatchPast } from './check_steps.mjs';
 
 // Words of the card that a line break would cut (the test's own list): the stamp, the save, the
 // check's hints and messages.
@@ -152,14 +153,15 @@ for (const engine of enginesToTest()) {
                 await clickOn(browser, `#${cell}`);
                 await waitShown(browser, 'check-view');
                 await look('check-view', `${cell}, ready`);
-                await clickOn(browser, '#check-start');
+                await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
                 await waitShown(browser, 'check-stop');
                 await look('check-view', `${cell}, reciting`);
-                await clickOn(browser, '#check-stop');
+                await stopwatchPast(browser, RecitedTenths);
+                await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
                 await waitShown(browser, 'check-misses');
                 for (const miss of misses) await clickOn(browser, `#${miss}`);
                 await look('check-view', `${cell}, marking`);
-                await clickOn(browser, '#check-save');
+                await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
                 await waitShown(browser, 'card-view');
             }
             await browser.waitFor(() => document.querySelector('.card-misses-words').textContent.includes('３×７'));
@@ -168,9 +170,11 @@ for (const engine of enginesToTest()) {
             // ぜんぶ's 81 facts to tick, each 「７×９」 whole.
             await clickOn(browser, '#card-cell-all-ascending');
             await waitShown(browser, 'check-view');
-            await clickOn(browser, '#check-start');
+            await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
             await waitShown(browser, 'check-stop');
-            await clickOn(browser, '#check-stop');
+            // Long enough for 81 facts to be a recitation, so that its ticks are shown.
+            await stopwatchPast(browser, 9 * RecitedTenths);
+            await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
             await waitShown(browser, 'check-misses');
             await look('check-view', 'ぜんぶ, marking');
             await clickOn(browser, '#check-abandon');

@@ -378,6 +378,8 @@ export interface CardRuntime {
     RecordsText(key: RecordsKey): string;
     Words(): CardWords;
     Stamp(): StampDrawing;
+    // Where each phrase but the first starts, in UTF-16 offsets (card/phrases.h).
+    PhraseStarts(text: string): number[];
 }
 
 declare function KukuCard(options?: object): Promise<CardRuntime>;

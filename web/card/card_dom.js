@@ -43,17 +43,25 @@ export function checkbox(id, text, attributes = {}) {
     return { label, input };
 }
 
-// A line of the card's Japanese starts only where a phrase does: the card's texts are written in
-// kana with an ideographic space between phrases, and card/phrases.h says where a line may start
-// (after the spaces, and after 、。！？： where no closing mark follows). The browsers' own breaks
-// do not do: every engine breaks kana anywhere (「はなま／る」); word-break: keep-all still breaks
-// around × and . (「７×／９」, 「６.／８びょう」) and after a closing bracket (「…」／を);
-// and word-break: auto-phrase (Chromium's phrases, from a model trained on text with kanji) breaks
-// these texts inside their words (「な／まえ」, 「と／なえてね」). So each phrase, with the spaces
-// after it, is a box of its own (card.css, .card-phrase) that moves to the next line whole.
-const Spaces = new Set(['\u3000', ' ', '\n']);
-const Ending = new Set(['、', '。', '！', '？', '：']);
-const Closing = new Set([...Ending, '」', '』', '）', 'ー']);
+// A line of the card's Japanese starts only where a phrase does, as the card's core says
+// (card/phrases.h: after the spaces between phrases, and after 、。！？： where no closing mark
+// follows). The browsers' own breaks do not do: every engine breaks kana anywhere; word-break:
+// keep-all still breaks around × and . and after a closing bracket; and word-break: auto-phrase
+// (Chromium's phrases, from a model trained on text with kanji) breaks these texts inside their
+// words. So each phrase, with the spaces after it, is a box of its own (card.css, .card-phrase)
+// that moves to the next line whole.
+
+/** @type {(text: string) => number[]} */
+let phraseStarts = () => [];
+
+/**
+ * Takes the core's rule of where a phrase starts; the card hands it over as its core loads, before
+ * it draws anything.
+ * @param {(text: string) => number[]} starts
+ */
+export function usePhraseStarts(starts) {
+    phraseStarts = starts;
+}
 
 /**
  * The text cut where a line may start: each part a phrase and the spaces after it.
@@ -61,21 +69,12 @@ const Closing = new Set([...Ending, '」', '』', '）', 'ー']);
  * @returns {{ phrase: string, spaces: string }[]}
  */
 function phrases(text) {
-    /** @type {{ phrase: string, spaces: string }[]} */
-    const parts = [{ phrase: '', spaces: '' }];
-    for (let i = 0; i < text.length; ++i) {
-        const here = text[i];
-        const part = parts[parts.length - 1];
-        if (Spaces.has(here)) {
-            part.spaces += here;
-            continue;
-        }
-        const before = i > 0 ? text[i - 1] : '';
-        const starts = part.phrase !== '' && (part.spaces !== '' || (Ending.has(before) && !Closing.has(here)));
-        if (starts) parts.push({ phrase: here, spaces: '' });
-        else part.phrase += here;
-    }
-    return parts;
+    const cuts = [0, ...phraseStarts(text), text.length];
+    return cuts.slice(1).map((end, i) => {
+        const part = text.slice(cuts[i], end);
+        const phrase = part.replace(/[\u3000 \n]+$/u, '');
+        return { phrase, spaces: part.slice(phrase.length) };
+    });
 }
 
 /** @type {WeakMap<Element, string>} */

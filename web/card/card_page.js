@@ -20,6 +20,7 @@ import { CardStore, RecordsMoved } from './card_store.js';
 import { CardView } from './card_view.js';
 import { CheckView } from './check_view.js';
 import { printOut } from './card_print.js';
+import { usePhraseStarts } from './card_dom.js';
 
 /** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').Outcome} Outcome */
@@ -64,6 +65,7 @@ export async function openCardPage(leave) {
     // sheet's fonts then load once it is in); the card shows once it holds the records.
     const records = openRecords();
     const [runtime] = await Promise.all([KukuCard(), loadStyle()]);
+    usePhraseStarts(runtime.PhraseStarts);
     const screens = new CardScreens(runtime, leave, records);
     await screens.opened;
     return screens;
