@@ -633,6 +633,8 @@ for (const engine of enginesToTest()) {
                 await writeFile(file, content);
                 await browser.evaluate(() => { document.getElementById('card-message').textContent = ''; });
                 await browser.chooseFile('#card-import', file);
+                // Answered once the import can be chosen again: the file read and judged.
+                await browser.waitFor(() => !(/** @type {HTMLInputElement} */ (document.getElementById('card-import'))).disabled);
                 await waitMessage(browser, said).catch(async (error) => {
                     throw new Error(`${what}: ${await message(browser)} (${error.message})`);
                 });

@@ -17,6 +17,7 @@
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -248,20 +249,23 @@ private:
     std::optional<CardChange> change_;
 };
 
-val ControlObject(const CardControl& control) {
-    val object = val::object();
-    object.set("shown", control.shown);
-    object.set("enabled", control.enabled);
-    object.set("text", control.text);
-    object.set("name", control.name);
-    object.set("tip", control.tip);
-    return object;
+// The view goes to the page as one JSON text, which the page parses in one call: a value built
+// field by field through embind costs a call into JavaScript for every field, some 600 of them,
+// on every event.
+using Json = nlohmann::json;
+
+Json ControlJson(const CardControl& control) {
+    return {{"shown", control.shown},
+            {"enabled", control.enabled},
+            {"text", Utf8Of(control.text)},
+            {"name", Utf8Of(control.name)},
+            {"tip", Utf8Of(control.tip)}};
 }
 
-template <typename Strings> val StringList(const Strings& strings) {
-    val list = val::array();
+template <typename Strings> Json StringList(const Strings& strings) {
+    Json list = Json::array();
     for (const auto& text : strings)
-        list.call<void>("push", text);
+        list.push_back(Utf8Of(text));
     return list;
 }
 
@@ -322,44 +326,33 @@ CardKey KeyNamed(const std::string& key) {
 }
 
 // One cell as drawn.
-val CellObject(const CardCellView& cell) {
-    val object = val::object();
-    object.set("id", cell.id);
-    object.set("passed", cell.shown.passed);
-    object.set("first", cell.first);
-    object.set("best", cell.best);
-    object.set("control", ControlObject(cell.control));
-    object.set("marked", cell.marked);
-    return object;
+Json CellJson(const CardCellView& cell) {
+    return {{"id", cell.id},
+            {"passed", cell.shown.passed},
+            {"first", Utf8Of(cell.first)},
+            {"best", Utf8Of(cell.best)},
+            {"control", ControlJson(cell.control)},
+            {"marked", cell.marked}};
 }
 
-val HistoryObject(const CardHistoryView& history) {
-    val object = val::object();
-    object.set("open", history.open);
-    object.set("title", history.title);
-    object.set("choiceLabel", history.choiceLabel);
-    val choices = val::array();
-    for (const CardHistoryChoice& choice : history.choices) {
-        val entry = val::object();
-        entry.set("id", choice.id);
-        entry.set("text", choice.text);
-        choices.call<void>("push", entry);
-    }
-    object.set("choices", choices);
-    object.set("choice", double(history.choice));
-    object.set("empty", history.empty);
-    val entries = val::array();
-    for (const CardHistoryEntry& shown : history.entries) {
-        val entry = val::object();
-        entry.set("checkId", shown.checkId);
-        entry.set("removeId", shown.removeId);
-        entry.set("line", shown.line);
-        entry.set("remove", ControlObject(shown.remove));
-        entries.call<void>("push", entry);
-    }
-    object.set("entries", entries);
-    object.set("close", ControlObject(history.close));
-    return object;
+Json HistoryJson(const CardHistoryView& history) {
+    Json choices = Json::array();
+    for (const CardHistoryChoice& choice : history.choices)
+        choices.push_back({{"id", choice.id}, {"text", Utf8Of(choice.text)}});
+    Json entries = Json::array();
+    for (const CardHistoryEntry& entry : history.entries)
+        entries.push_back({{"checkId", entry.checkId},
+                           {"removeId", entry.removeId},
+                           {"line", Utf8Of(entry.line)},
+                           {"remove", ControlJson(entry.remove)}});
+    return {{"open", history.open},
+            {"title", Utf8Of(history.title)},
+            {"choiceLabel", Utf8Of(history.choiceLabel)},
+            {"choices", std::move(choices)},
+            {"choice", history.choice},
+            {"empty", Utf8Of(history.empty)},
+            {"entries", std::move(entries)},
+            {"close", ControlJson(history.close)}};
 }
 
 // Records as one of the page's stores kept them, through the one load rule (Kept).
@@ -565,7 +558,7 @@ public:
 
     val View() const {
         const CardScreenView& view = parts_->screen.View();
-        val object = val::object();
+        Json object = Json::object();
         const std::pair<const char*, const CardControl*> controls[] = {
             {"back", &view.back},
             {"title", &view.title},
@@ -594,69 +587,60 @@ public:
             {"message", &view.message},
         };
         for (const auto& [name, control] : controls)
-            object.set(name, ControlObject(*control));
-        object.set("page", PageName(view.page));
-        val children = val::array();
-        for (const CardChildView& child : view.children) {
-            val entry = val::object();
-            entry.set("id", child.id);
-            entry.set("name", child.name);
-            entry.set("chosen", child.chosen);
-            children.call<void>("push", entry);
-        }
-        object.set("children", children);
-        val cells = val::array();
+            object[name] = ControlJson(*control);
+        object["page"] = PageName(view.page);
+        Json children = Json::array();
+        for (const CardChildView& child : view.children)
+            children.push_back(
+                {{"id", child.id}, {"name", Utf8Of(child.name)}, {"chosen", child.chosen}});
+        object["children"] = std::move(children);
+        Json cells = Json::array();
         for (const CardCellView& cell : view.cells)
-            cells.call<void>("push", CellObject(cell));
-        object.set("cells", cells);
-        object.set("orderHeadings", StringList(view.orderHeadings));
-        object.set("rowHeadings", StringList(view.rowHeadings));
-        val weak = val::array();
-        val names = val::array();
+            cells.push_back(CellJson(cell));
+        object["cells"] = std::move(cells);
+        object["orderHeadings"] = StringList(view.orderHeadings);
+        object["rowHeadings"] = StringList(view.rowHeadings);
+        Json weak = Json::array();
+        Json names = Json::array();
         for (std::size_t row = 0; row < 9; ++row) {
-            val weakRow = val::array();
-            for (std::size_t times = 0; times < 9; ++times)
-                weakRow.call<void>("push", view.weak[row][times]);
-            weak.call<void>("push", weakRow);
-            names.call<void>("push", StringList(view.factNames[row]));
+            weak.push_back(view.weak[row]);
+            names.push_back(StringList(view.factNames[row]));
         }
-        object.set("weak", weak);
-        object.set("factNames", names);
-        val targets = val::array();
+        object["weak"] = std::move(weak);
+        object["factNames"] = std::move(names);
+        Json targets = Json::array();
         for (const CardTargetView& target : view.targets) {
-            val entry = ControlObject(target.control);
-            entry.set("id", target.id);
-            entry.set("tenths", target.tenths);
-            targets.call<void>("push", entry);
+            Json entry = ControlJson(target.control);
+            entry["id"] = target.id;
+            entry["tenths"] = target.tenths;
+            targets.push_back(std::move(entry));
         }
-        object.set("targets", targets);
-        object.set("seconds", view.seconds);
-        object.set("minTargetTenths", view.minTargetTenths);
-        object.set("maxTargetTenths", view.maxTargetTenths);
-        object.set("exportAllOn", view.exportAllOn);
-        object.set("importCap", double(view.importCap));
-        object.set("history", HistoryObject(view.history));
-        object.set("exportSerial", view.exporting.serial);
-        object.set("exportName", view.exporting.fileName);
-        val question = val::object();
-        question.set("asked", QuestionName(view.question.asked));
-        question.set("title", view.question.title);
-        question.set("text", view.question.text);
-        question.set("yes", view.question.yes);
-        question.set("no", view.question.no);
-        object.set("question", question);
-        object.set("messageIsError", view.messageIsError);
-        object.set("messageSerial", view.messageSerial);
-        object.set("focus", view.focus);
-        object.set("focusSerial", view.focusSerial);
-        object.set("check", CheckStateName(view.check));
-        object.set("checkCell", view.checkRequest && view.checkRequest->cell
-                                    ? val(CellId(*view.checkRequest->cell))
-                                    : val::null());
-        object.set("checkSerial", view.checkSerial);
-        object.set("busy", view.busy);
-        object.set("freshEmptySerial", view.freshEmptySerial);
-        return object;
+        object["targets"] = std::move(targets);
+        object["seconds"] = Utf8Of(view.seconds);
+        object["minTargetTenths"] = view.minTargetTenths;
+        object["maxTargetTenths"] = view.maxTargetTenths;
+        object["exportAllOn"] = view.exportAllOn;
+        object["importCap"] = view.importCap;
+        object["history"] = HistoryJson(view.history);
+        object["exportSerial"] = view.exporting.serial;
+        object["exportName"] = Utf8Of(view.exporting.fileName);
+        object["question"] = {{"asked", QuestionName(view.question.asked)},
+                              {"title", Utf8Of(view.question.title)},
+                              {"text", Utf8Of(view.question.text)},
+                              {"yes", Utf8Of(view.question.yes)},
+                              {"no", Utf8Of(view.question.no)}};
+        object["messageIsError"] = view.messageIsError;
+        object["messageSerial"] = view.messageSerial;
+        object["focus"] = view.focus;
+        object["focusSerial"] = view.focusSerial;
+        object["check"] = CheckStateName(view.check);
+        object["checkCell"] = view.checkRequest && view.checkRequest->cell
+                                  ? Json(CellId(*view.checkRequest->cell))
+                                  : Json(nullptr);
+        object["checkSerial"] = view.checkSerial;
+        object["busy"] = view.busy;
+        object["freshEmptySerial"] = view.freshEmptySerial;
+        return Parsed(object.dump());
     }
     // The file an export asked for, as its bytes.
     std::string ExportText() const { return parts_->screen.View().exporting.bytes; }
