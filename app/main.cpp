@@ -16,6 +16,7 @@ int main(int argc, char*[]) {
     QApplication app(qtArgc, qtArgv);
     QApplication::setDesktopFileName(QStringLiteral("io.github.kuku.Kuku"));
     kuku::ui::ApplyAppearance(app);
+    kuku::ui::SpeakJapanese(app);
     kuku::app::CloseWindowsOnTerminationSignals(app);
 
     const auto window = kuku::ui::MainWindow::Open();

@@ -8,9 +8,11 @@ KUKU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # utf8proc holds the Unicode tables by which the card checks a name.
 # The voice: Qt's text-to-speech library (its headers include Qt Qml's, hence qt6-declarative-dev,
 # needed to build only), its speech-dispatcher engine, and the daemon with espeak-ng, whose voices
-# include Japanese (the tests run the daemon with no sound card).
+# include Japanese (the tests run the daemon with no sound card). qt6-translations-l10n: Qt's own
+# words (the file dialog's) in Japanese.
 KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-    libgtest-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev fonts-noto-cjk qt6-speech-dev qt6-declarative-dev
+    libgtest-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev fonts-noto-cjk qt6-translations-l10n
+    qt6-speech-dev qt6-declarative-dev
     qt6-speech-speechd-plugin speech-dispatcher
     speech-dispatcher-espeak-ng)
 KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
 
 #include <algorithm>
@@ -33,6 +36,20 @@ void ApplyAppearance(QApplication& app) {
     font.setPixelSize(12);
     font.setStyleHint(QFont::SansSerif);
     app.setFont(font);
+}
+
+void SpeakJapanese(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        std::fputs("kuku: Qt's Japanese texts not found; install qt6-translations-l10n so that "
+                   "the file dialog speaks Japanese\n",
+                   stderr);
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
 }
 
 QFont FontOfSize(const QWidget* widget, int pixelSize, bool bold) {

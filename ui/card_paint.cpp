@@ -4,7 +4,6 @@
 #include "card/card_texts.h"
 #include "card/check_session.h"
 
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -38,6 +37,8 @@ QString FullWidthDigit(int digit) {
     return QString(QChar(u'０' + digit));
 }
 
+} // namespace
+
 // The teacher's red flower, as the card's core draws it in a box of 100.
 void PaintStamp(QPainter& painter, QPointF centre, qreal radius) {
     const card::StampDrawing& stamp = card::Stamp();
@@ -63,8 +64,6 @@ void PaintStamp(QPainter& painter, QPointF centre, qreal radius) {
     painter.drawPath(spiral);
     painter.restore();
 }
-
-} // namespace
 
 QString FromU16(std::u16string_view text) {
     return QStringView(text).toString();
@@ -149,60 +148,6 @@ void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& mi
         }
     }
     painter.restore();
-}
-
-void PaintCardPage(QPagedPaintDevice& device, const card::Child& child, const QFont& font) {
-    QPainter painter(&device);
-    // Millimetres from here on, whatever the device's resolution.
-    painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
-    const QRectF page(15, 15, 180, 267);
-    const card::CardView view = card::ViewCard(child);
-
-    painter.setPen(Ink);
-    painter.setFont(Sized(font, 10, true));
-    painter.drawText(QRectF(page.left(), page.top(), page.width(), 14),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     FromU16(child.name) + QStringLiteral("\u3000の\u3000九九カード"));
-    painter.setFont(Sized(font, 6));
-    painter.setPen(StampRed);
-    painter.drawText(
-        QRectF(page.left(), page.top(), page.width(), 14), Qt::AlignRight | Qt::AlignVCenter,
-        QStringLiteral("はなまる\u3000") + FullWidthNumber(view.stamps) + QStringLiteral("こ"));
-
-    const qreal labelWidth = 27;
-    const qreal columnWidth = (page.width() - labelWidth) / 3;
-    const qreal rowHeight = 15;
-    const qreal top = page.top() + 22;
-    painter.setPen(Ink);
-    painter.setFont(Sized(font, 5, true));
-    for (int column = 0; column < 3; ++column)
-        painter.drawText(
-            QRectF(page.left() + labelWidth + column * columnWidth, top, columnWidth, 8),
-            Qt::AlignCenter, FromU16(card::OrderText(card::CheckOrder(column))));
-    for (int row = 0; row <= 9; ++row) {
-        const qreal y = top + 9 + row * rowHeight;
-        const int cardRow = row < 9 ? row + 1 : card::AllRows;
-        painter.setPen(Ink);
-        painter.setFont(Sized(font, 5, true));
-        painter.drawText(QRectF(page.left(), y, labelWidth, rowHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         row < 9 ? FullWidthDigit(cardRow) + QStringLiteral("のだん")
-                                 : QStringLiteral("ぜんぶ"));
-        for (int column = 0; column < (row < 9 ? 3 : 1); ++column) {
-            const card::CardCell cell{cardRow, card::CheckOrder(column)};
-            PaintCell(painter,
-                      QRectF(page.left() + labelWidth + column * columnWidth + 1, y + 1,
-                             columnWidth - 2, rowHeight - 2),
-                      view.At(cell), font);
-        }
-    }
-
-    const qreal mapTop = top + 9 + 10 * rowHeight + 10;
-    painter.setPen(Ink);
-    painter.setFont(Sized(font, 6, true));
-    painter.drawText(QRectF(page.left(), mapTop, page.width(), 8), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("にがて（さいきん\u3000まちがえた\u3000もの）"));
-    PaintMissMap(painter, QRectF(page.left(), mapTop + 10, 60, 60), card::Misses(child), font);
 }
 
 } // namespace kuku::ui

@@ -1,7 +1,7 @@
 #pragma once
 
-// How the card looks wherever it is drawn: a cell on the screen and on paper, the teacher's
-// stamp, the 9 × 9 map of weak facts, and the whole card on one A4 page. Everything shown is worked
+// How the 九九カード looks wherever it is drawn: a cell on the screen and on paper, the はなまる
+// stamp and the 9 × 9 map of にがて (the print-out is ui/card_print.h). Everything shown is worked
 // out by the card's core (ViewCard, Misses); these only draw it.
 
 #include "card/card_book.h"
@@ -11,7 +11,6 @@
 #include <QString>
 
 class QPainter;
-class QPagedPaintDevice;
 
 namespace kuku::ui {
 
@@ -30,8 +29,7 @@ void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell
 void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& misses,
                   const QFont& font);
 
-// The chosen child's card on one page of `device` (A4 set by the caller): the name, the number
-// of stamps, every cell as on the screen, and the weak facts.
-void PaintCardPage(QPagedPaintDevice& device, const card::Child& child, const QFont& font);
+// The teacher's red はなまる of a passed cell, on the screen and on paper.
+void PaintStamp(QPainter& painter, QPointF centre, qreal radius);
 
 } // namespace kuku::ui

@@ -5,6 +5,7 @@
 #include "ui/appearance.h"
 #include "ui/card_history.h"
 #include "ui/card_paint.h"
+#include "ui/card_print.h"
 #include "ui/check_window.h"
 #include "ui/phrase_text.h"
 
@@ -26,7 +27,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -912,20 +912,16 @@ void CardWindow::Print() {
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     const card::ChildId id = chosen->id;
     connect(dialog, &QFileDialog::fileSelected, this, [this, id](const QString& path) {
-        const card::Child* chosen = card::FindChild(screen_->Book(), id);
-        if (!chosen)
+        // The child chosen when いんさつ was pressed, whoever is chosen by now.
+        card::CardBook book = screen_->Book();
+        book.chosen = id;
+        const std::optional<card::PrintSheet> sheet = card::MakePrintSheet(book);
+        if (!sheet)
             return;
         QSaveFile out(path);
         bool written = out.open(QIODevice::WriteOnly);
-        if (written) {
-            QPdfWriter pdf(&out);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf.setResolution(300);
-            pdf.setTitle(FromU16(card::CardTitle(chosen->name, card::ViewCard(*chosen).stamps)));
-            pdf.setCreator(QStringLiteral("kuku"));
-            PaintCardPage(pdf, *chosen, font());
-        }
+        if (written)
+            WritePrintPdf(out, *sheet, font());
         written = written && out.commit();
         if (!written) {
             screen_->Say(std::u16string(card::CardWordText(card::CardWord::NotWritten)), true);

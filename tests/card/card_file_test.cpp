@@ -80,14 +80,6 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
-// Every occurrence.
-std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The book's file as a kuku before ids wrote it: version 1, children by name, no stamps.
 std::string Version1(const CardBook& book) {
     std::string text = R"({"format":"kuku-card","version":1,"children":[)";

@@ -87,3 +87,31 @@ inline std::vector<std::uint64_t> IdsOf(const std::vector<card::CheckRecord>& re
 }
 
 } // namespace kuku::test_support
+
+namespace kuku::test_support {
+
+// The fullest card a child can have, the one the print-out must still fit on one page: named
+// `name`, every cell stamped, and then a ぜんぶ check that missed all 81 facts, so that every
+// fact is にがて.
+inline card::Child FullCard(std::u16string name) {
+    card::Child child;
+    child.id = card::LegacyChildId(name);
+    child.name = std::move(name);
+    std::uint64_t id = 1;
+    for (int row = 1; row <= 9; ++row)
+        for (const card::CheckOrder order :
+             {card::CheckOrder::Ascending, card::CheckOrder::Descending,
+              card::CheckOrder::Shuffled})
+            child.checks.push_back(Check({row, order}, 6'000, {}, id++, {2026, 12, 1 + row}));
+    child.checks.push_back(Check({card::AllRows}, 80'000, {}, id++, {2026, 12, 20}));
+    card::CheckRecord missedAll = Check({card::AllRows}, 90'000, {}, id++, {2026, 12, 21});
+    for (card::AskedFact& asked : missedAll.asked)
+        asked.right = false;
+    child.checks.push_back(missedAll);
+    return child;
+}
+
+// Twenty code points, the longest name, each a wide kanji.
+inline const std::u16string LongestName = u"寿限無寿限無五劫擦切海砂利水魚水行末雲来";
+
+} // namespace kuku::test_support

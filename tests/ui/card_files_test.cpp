@@ -3,8 +3,10 @@
 // with ink where the card puts it.
 
 #include "card/card_file.h"
+#include "tests/card/card_records.h"
 #include "tests/ui/card_test_support.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 
@@ -26,6 +28,37 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The print-out's page, 10 pixels a millimetre, and where its ink is.
+struct PageInk {
+    const QImage& page;
+    template <typename Test> int Count(QRect mm, Test test) const {
+        int n = 0;
+        for (int y = mm.top() * 10; y < (mm.bottom() + 1) * 10; ++y)
+            for (int x = mm.left() * 10; x < (mm.right() + 1) * 10; ++x)
+                n += test(page.pixelColor(x, y));
+        return n;
+    }
+    bool MarginsBlank() const {
+        return Count(QRect(0, 283, 210, 14), Dark) == 0 &&
+               Count(QRect(196, 0, 14, 297), Dark) == 0 && Count(QRect(0, 0, 14, 297), Dark) == 0 &&
+               Count(QRect(0, 0, 210, 14), Dark) == 0;
+    }
+    static bool Dark(QColor c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; }
+};
+bool Dark(QColor c) {
+    return PageInk::Dark(c);
+}
+bool Red(QColor c) {
+    return c.red() > 150 && c.green() < 90 && c.blue() < 90;
+}
+
+// A cell of the printed card in millimetres: row 1 to 9, 10 for ぜんぶ; column by CheckOrder.
+QRect CellMm(int row, int column) {
+    const int rowHeight = 15, labelWidth = 27, columnWidth = 51;
+    return QRect(15 + labelWidth + column * columnWidth + 1,
+                 15 + 22 + 9 + (row - 1) * rowHeight + 1, columnWidth - 2, rowHeight - 2);
 }
 
 // A card with two children, one with a stamp, a best time and a にがて fact.
@@ -198,57 +231,99 @@ private slots:
         ShowActive(window.form);
         QWidget* card = OpenCard(window.form);
         FillCard(*card, window.clock);
-        Click(FindControl<QWidget>(*card, "card-print"));
-        const QString pdf = files_.filePath(QStringLiteral("card.pdf"));
-        QVERIFY(AnswerFileDialog(*card, pdf));
-        QTRY_VERIFY(QFile::exists(pdf));
-        QVERIFY(Message(*card)->accessibleName() != QStringLiteral("ファイルに　かきこめませんでした"));
+        const QImage page = Printed(*card, QStringLiteral("card"));
+        QVERIFY(!page.isNull());
+        const PageInk ink{page};
+        QVERIFY(ink.Count(QRect(15, 15, 60, 14), Dark) > 500); // たろう　の　九九カード
+        QVERIFY(ink.Count(CellMm(2, 0), Red) > 300);           // ２のだん　あがり: passed
+        QVERIFY(ink.Count(CellMm(5, 1), Red) == 0);   // ５のだん　さがり: a best time only
+        QVERIFY(ink.Count(CellMm(5, 1), Dark) > 100); // ... written
+        QCOMPARE(ink.Count(CellMm(9, 2), Red), 0);    // ９のだん　バラ: never done
+        QVERIFY(ink.MarginsBlank());
+    }
 
+    // The fullest card still takes one page: a name of 20 wide kanji, every cell stamped and all
+    // 81 facts にがて, each marked so that it shows without colour.
+    void theFullestCardPrintsOnOneA4Page() {
+        PrivateData data;
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        card::CardBook book;
+        book.children = {FullCard(LongestName)};
+        // Checks done before today, so that the import takes them as they are.
+        for (card::CheckRecord& check : book.children[0].checks) {
+            check.recordedAtMs =
+                QDateTime::currentMSecsSinceEpoch() - 86'400'000 + (check.recordedAtMs - TestNow);
+            check.stamp = check.recordedAtMs;
+        }
+        const auto bytes = card::Export(book);
+        QVERIFY(bytes.Ok());
+        const QString path = files_.filePath(QStringLiteral("fullest.json"));
+        QVERIFY(WriteFile(path, QByteArray::fromStdString(bytes.Value())));
+        Click(FindControl<QWidget>(*card, "card-import"));
+        QVERIFY(AnswerFileDialog(*card, path));
+        QTRY_COMPARE(ChildNames(*card), QStringList{FromU16(LongestName)});
+        auto* list = FindControl<QListWidget>(*card, "child-list");
+        ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
+        QTRY_VERIFY(FindControl<QWidget>(*card, "card-print")->isEnabled());
+
+        const QImage page = Printed(*card, QStringLiteral("fullest"));
+        QVERIFY(!page.isNull());
+        const PageInk ink{page};
+        QVERIFY(ink.Count(QRect(15, 15, 130, 14), Dark) > 2000); // the name and the title
+        for (int row = 1; row <= 10; ++row)
+            for (int column = 0; column < (row < 10 ? 3 : 1); ++column)
+                QVERIFY2(ink.Count(CellMm(row, column), Red) > 300,
+                         qPrintable(QStringLiteral("cell %1 %2").arg(row).arg(column)));
+        // Each にがて fact of the map has its heavy black frame: a line of dark ink along the top
+        // of every one of the 81.
+        for (int row = 1; row <= 9; ++row)
+            for (int times = 1; times <= 9; ++times) {
+                const QRect top(15 + times * 6 + 1, 216 + row * 6, 4, 1);
+                QVERIFY2(ink.Count(top, Dark) > 20,
+                         qPrintable(QStringLiteral("%1×%2").arg(row).arg(times)));
+            }
+        QVERIFY(ink.Count(QRect(81, 216, 114, 60), Dark) > 3000); // the にがて facts in words
+        QVERIFY(ink.MarginsBlank());
+    }
+
+private:
+    // Prints the chosen child's card to `name`.pdf through the file dialog, checks that it is one
+    // A4 page, and renders it at 10 pixels a millimetre; KUKU_KEEP_PRINT names a folder where the
+    // picture is kept to be looked at.
+    QImage Printed(QWidget& card, const QString& name) {
+        Click(FindControl<QWidget>(card, "card-print"));
+        const QString pdf = files_.filePath(name + QStringLiteral(".pdf"));
+        if (!AnswerFileDialog(card, pdf) || !QTest::qWaitFor([&] { return QFile::exists(pdf); }))
+            return {};
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(30000));
+        if (!info.waitForFinished(30000))
+            return {};
         const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
-                 qPrintable(infoText));
-        QVERIFY2(infoText.contains(QStringLiteral("(A4)")), qPrintable(infoText));
-
-        // 10 pixels a millimetre.
-        const QString png = files_.filePath(QStringLiteral("card"));
+        if (!infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))) ||
+            !infoText.contains(QStringLiteral("(A4)"))) {
+            qWarning("%s", qPrintable(infoText));
+            return {};
+        }
+        const QString png = files_.filePath(name);
         QProcess render;
         render.start(QStringLiteral("pdftoppm"),
                      {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
                       QStringLiteral("-singlefile"), pdf, png});
-        QVERIFY(render.waitForFinished(60000));
-        QCOMPARE(render.exitCode(), 0);
-        const QImage page(png + QStringLiteral(".png"));
+        if (!render.waitForFinished(60000) || render.exitCode() != 0)
+            return {};
+        QImage page(png + QStringLiteral(".png"));
         if (!qEnvironmentVariableIsEmpty("KUKU_KEEP_PRINT"))
-            page.save(qEnvironmentVariable("KUKU_KEEP_PRINT"));
-        QCOMPARE(page.width(), 2100); // 210 × 297 mm, give or take the last pixel's rounding
-        QVERIFY(qAbs(page.height() - 2970) <= 1);
-        auto count = [&](QRect mm, auto test) {
-            int n = 0;
-            for (int y = mm.top() * 10; y < (mm.bottom() + 1) * 10; ++y)
-                for (int x = mm.left() * 10; x < (mm.right() + 1) * 10; ++x)
-                    n += test(page.pixelColor(x, y));
-            return n;
-        };
-        auto dark = [](QColor c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; };
-        auto red = [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; };
-        const int rowHeight = 15, labelWidth = 27, columnWidth = 51;
-        auto cellMm = [&](int row, int column) {
-            return QRect(15 + labelWidth + column * columnWidth + 1,
-                         15 + 22 + 9 + (row - 1) * rowHeight + 1, columnWidth - 2, rowHeight - 2);
-        };
-        QVERIFY(count(QRect(15, 15, 60, 14), dark) > 500); // たろう　の　九九カード
-        QVERIFY(count(cellMm(2, 0), red) > 300);           // ２のだん　あがり: passed
-        QVERIFY(count(cellMm(5, 1), red) == 0);   // ５のだん　さがり: a best time only
-        QVERIFY(count(cellMm(5, 1), dark) > 100); // ... written
-        QCOMPARE(count(cellMm(9, 2), red), 0);    // ９のだん　バラ: never done
-        QCOMPARE(count(QRect(0, 280, 210, 17), dark), 0); // the bottom margin stays blank
-        QCOMPARE(count(QRect(196, 0, 14, 297), dark), 0); // and the right one
+            page.save(qEnvironmentVariable("KUKU_KEEP_PRINT") + QStringLiteral("/") + name +
+                      QStringLiteral(".png"));
+        // 210 × 297 mm, give or take the last pixel's rounding.
+        if (page.width() != 2100 || qAbs(page.height() - 2970) > 1)
+            return {};
+        return page;
     }
 
-private:
     PrivateSettings settings_;
     QTemporaryDir files_;
 };

@@ -5,7 +5,7 @@
 //   webkit    selenium-webdriver, WebKitWebDriver and MiniBrowser (W3C WebDriver; needs an X display)
 //
 // launch(engine, options) gives { engine, supports, open, reload, close, click, clickAt, tap,
-// press, type, resize, evaluate, waitFor, addInitScript, screenshot, allowPageErrors, chooseFile,
+// press, type, resize, evaluate, waitFor, addInitScript, screenshot, printPdf, allowPageErrors, chooseFile,
 // download, newTab }, and in Chromium `chromium` too: Playwright's own objects, for what only
 // Chromium can do (chromiumWindow below). Points are in page (CSS) pixels.
 //
@@ -15,6 +15,9 @@
 // { name, bytes }: Chromium and Gecko save it as a download (Gecko into a folder of the adapter's,
 // without asking); WebKitGTK's driver has no way to a download, so there the Blob the page hands
 // its link is read back (null where the page offered none).
+// printPdf(path) prints the page to a PDF file as the browser's print does (its print media and
+// @page rules, backgrounds included): Chromium through the DevTools protocol, Gecko through WebDriver
+// BiDi's browsingContext.print, WebKit through W3C WebDriver's Print Page where its driver has it.
 // newTab() opens a second tab of the same browser, with the same site data, behind an adapter of
 // its own (Chromium: a page of the same context; Gecko: a page of the same browser; WebKit: a
 // second MiniBrowser window); closing that adapter closes only its tab.
@@ -254,6 +257,7 @@ function chromiumPage(chromiumProcess, context, page, touch, mine, close, newTab
         evalExpression: (expression) => page.evaluate(expression),
         addInitScript: (source) => context.addInitScript({ content: source }),
         screenshot: async (path) => { await page.screenshot({ path }); },
+        printPdf: async (path) => { await page.pdf({ path, format: 'A4', printBackground: true, preferCSSPageSize: true }); },
         chooseFile: (selector, path) => page.setInputFiles(selector, path),
         async download(action) {
             const [download] = await Promise.all([page.waitForEvent('download'), action()]);
@@ -349,6 +353,7 @@ async function firefoxPage(browser, page, { width, height, touch, downloads }, c
         evalExpression: (expression) => page.evaluate(expression),
         addInitScript: (source) => page.evaluateOnNewDocument(source),
         screenshot: async (path) => { await page.screenshot({ path }); },
+        printPdf: async (path) => { await page.pdf({ path, format: 'A4', printBackground: true, preferCSSPageSize: true }); },
         async chooseFile(selector, path) {
             const input = await page.$(selector);
             if (!input) throw new Error(`firefox: no element matches ${selector}`);
@@ -600,6 +605,17 @@ async function launchWebKit({ width, height }) {
             async screenshot(path) {
                 await driver.executeScript('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(0))))');
                 await writeFile(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
+            },
+            async printPdf(path) {
+                let pdf;
+                try {
+                    pdf = await driver.printPage({ width: 21.0, height: 29.7, background: true });
+                } catch (error) {
+                    // WebKitWebDriver (2.4x) knows no Print Page command.
+                    if (error?.name === 'UnknownCommandError') throw new Unsupported('webkit', 'W3C WebDriver\'s Print Page');
+                    throw error;
+                }
+                await writeFile(path, Buffer.from(pdf, 'base64'));
             },
             // A second window of the same MiniBrowser, driven in turn with this one. (A new tab would
             // open behind this one, hidden, where the page never gets an animation frame.)

@@ -3,7 +3,7 @@
 // recitation with a listener, バラ with ○ / × by taps and keys, alone through the pad and the
 // keyboard, abandoned), the card's file out and in again, bad files refused with nothing changed,
 // axe-core on the card and the check in both looks, and every screen whole from a phone to a
-// projector. In Chromium the print-out too: one A4 page.
+// projector, and the print-out: one A4 page, with the fullest card too, in every engine that prints.
 //
 // The records persist in the browser for the whole file, so every test keeps to a child of its own.
 // Times are the page's own clock's: a check's time is judged against what the stopwatch showed
@@ -16,7 +16,7 @@ import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { enginesToTest } from './engines.mjs';
+import { enginesToTest, Unsupported } from './engines.mjs';
 import { engineSession, openWindow, Bounded, labels } from './engine_window.mjs';
 import { violations, moreContrastRules } from './a11y_states.mjs';
 import { FullWidth } from './facts.mjs';
@@ -43,6 +43,31 @@ const Said = {
 const Hostile = { keys: Said.notCardFile, 'empty objects': Said.notCardFile, numbers: Said.notCardFile };
 
 const times = (row, n) => `${FullWidth(row)}×${FullWidth(n)}`;
+
+// A card file (version 2) holding one child with the fullest card: every cell passed on a day of
+// its own, then a ぜんぶ check with all 81 facts missed, so that every fact is にがて; the checks
+// done the day before `now`.
+function fullestCardFile(name, now) {
+    const hex = (n) => n.toString(16).padStart(32, '0');
+    const facts = (row) => Array.from({ length: 9 }, (_, i) => `${row}x${i + 1}`);
+    const all = Array.from({ length: 9 }, (_, r) => facts(r + 1)).flat().join(' ');
+    const start = now - 86400000;
+    const checks = [];
+    const check = (row, order, date, durationMs, asked, missed) => {
+        const at = start + checks.length * 60000;
+        checks.push({ id: hex(checks.length + 1), mode: 'listener', row, order, recordedAt: at, stamp: at,
+            date, durationMs, targetTenths: row === 'all' ? 850 : order === 'ascending' ? 100 : order === 'descending' ? 120 : 150,
+            asked, missed });
+    };
+    for (let row = 1; row <= 9; ++row)
+        for (const order of ['ascending', 'descending', 'shuffled'])
+            check(row, order, `2026-12-${String(1 + row).padStart(2, '0')}`, 6000,
+                (order === 'descending' ? facts(row).reverse() : facts(row)).join(' '), '');
+    check('all', 'ascending', '2026-12-20', 80000, all, '');
+    check('all', 'ascending', '2026-12-21', 90000, all, all);
+    return JSON.stringify({ format: 'kuku-card', version: 2, removedChildren: [],
+        children: [{ id: hex(0xf00d), name, named: start, removedChecks: [], checks }] });
+}
 
 // A click on the element, scrolled into view first as a user would scroll to it. WebKitGTK
 // scrolls smoothly, to a field that took the focus too: the click waits until the element's centre
@@ -726,30 +751,67 @@ for (const engine of enginesToTest()) {
             }
         });
 
-        if (engine === 'chromium') {
-            test('the print-out: the chosen child\'s card on one A4 page', Bounded, async () => {
-                const browser = session.browser;
-                await openCard(browser, session.server.url);
-                await ownChild(browser, 'くろう');
-                await recite(browser, 'card-cell-3-ascending', { tenths: 1 });
-                await recite(browser, 'card-cell-3-descending', { tenths: 1, misses: [[3, 7]] });
-                await browser.evaluate(() => document.fonts.ready.then(() => true));
-                const pdf = path.join(files, 'card.pdf');
-                await browser.chromium.page.pdf({ path: pdf, format: 'A4', printBackground: true });
-                const { stdout } = await run('pdfinfo', [pdf]);
-                assert.match(stdout, /^Pages:\s+1$/m, stdout);
-                assert.match(stdout, /^Page size:\s+59[56]\.\d+ x 84[123]\.\d+ pts \(A4\)$/m, stdout);
-                const image = path.join(process.env.KUKU_CARD_PRINT_DIR ?? files, 'card-print');
-                await run('pdftoppm', ['-png', '-r', '60', '-singlefile', pdf, image]);
-                // What is printed: the name, the stamp and its day, the best times, the にがて.
-                const { stdout: printed } = await run('pdftotext', ['-layout', pdf, '-']);
-                for (const words of ['くろう', '九九カード', 'はなまる', (await today(browser)).replace(/\s/g, ''), 'いちばん', 'にがて：３×７'])
-                    assert.ok(printed.replace(/[ \u3000]/g, '').includes(words.replace(/[ \u3000]/g, '')), `the print-out says ${words}:\n${printed}`);
-                for (const words of ['もどる', 'くわえる', 'ファイルに', 'めやす'])
-                    assert.ok(!printed.includes(words), `the print-out leaves out ${words}`);
-                const png = await readFile(`${image}.png`);
-                assert.ok(png.length > 1000, 'an image of the page');
-            });
-        }
+        // The print-out, as the browser prints it: one A4 page (pdfinfo), its words from the PDF
+        // (pdftotext), and a picture of it (pdftoppm) kept in KUKU_CARD_PRINT_DIR to be looked at.
+        // WebKit prints where its driver offers W3C WebDriver's Print Page.
+        const printed = async (browser, name) => {
+            await browser.evaluate(() => document.fonts.ready.then(() => true));
+            const pdf = path.join(files, `${engine}-${name}.pdf`);
+            try {
+                await browser.printPdf(pdf);
+            } catch (error) {
+                if (error instanceof Unsupported) return { unsupported: error.message };
+                throw error;
+            }
+            const { stdout } = await run('pdfinfo', [pdf]);
+            assert.match(stdout, /^Pages:\s+1$/m, stdout);
+            assert.match(stdout, /^Page size:\s+59[456](\.\d+)? x 84[123](\.\d+)? pts \(A4\)/m, stdout);
+            const image = path.join(process.env.KUKU_CARD_PRINT_DIR ?? files, `${engine}-${name}`);
+            await run('pdftoppm', ['-png', '-r', '100', '-singlefile', pdf, image]);
+            assert.ok((await readFile(`${image}.png`)).length > 1000, 'a picture of the page');
+            const { stdout: words } = await run('pdftotext', ['-layout', pdf, '-']);
+            // No fact, date or time broken at the end of a line: 「９×」 above 「７」.
+            assert.doesNotMatch(words, /[１-９]×[ \u3000]*$|がつ[ \u3000]*$|いちばん[ \u3000]*$/m, words);
+            // Gecko's PDF names some kanji by their radicals' code points (水 as U+2F54): compared
+            // in compatibility form, which also makes full-width digits plain.
+            const flat = words.replace(/[ \u3000]/g, '').normalize('NFKC');
+            return { says: (said) => flat.includes(said.normalize('NFKC')), words };
+        };
+
+        test('the print-out: the chosen child\'s card on one A4 page', Bounded, async (t) => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            await ownChild(browser, 'くろう');
+            await recite(browser, 'card-cell-3-ascending', { tenths: 1 });
+            await recite(browser, 'card-cell-3-descending', { tenths: 1, misses: [[3, 7]] });
+            const page = await printed(browser, 'card-print');
+            if (page.unsupported) return t.skip(page.unsupported);
+            for (const said of ['くろう', '九九カード', 'はなまる１こ', (await today(browser)).replace(/\s/g, ''), 'いちばん', 'にがて１こ', '３のだん３×７'])
+                assert.ok(page.says(said), `the print-out says ${said}:\n${page.words}`);
+            for (const said of ['もどる', 'くわえる', 'ファイルに', 'めやす'])
+                assert.ok(!page.says(said), `the print-out leaves out ${said}`);
+        });
+
+        // The fullest card fits too: the longest name (20 wide kanji), every cell stamped, and all 81
+        // facts にがて, from a file a teacher imports.
+        test('the print-out of the fullest card is one A4 page', Bounded, async (t) => {
+            const browser = session.browser;
+            await openCard(browser, session.server.url);
+            const name = '寿限無寿限無五劫擦切海砂利水魚水行末雲来';
+            const file = path.join(files, `${engine}-fullest.json`);
+            await writeFile(file, fullestCardFile(name, Date.now()));
+            await browser.chooseFile('#card-import', file);
+            await browser.waitFor((name) => [...document.querySelectorAll('#child-list label')].some((item) => item.textContent === name), {}, name);
+            await choose(browser, name);
+            const page = await printed(browser, 'card-print-fullest');
+            if (page.unsupported) return t.skip(page.unsupported);
+            // The map's last products side by side, each whole in its square.
+            for (const said of [`${name}の九九カード`, 'はなまる２８こ', 'にがて８１こ', 'ふといわくがにがて', '６３７２８１'])
+                assert.ok(page.says(said), `the print-out says ${said}:\n${page.words}`);
+            for (let row = 1; row <= 9; ++row) {
+                const line = `${FullWidth(row)}のだん${Array.from({ length: 9 }, (_, i) => times(row, i + 1)).join('')}`;
+                assert.ok(page.says(line), `the print-out lists ${line}:\n${page.words}`);
+            }
+        });
     });
 }

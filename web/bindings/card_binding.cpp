@@ -14,6 +14,7 @@
 #include "card/check_session.h"
 #include "card/messages.h"
 #include "card/record_text.h"
+#include "web/bindings/print_binding.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -642,6 +643,8 @@ public:
         object["freshEmptySerial"] = view.freshEmptySerial;
         return Parsed(object.dump());
     }
+    // The print-out of the chosen child's card, or null when nobody is chosen.
+    val PrintSheet() const { return PrintSheetValue(parts_->screen.Book()); }
     // The file an export asked for, as its bytes.
     std::string ExportText() const { return parts_->screen.View().exporting.bytes; }
 
@@ -802,6 +805,7 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("Again", &PageCardScreen::Again)
         .function("StoredAgain", &PageCardScreen::StoredAgain)
         .function("View", &PageCardScreen::View)
+        .function("PrintSheet", &PageCardScreen::PrintSheet)
         .function("ExportText", &PageCardScreen::ExportText)
         .function("CellTapped", &PageCardScreen::CellTapped)
         .function("PractiseTapped", &PageCardScreen::PractiseTapped)

@@ -57,6 +57,22 @@ export interface BookChange {
 
 // An operation's outcome: `refusal` is '' when it was done, else the text to show in
 // card-message (and `change` is null).
+// The print-out of the chosen child's card (card/print_sheet.h): every text it shows, and which
+// facts are にがて.
+export interface PrintSheet {
+    title: string; // the child's name and the card's
+    stamps: string; // how many stamps
+    orders: string[]; // the columns' heads, by order
+    rows: { label: string; cells: { passed: boolean; first: string; best: string }[] }[]; // rows 1 to 9, then all rows
+    weakHeading: string;
+    mapCorner: string;
+    numbers: string[]; // the map's heads, 1 to 9
+    map: { product: string; weak: boolean }[][]; // [row - 1][times - 1]
+    legend: string; // what marks a weak fact on the map
+    weakCount: string; // how many weak facts, or that there are none
+    weakLines: { label: string; facts: string[] }[]; // the rows with weak facts, each fact whole
+}
+
 export type CheckPhase =
     | 'ready' // the title shown, はじめ awaited
     | 'reciting' // the stopwatch runs until おわり
@@ -195,8 +211,9 @@ export interface StorePort {
     write(ticket: number, change: BookChange): void;
 }
 
-// The checks the card opens, as the check's page runs them.
+// What the check's page and the print-out take of the card: the checks it opens, and the sheet.
 export interface Card {
+    PrintSheet(): PrintSheet | null; // null when nobody is chosen
     // A check of the cell the screen opened (the cell's id is the check page's own), or the
     // practice; `alone` picks the way.
     NewCheck(cellId: string, alone: boolean): CheckSession;
@@ -221,6 +238,7 @@ export interface CardScreen {
     Again(ticket: number, file: Uint8Array, version1: Uint8Array, settings: unknown): BookChange | null;
     StoredAgain(ticket: number): void;
     View(): CardScreenView;
+    PrintSheet(): PrintSheet | null;
     ExportText(): string;
     CellTapped(id: string): void;
     PractiseTapped(): void;

@@ -20,6 +20,7 @@ import KukuCard from './kuku_card.js';
 import { CardStore, RecordsMoved } from './card_store.js';
 import { CardView } from './card_view.js';
 import { CheckView } from './check_view.js';
+import { printOut } from './card_print.js';
 
 /** @typedef {import('./kuku_card.js').CardScreen} CardScreen */
 /** @typedef {import('./kuku_card.js').BookChange} BookChange */
@@ -130,8 +131,9 @@ class CardScreens {
             drawn: () => this.drawn(),
             startAfresh: (file) => void this.startAfresh(file),
         }, runtime.Stamp());
-        // The checks the screen opens, as the check's page runs them.
+        // The checks the screen opens, as the check's page runs them, and the print-out's sheet.
         const checks = {
+            PrintSheet: () => screen.PrintSheet(),
             AloneByDefault: () => screen.AloneByDefault(),
             /**
              * @param {string} cellId
@@ -145,7 +147,7 @@ class CardScreens {
             save: (session) => this.save(session),
             close: () => this.closeCheck(),
         });
-        document.body.append(this.cardView.root, this.checkView.root);
+        document.body.append(this.cardView.root, this.checkView.root, printOut(checks, runtime.Stamp()));
         // The card first shows the chosen child from a quick read of the records; once it is on
         // the screen the whole book is read and loaded, which with a class of 40 takes the core a
         // tenth of a second.
