@@ -316,9 +316,9 @@ std::string CheckStateName(CheckState state) {
 
 CardKey KeyNamed(const std::string& key) {
     static constexpr std::pair<std::string_view, CardKey> Keys[] = {
-        {"Enter", CardKey::Enter},      {" ", CardKey::Space},         {"Escape", CardKey::Escape},
-        {"ArrowLeft", CardKey::Left},   {"ArrowRight", CardKey::Right}, {"ArrowUp", CardKey::Up},
-        {"ArrowDown", CardKey::Down},   {"Home", CardKey::Home},       {"End", CardKey::End},
+        {"Enter", CardKey::Enter},    {" ", CardKey::Space},          {"Escape", CardKey::Escape},
+        {"ArrowLeft", CardKey::Left}, {"ArrowRight", CardKey::Right}, {"ArrowUp", CardKey::Up},
+        {"ArrowDown", CardKey::Down}, {"Home", CardKey::Home},        {"End", CardKey::End},
     };
     for (const auto& [name, value] : Keys)
         if (name == key)
@@ -456,8 +456,7 @@ public:
     // Records of a newer kuku's ('newer'), or no place for records at all ('notOpened').
     void NotLoaded(const std::string& why) {
         carried_.reset();
-        parts_->screen.Loaded(CardBook{},
-                              why == "newer" ? Keeping::Newer : Keeping::NotOpened);
+        parts_->screen.Loaded(CardBook{}, why == "newer" ? Keeping::Newer : Keeping::NotOpened);
     }
 
     // Records of a page before ids, which the store writes anew by id once (CarryForward, then
@@ -466,8 +465,8 @@ public:
     val CarryForward() const {
         if (!carried_)
             return val::null();
-        return ChangeObject(parts_->screen.Book(),
-                            ChangeBetween(*carried_, parts_->screen.Book()), true);
+        return ChangeObject(parts_->screen.Book(), ChangeBetween(*carried_, parts_->screen.Book()),
+                            true);
     }
     void CarriedForward() { carried_.reset(); }
 
@@ -702,8 +701,8 @@ public:
         if (request && !request->cell)
             return PageCheck(CheckSession::Practice(request->practice, judge, parts_->random),
                              true);
-        const CardCell cell = request && request->cell ? *request->cell
-                                                       : CardCell{-1, CheckOrder::Ascending};
+        const CardCell cell =
+            request && request->cell ? *request->cell : CardCell{-1, CheckOrder::Ascending};
         const Targets targets = request ? request->targets : Targets{};
         return PageCheck(CheckSession(cell, judge, targets, parts_->random), false);
     }
