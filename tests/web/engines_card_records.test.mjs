@@ -596,6 +596,12 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#child-add');
             await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsNotSaved);
             assert.deepEqual(await card(browser), { ...before, message: RecordsNotSaved }, 'the card as it was kept');
+            // Said where the adult looks, whatever was scrolled to: the message is in the window.
+            const box = await browser.evaluate(() => {
+                const r = document.getElementById('card-message').getBoundingClientRect();
+                return { top: r.top, bottom: r.bottom, height: innerHeight };
+            });
+            assert.ok(box.top >= 0 && box.bottom <= box.height, `the message in view: ${JSON.stringify(box)}`);
         }));
 
         test('a check taken back after asking: gone from the card, after a reload and with an older file imported', Bounded, () => withServer(async (server) => {

@@ -376,7 +376,7 @@ export class CardView {
         if (view.records.shown) showText(this.recordsNote, view.records.text);
         show(this.fresh, view.freshFile.shown || view.freshEmpty.shown);
         show(this.freshFile, view.freshFile.shown);
-        this.freshInput.disabled = !view.freshFile.shown;
+        if (this.freshInput.disabled !== !view.freshFile.shown) this.freshInput.disabled = !view.freshFile.shown;
         showText(this.freshFileText, view.freshFile.text);
         show(this.freshEmpty, view.freshEmpty.shown);
         showText(this.freshEmpty, view.freshEmpty.text);
@@ -449,7 +449,7 @@ export class CardView {
             if (field.value !== shown && field !== document.activeElement) field.value = shown;
         });
         showText(this.exportAllText, view.exportAll.text);
-        this.exportAll.input.disabled = !view.exportAll.enabled;
+        enable(this.exportAll.input, view.exportAll);
         if (this.exportAll.input.checked !== view.exportAllOn) this.exportAll.input.checked = view.exportAllOn;
         showText(this.exportButton, view.exportFile.text);
         enable(this.exportButton, view.exportFile);
