@@ -187,7 +187,9 @@ void DrawControl(QWidget* widget, const card::CardControl& control) {
     widget->setEnabled(control.enabled);
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(FromU16(control.text));
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    else if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap())
+        ShowPhrases(*label, control.text);
+    else if (label)
         label->setText(FromU16(control.text));
     widget->setAccessibleName(FromU16(control.name));
     widget->setToolTip(FromU16(control.tip));
@@ -338,6 +340,12 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
     name_->setFont(FontOfSize(name_, 18));
     name_->installEventFilter(this);
     layout->addWidget(name_);
+    nameHint_ = new QLabel(panel);
+    nameHint_->setObjectName(QStringLiteral("child-name-hint"));
+    nameHint_->setFont(FontOfSize(nameHint_, 13));
+    nameHint_->setWordWrap(true);
+    nameHint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(nameHint_);
     // One above the other, so that the list keeps narrow beside the card.
     add_ = Button("child-add", panel);
     rename_ = Button("child-rename", panel);
@@ -603,7 +611,8 @@ void CardWindow::Render() {
     }
     if (name_->text() != FromU16(view.name.text))
         name_->setText(FromU16(view.name.text));
-    name_->setPlaceholderText(FromU16(view.name.tip));
+    // Under the field, not in it: a field as narrow as the list would cut the hint short.
+    ShowPhrases(*nameHint_, view.name.tip);
     name_->setAccessibleName(FromU16(view.name.name));
     name_->setEnabled(view.name.enabled);
     DrawControl(add_, view.add);

@@ -92,6 +92,7 @@ private:
     QLabel* childrenHeading_ = nullptr;
     QListWidget* children_ = nullptr;
     QLineEdit* name_ = nullptr;
+    QLabel* nameHint_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* rename_ = nullptr;
     QPushButton* remove_ = nullptr;
