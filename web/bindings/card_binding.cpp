@@ -710,7 +710,7 @@ public:
         const std::optional<CheckRequest>& request = parts_->screen.View().checkRequest;
         return !request || !request->cell || DefaultJudge(request->cell->order) == Judge::Alone;
     }
-    // The check's きろくする: its record, with the device's clock and calendar day, handed to the
+    // The check's save: its record, with the device's clock and calendar day, handed to the
     // screen, which has the store keep it. False when the check gave none.
     bool Record(const PageCheck& check, double recordedAtMs, int year, int month, int day) {
         const LocalDate today{year, month, day};

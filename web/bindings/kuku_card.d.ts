@@ -58,7 +58,7 @@ export interface BookChange {
 // An operation's outcome: `refusal` is '' when it was done, else the text to show in
 // card-message (and `change` is null).
 // The print-out of the chosen child's card (card/print_sheet.h): every text it shows, and which
-// facts are にがて.
+// facts are weak.
 export interface PrintSheet {
     title: string; // the child's name and the card's
     stamps: string; // how many stamps
@@ -126,9 +126,9 @@ export interface Control {
 // One of the 28 cells, by the id of its button (card-cell-7-descending, card-cell-all-ascending).
 export interface CellView {
     id: string;
-    passed: boolean; // はなまる: the stamp is drawn
-    first: string; // the top line: the first pass's date, or まだ
-    best: string; // the bottom line: いちばん　６.８びょう, or ''
+    passed: boolean; // the stamp is drawn
+    first: string; // the top line: the first pass's date, or the word for not yet
+    best: string; // the bottom line: the best time with its word, or ''
     control: Control; // name: the cell and its state; tip: with its target
     marked: boolean; // the cell the last save changed
 }
@@ -166,16 +166,16 @@ export interface CardScreenView {
     welcome: Control;
     unread: Control;
     cells: CellView[];
-    orderHeadings: string[]; // あがり, さがり, バラ, then the rows' heading
-    rowHeadings: string[]; // １のだん … ９のだん, ぜんぶ
+    orderHeadings: string[]; // the three orders, then the rows' heading
+    rowHeadings: string[]; // rows 1 to 9, then all rows
     weakHeading: Control;
     weakNote: Control;
-    misses: Control; // the map; `tip` has the にがて facts in words
+    misses: Control; // the map; `tip` has the weak facts in words
     weak: boolean[][]; // [row - 1][times - 1]
-    factNames: string[][]; // 「７×８　にがて」
+    factNames: string[][]; // each fact with whether it is weak, in words
     practise: Control;
     targetsLegend: Control;
-    targets: TargetView[]; // あがり, さがり, バラ, ぜんぶ
+    targets: TargetView[]; // ascending, descending, shuffled, all rows
     seconds: string;
     minTargetTenths: number;
     maxTargetTenths: number;

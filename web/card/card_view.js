@@ -23,7 +23,7 @@ import { button, checkbox, element, fullWidth, showText, stamp } from './card_do
  * damaged ones
  */
 
-// The cells' places on the grid: rows 1 to 9 by あがり, さがり, バラ, then ぜんぶ alone.
+// The cells' places on the grid: rows 1 to 9 by order (ascending, descending, shuffled), then all rows alone.
 const CellCount = 28;
 
 /**
