@@ -315,11 +315,14 @@ for (const engine of enginesToTest()) {
                     await browser.reload();
                     await cardShows(browser, 0);
                     for (const i of order) {
-                        await browser.evaluate(() => { document.getElementById('card-message').textContent = '…'; });
+                        // Each import says what it added, which differs from what the one before
+                        // it said: the message changed is the import answered.
+                        const said = await browser.evaluate(() => document.getElementById('card-message').textContent);
                         await browser.chooseFile('#card-import', files[i]);
                         // Said, as a success: what it added.
-                        await browser.waitFor(() => document.getElementById('card-message').textContent.startsWith('ファイルから')
-                            && document.getElementById('card-message').getAttribute('role') === 'status');
+                        await browser.waitFor((said) => document.getElementById('card-message').textContent.startsWith('ファイルから')
+                            && document.getElementById('card-message').textContent !== said
+                            && document.getElementById('card-message').getAttribute('role') === 'status', {}, said);
                     }
                     await cardShows(browser, 1);
                     assert.deepEqual(await card(browser), renamed, `files in the order ${order}`);
