@@ -16,7 +16,7 @@
 // its start to its complete event (the load's, which reads the book, and each save's).
 //
 // node bench/web/card_bench.mjs [--opens 12] [--saves 12] [--recitations 5] [--children 40] [--checks 300]
-//                               [--large-children 40] [--large-checks 1500]
+//                               [--large-children 40] [--large-checks 1500] [--chromium-args ARGS]
 // Uses the root's node_modules (npm ci there) and KUKU_WEB_SITE or build/web/site.
 
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -36,6 +36,9 @@ const { values: options } = parseArgs({
         checks: { type: 'string', default: '300' },
         'large-children': { type: 'string', default: '40' },
         'large-checks': { type: 'string', default: '1500' },
+        // Chromium's switches beyond the tests' own, e.g. --disable-features=DeferRendererTasksAfterInput
+        // to see what of a save is the page's and the store's, apart from the engine's scheduling.
+        'chromium-args': { type: 'string', default: '' },
     },
 });
 
@@ -150,14 +153,14 @@ async function timedClick(page, selector, until, ...args) {
 
 const server = await startServer();
 const scratch = await mkdtemp(path.join(tmpdir(), 'kuku-card-bench-'));
-const chromium = await launchChromiumProcess();
+const chromium = await launchChromiumProcess(options['chromium-args'].split(' ').filter(Boolean));
 try {
     const children = Number(options.children);
     const checks = Number(options.checks);
     const file = path.join(scratch, 'class.json');
     await writeFile(file, classFile(children, checks));
     console.log(`load average: ${(await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ')}; `
-        + `Chromium ${chromium.version()}, headless; a class of ${children} children × ${checks} checks `
+        + `Chromium ${chromium.version()}, headless${options['chromium-args'] ? ` (${options['chromium-args']})` : ''}; a class of ${children} children × ${checks} checks `
         + `(${((await readFile(file)).length / 1024 / 1024).toFixed(1)} MB of card file)`);
 
     const browser = await chromiumWindow(chromium, { width: 1280, height: 800 });

@@ -319,6 +319,41 @@ TEST_F(CardScreenTest, AFailedSaveIsSaidAndTheCellDoesNotPretend) {
     EXPECT_EQ(View().check, CheckState::Saved);
 }
 
+// Another window wrote while a save was on its way: its records are not taken under the awaited
+// write, and the store, having made the change again on them, answers with the records as they
+// are now; the card shows those, the other window's child beside the saved check.
+TEST_F(CardScreenTest, AChangeMadeAgainOnRecordsWrittenElsewhereShowsThem) {
+    Add(u"たろう");
+    const CardBook before = screen.Book();
+    store.answerAtOnce = false;
+    const CardCell seven{7, CheckOrder::Descending};
+    const CheckRecord record = Check(seven, 9'000, {}, 1);
+    screen.CellTapped(seven);
+    screen.Record(record);
+    ASSERT_TRUE(View().busy);
+    SeededRandom other{99};
+    const Result<CardBook> elsewhere = AddChild(before, u"はなこ", other, TestNow);
+    ASSERT_TRUE(elsewhere.Ok());
+    screen.ChangedElsewhere(elsewhere.Value());
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"たろう"});
+    const Result<CardBook> remade =
+        Apply(elsewhere.Value(), RecordChange{before.children.front().id, record});
+    ASSERT_TRUE(remade.Ok());
+    const int ticket = store.tickets.front();
+    store.tickets.pop_front();
+    screen.Stored(ticket, std::nullopt, remade.Value());
+    EXPECT_FALSE(View().busy);
+    EXPECT_EQ(View().children.size(), 2u);
+    EXPECT_EQ(ChosenName(), u"たろう");
+    EXPECT_TRUE(Cell(seven).shown.passed);
+    EXPECT_TRUE(Cell(seven).marked);
+    EXPECT_EQ(View().check, CheckState::Saved);
+    // An answer for a ticket already answered changes nothing.
+    screen.Stored(ticket, Refusal::RecordsNotSaved);
+    EXPECT_EQ(View().check, CheckState::Saved);
+    EXPECT_FALSE(View().messageIsError);
+}
+
 TEST_F(CardScreenTest, TheCellsSayTheirStateInWords) {
     Add(u"たろう");
     SaveCheck({3, CheckOrder::Shuffled}, 20'000, {}, 1); // slower than the target: no stamp

@@ -199,9 +199,9 @@ function common(engine, impl, watcher) {
 }
 
 // Debian's Chromium: one process, in which chromiumWindow opens windows.
-export async function launchChromiumProcess() {
+export async function launchChromiumProcess(extraArgs = []) {
     const { chromium } = await import('playwright-core');
-    return chromium.launch({ executablePath: Paths.chromium, args: ChromiumArgs });
+    return chromium.launch({ executablePath: Paths.chromium, args: [...ChromiumArgs, ...extraArgs] });
 }
 
 // A window of a Chromium process behind the adapter: a context of its own (its own storage, its own

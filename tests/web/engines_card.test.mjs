@@ -635,6 +635,9 @@ for (const engine of enginesToTest()) {
             await noViolations(browser);
         });
 
+        // What each file is refused for is the core's (tests/card/card_file_test.cpp); here, what
+        // the page can get wrong: a refusal drawn and nothing changed, a huge file refused before
+        // it is read whole, markup in a name never reaching the page, a large hostile file read.
         test('bad files are refused with a message and change nothing', Bounded, async () => {
             const browser = session.browser;
             await openCard(browser, session.server.url);
@@ -643,23 +646,20 @@ for (const engine of enginesToTest()) {
             const good = JSON.parse((await browser.download(() => clickOn(browser, '#card-export'))).bytes.toString('utf8'));
             const before = await cardState(browser);
             const named = (name) => JSON.stringify({ ...good, children: [{ ...good.children[0], name }] });
-            let nested = '[]';
-            for (let i = 0; i < 40; ++i) nested = `[${nested}]`;
-            const goodText = JSON.stringify(good);
+            const [hostileShape, hostileText] = hostileCardFiles()[0];
             const cases = [
                 ['not JSON', 'これは　カードでは　ない', Said.notCardFile],
-                ['a newer version', JSON.stringify({ ...good, version: 3 }), Said.newerVersion],
-                ['cut short', goodText.slice(0, Math.floor(goodText.length / 2)), Said.fileBroken],
                 ['huge', `{"format": "kuku-card", "version": 1, "children": [], "x": "${'a'.repeat(65 * 1024 * 1024)}"}`, Said.fileTooLarge],
-                ['deeply nested', `{"format": "kuku-card", "version": 1, "children": ${nested}}`, Said.notCardFile],
                 ['markup in a name', named('<script>alert(1)</script>'), Said.badName],
-                ...hostileCardFiles().map(([shape, text]) => [`8 MiB of ${shape}`, text, Hostile[shape]]),
+                [`8 MiB of ${hostileShape}`, hostileText, Hostile[hostileShape]],
             ];
             for (const [what, content, said] of cases) {
                 const file = path.join(files, `${engine}-bad.json`);
                 await writeFile(file, content);
                 await browser.evaluate(() => { document.getElementById('card-message').textContent = ''; });
                 await browser.chooseFile('#card-import', file);
+                // Answered once the import can be chosen again: the file read and judged.
+                await browser.waitFor(() => !(/** @type {HTMLInputElement} */ (document.getElementById('card-import'))).disabled);
                 await waitMessage(browser, said).catch(async (error) => {
                     throw new Error(`${what}: ${await message(browser)} (${error.message})`);
                 });

@@ -351,11 +351,14 @@ for (const engine of enginesToTest()) {
                     await browser.reload();
                     await cardShows(browser, 0);
                     for (const i of order) {
-                        await browser.evaluate(() => { document.getElementById('card-message').textContent = '…'; });
+                        // Each import says what it added, which differs from what the one before
+                        // it said: the message changed is the import answered.
+                        const said = await browser.evaluate(() => document.getElementById('card-message').textContent);
                         await browser.chooseFile('#card-import', files[i]);
                         // Said, as a success: what it added.
-                        await browser.waitFor(() => document.getElementById('card-message').textContent.startsWith('ファイルから')
-                            && document.getElementById('card-message').getAttribute('role') === 'status');
+                        await browser.waitFor((said) => document.getElementById('card-message').textContent.startsWith('ファイルから')
+                            && document.getElementById('card-message').textContent !== said
+                            && document.getElementById('card-message').getAttribute('role') === 'status', {}, said);
                     }
                     await cardShows(browser, 1);
                     assert.deepEqual(await card(browser), renamed, `files in the order ${order}`);
@@ -639,6 +642,12 @@ for (const engine of enginesToTest()) {
             await clickOn(browser, '#child-add');
             await browser.waitFor((text) => document.getElementById('card-message')?.textContent === text, {}, RecordsNotSaved);
             assert.deepEqual(await card(browser), { ...before, message: RecordsNotSaved }, 'the card as it was kept');
+            // Said where the adult looks, whatever was scrolled to: the message is in the window.
+            const box = await browser.evaluate(() => {
+                const r = document.getElementById('card-message').getBoundingClientRect();
+                return { top: r.top, bottom: r.bottom, height: innerHeight };
+            });
+            assert.ok(box.top >= 0 && box.bottom <= box.height, `the message in view: ${JSON.stringify(box)}`);
         }));
 
         test('a check taken back after asking: gone from the card, after a reload and with an older file imported', Bounded, () => withServer(async (server) => {

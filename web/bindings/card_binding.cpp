@@ -1,10 +1,10 @@
 // The card's core as the page's card sees it (web/kuku_card.d.ts), reached through embind in
 // a module of its own, which the page loads only when the card is first opened.
 //
-// The page holds one Card, the device's whole book. An operation works out the next book and
-// hands back the change the page's store must write (card::ChangeBetween, with each check in the
-// card file's fields); the book becomes the next one only when the page says the store kept it
-// (Commit), so that what the card shows is always what is stored.
+// The page holds one CardScreen (card/card_screen.h), which holds the device's whole book and
+// says, as one view, everything the card draws; the page's store keeps its writes. Each write is
+// handed over as the change the store must make (card::ChangeBetween, with each check in the card
+// file's fields); the screen shows it only once the store says it is kept.
 
 #include "card/card_book.h"
 #include "card/card_file.h"
@@ -21,6 +21,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -48,15 +49,6 @@ public:
 // performance.now() at a tap, in milliseconds with a fraction.
 Time At(double milliseconds) {
     return Time(std::llround(milliseconds * 1e6));
-}
-
-std::string Text(std::string_view text) {
-    return std::string(text);
-}
-
-// The cells in the card's order: rows 1 to 9 by order, then all rows.
-std::vector<CardCell> AllCells() {
-    return {CardCells().begin(), CardCells().end()};
 }
 
 val TargetsObject(const Targets& targets) {
@@ -131,100 +123,18 @@ val ChangeObject(const CardBook& after, const BookChange& change, bool carried =
     return object;
 }
 
-val AskedObjects(const std::vector<AskedFact>& asked) {
-    val list = val::array();
-    for (const AskedFact& fact : asked) {
-        val object = val::object();
-        object.set("row", fact.fact.row);
-        object.set("times", fact.fact.times);
-        object.set("expression", Facts()[fact.fact.row][fact.fact.times].Expression);
-        object.set("right", fact.right);
-        list.call<void>("push", object);
-    }
-    return list;
-}
-
-std::string PhaseName(CheckPhase phase) {
-    switch (phase) {
-    case CheckPhase::Ready:
-        return "ready";
-    case CheckPhase::Reciting:
-        return "reciting";
-    case CheckPhase::Marking:
-        return "marking";
-    case CheckPhase::Asking:
-        return "asking";
-    case CheckPhase::ShowingAnswer:
-        return "showingAnswer";
-    case CheckPhase::Finished:
-        return "finished";
-    case CheckPhase::Saved:
-        return "saved";
-    case CheckPhase::Abandoned:
-        return "abandoned";
-    }
-    return "abandoned";
-}
-
-// One check as the page runs it; times are performance.now() at the taps.
-class PageCheck {
-public:
-    PageCheck(CheckSession session, bool practice)
-        : session_(std::move(session))
-        , practice_(practice) {}
-
-    std::u16string Title() const { return session_.Title(); }
-    std::string Phase() const { return PhaseName(session_.Phase()); }
-    bool Alone() const { return session_.JudgedBy() == Judge::Alone; }
-    bool Practice() const { return practice_; }
-    val Asked() const { return AskedObjects(session_.Asked()); }
-    int QuestionIndex() const { return session_.QuestionIndex(); }
-    std::u16string QuestionText() const { return session_.Question().Expression; }
-    std::u16string ProductText() const { return session_.Question().Product; }
-    std::u16string ElapsedText(double now) const {
-        return StopwatchText(session_.Elapsed(At(now)));
-    }
-    bool Start(double now) { return session_.Start(At(now)); }
-    bool Stop(double now) { return session_.Stop(At(now)); }
-    bool ToggleMiss(int index) { return index >= 0 && session_.ToggleMiss(std::size_t(index)); }
-    bool Right(double now) { return session_.Right(At(now)); }
-    bool Wrong(double now) { return session_.Wrong(At(now)); }
-    std::string Answer(const std::u16string& digits, double now) {
-        switch (session_.Answer(digits, At(now))) {
-        case AnswerOutcome::Right:
-            return "right";
-        case AnswerOutcome::Wrong:
-            return "wrong";
-        case AnswerOutcome::NotANumber:
-            return "notANumber";
-        case AnswerOutcome::NotAsked:
-            return "notAsked";
-        }
-        return "notAsked";
-    }
-    bool Continue() { return session_.Continue(); }
-    void Abandon() { session_.Abandon(); }
-
-    // The record of the check as it stands, leaving the session to be saved again if the store
-    // does not keep this one.
-    std::optional<CheckRecord> Record(RandomSource& random, std::int64_t recordedAtMs,
-                                      LocalDate today) const {
-        CheckSession copy = session_;
-        return copy.Save(random, recordedAtMs, today);
-    }
-
-private:
-    CheckSession session_;
-    bool practice_;
-};
-
 // The device's wall clock, for the stamps of names and the check that no file comes from years
 // ahead.
 std::int64_t WallClockMs() {
     return std::llround(val::global("Date").call<double>("now"));
 }
 
-// The page's steady clock, performance.now(), read when the core asks: at each event and frame.
+// ---------------------------------------------------------------------------------------------
+// The card screen (card/card_screen.h) as the page draws it. The page's IndexedDB store
+// (web/card/card_store.js) is its store port: a write goes to the page's `write(ticket, change)`
+// at once, the store keeps it in one transaction, and its answer comes back here (Stored,
+// NotStored, or StoredAgain after the change was made again on records another tab moved).
+
 class PageClock final : public Clock {
 public:
     Time Now() const override { return At(emscripten_get_now()); }
@@ -274,7 +184,7 @@ std::string StepName(CheckStep step) {
 }
 
 // A DOM key (KeyboardEvent.key) as the check's key.
-CheckKey KeyNamed(const std::string& key) {
+CheckKey CheckKeyNamed(const std::string& key) {
     static constexpr std::pair<std::string_view, CheckKey> Keys[] = {
         {"Enter", CheckKey::Enter},
         {" ", CheckKey::Space},
@@ -379,7 +289,7 @@ public:
     void PadDigit(int digit) { parts_->screen.PadDigit(digit); }
     // 'taken', 'passed', or 'saved' (taken, and the record waits for Card.RecordCheck).
     std::string Key(const std::string& key, bool repeat) {
-        const KeyResult result = parts_->screen.Key({KeyNamed(key), repeat});
+        const KeyResult result = parts_->screen.Key({CheckKeyNamed(key), repeat});
         if (Pending(result.record))
             return "saved";
         return result.outcome == KeyOutcome::Taken ? "taken" : "passed";
@@ -418,56 +328,228 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-std::optional<ChildId> ChildNamed(const std::string& id) {
-    return ParseChildId(id);
+// The device's wall clock and its calendar, which the core does not know.
+class PageCardClock final : public CardClock {
+public:
+    std::int64_t NowMs() const override { return WallClockMs(); }
+    int MinuteOfDay(std::int64_t utcMs) const override {
+        const val at = val::global("Date").new_(double(utcMs));
+        return at.call<int>("getHours") * 60 + at.call<int>("getMinutes");
+    }
+};
+
+// The store port: hands each write to the page as the change its store keeps, and remembers the
+// change as a value, to make it again on the records as another tab left them.
+class PageStorePort final : public CardStorePort {
+public:
+    explicit PageStorePort(val port)
+        : port_(std::move(port)) {}
+    void Write(const CardWrite& write) override {
+        ticket_ = write.ticket;
+        change_ = write.change;
+        port_.call<void>("write", write.ticket,
+                         ChangeObject(write.after, ChangeBetween(write.before, write.after)));
+    }
+    int Ticket() const { return ticket_; }
+    const std::optional<CardChange>& Change() const { return change_; }
+    void Done() { change_.reset(); }
+
+private:
+    val port_;
+    int ticket_ = 0;
+    std::optional<CardChange> change_;
+};
+
+// The view goes to the page as one JSON text, which the page parses in one call: a value built
+// field by field through embind costs a call into JavaScript for every field, some 600 of them,
+// on every event.
+using Json = nlohmann::json;
+
+Json ControlJson(const CardControl& control) {
+    return {{"shown", control.shown},
+            {"enabled", control.enabled},
+            {"text", Utf8Of(control.text)},
+            {"name", Utf8Of(control.name)},
+            {"tip", Utf8Of(control.tip)}};
 }
 
-class PageCard {
+template <typename Strings> Json StringList(const Strings& strings) {
+    Json list = Json::array();
+    for (const auto& text : strings)
+        list.push_back(Utf8Of(text));
+    return list;
+}
+
+std::string PageName(CardPage page) {
+    switch (page) {
+    case CardPage::Welcome:
+        return "welcome";
+    case CardPage::Card:
+        return "card";
+    case CardPage::Unread:
+        return "unread";
+    }
+    return "welcome";
+}
+
+std::string QuestionName(CardQuestion question) {
+    switch (question) {
+    case CardQuestion::None:
+        return "";
+    case CardQuestion::RemoveChild:
+        return "removeChild";
+    case CardQuestion::RenameChild:
+        return "renameChild";
+    case CardQuestion::RemoveCheck:
+        return "removeCheck";
+    case CardQuestion::FreshEmpty:
+        return "freshEmpty";
+    }
+    return "";
+}
+
+std::string CheckStateName(CheckState state) {
+    switch (state) {
+    case CheckState::Closed:
+        return "closed";
+    case CheckState::Open:
+        return "open";
+    case CheckState::Saving:
+        return "saving";
+    case CheckState::Saved:
+        return "saved";
+    case CheckState::SaveFailed:
+        return "saveFailed";
+    }
+    return "closed";
+}
+
+CardKey KeyNamed(const std::string& key) {
+    static constexpr std::pair<std::string_view, CardKey> Keys[] = {
+        {"Enter", CardKey::Enter},    {" ", CardKey::Space},          {"Escape", CardKey::Escape},
+        {"ArrowLeft", CardKey::Left}, {"ArrowRight", CardKey::Right}, {"ArrowUp", CardKey::Up},
+        {"ArrowDown", CardKey::Down}, {"Home", CardKey::Home},        {"End", CardKey::End},
+    };
+    for (const auto& [name, value] : Keys)
+        if (name == key)
+            return value;
+    return CardKey::Other;
+}
+
+// One cell as drawn.
+Json CellJson(const CardCellView& cell) {
+    return {{"id", cell.id},
+            {"passed", cell.shown.passed},
+            {"first", Utf8Of(cell.first)},
+            {"best", Utf8Of(cell.best)},
+            {"control", ControlJson(cell.control)},
+            {"marked", cell.marked}};
+}
+
+Json HistoryJson(const CardHistoryView& history) {
+    Json choices = Json::array();
+    for (const CardHistoryChoice& choice : history.choices)
+        choices.push_back({{"id", choice.id}, {"text", Utf8Of(choice.text)}});
+    Json entries = Json::array();
+    for (const CardHistoryEntry& entry : history.entries)
+        entries.push_back({{"checkId", entry.checkId},
+                           {"removeId", entry.removeId},
+                           {"line", Utf8Of(entry.line)},
+                           {"remove", ControlJson(entry.remove)}});
+    return {{"open", history.open},
+            {"title", Utf8Of(history.title)},
+            {"choiceLabel", Utf8Of(history.choiceLabel)},
+            {"choices", std::move(choices)},
+            {"choice", history.choice},
+            {"empty", Utf8Of(history.empty)},
+            {"entries", std::move(entries)},
+            {"close", ControlJson(history.close)}};
+}
+
+// Records as one of the page's stores kept them, through the one load rule (Kept).
+struct ReadRecords {
+    CardBook book;
+    // What the store keeps by id, while it still keeps records of a page before ids.
+    std::optional<CardBook> carried;
+};
+
+std::optional<ReadRecords> ReadKept(const std::string& file, const std::string& version1,
+                                    const val& settings);
+
+KeptSettings SettingsOf(const val& settings) {
+    KeptSettings kept;
+    if (!settings.isNull() && !settings.isUndefined()) {
+        const val targets = settings["targets"];
+        if (!targets.isNull() && !targets.isUndefined())
+            kept.targets = TargetsOf(targets);
+        if (settings["chosen"].isString())
+            kept.chosen = settings["chosen"].as<std::u16string>();
+    }
+    return kept;
+}
+
+// The book from the store: its records as a card file, those of a page before ids as a version 1
+// file (or empty), and the settings. Nothing when they do not read.
+std::optional<ReadRecords> ReadKept(const std::string& file, const std::string& version1,
+                                    const val& settings) {
+    const Result<CardBook> kept = ReadCardFile(file);
+    if (!kept.Ok())
+        return std::nullopt;
+    CardBook older;
+    if (!version1.empty()) {
+        Result<CardBook> read = ReadCardFile(version1);
+        if (!read.Ok())
+            return std::nullopt;
+        older = std::move(read).Take();
+        // Carried forward now: a check from a clock that was set ahead is not the newest for good.
+        const std::int64_t now = WallClockMs();
+        for (Child& child : older.children)
+            for (CheckRecord& record : child.checks)
+                record.stamp = Version1Stamp(record.recordedAtMs, now);
+    }
+    Result<CardBook> merged = Merge(CardBook{}, kept.Value());
+    if (!merged.Ok())
+        return std::nullopt;
+    ReadRecords read{std::move(merged).Take(), std::nullopt};
+    if (!older.children.empty()) {
+        Result<CardBook> all = Merge(read.book, older);
+        if (!all.Ok())
+            return std::nullopt;
+        read.carried = std::move(read.book);
+        // The settings are written with the records, the choice by the child's id.
+        read.carried->chosen.reset();
+        read.book = std::move(all).Take();
+    }
+    read.book = Kept(std::move(read.book), SettingsOf(settings));
+    return read;
+}
+
+class PageCardScreen {
 public:
-    // The book from the store: its records as a card file, those a page before ids kept as a
-    // version 1 file (or empty), and the settings.
-    std::u16string Load(const std::string& file, const std::string& version1, const val& settings) {
-        const Result<CardBook> kept = ReadCardFile(file);
-        if (!kept.Ok())
-            return std::u16string(RefusalText(Refusal::RecordsBroken));
-        CardBook older;
-        if (!version1.empty()) {
-            Result<CardBook> read = ReadCardFile(version1);
-            if (!read.Ok())
-                return std::u16string(RefusalText(Refusal::RecordsBroken));
-            older = std::move(read).Take();
-            // Carried forward now: a check from a clock that was set ahead is not the newest for
-            // good.
-            const std::int64_t now = WallClockMs();
-            for (Child& child : older.children)
-                for (CheckRecord& record : child.checks)
-                    record.stamp = Version1Stamp(record.recordedAtMs, now);
+    explicit PageCardScreen(val port)
+        : parts_(std::make_unique<Parts>(std::move(port))) {}
+
+    // What the store kept. `first`: the card's first read (the chosen child's checks only);
+    // otherwise the whole book, or another tab's change, taken unless a write is awaited (whose
+    // answer then brings the records as they are). 'broken' when they do not read.
+    std::string Load(const std::string& file, const std::string& version1, const val& settings,
+                     bool first) {
+        std::optional<ReadRecords> read = ReadKept(file, version1, settings);
+        if (!read)
+            return "broken";
+        carried_ = std::move(read->carried);
+        if (first) {
+            parts_->screen.Loaded(std::move(read->book), Keeping::Kept);
+            return "taken";
         }
-        Result<CardBook> merged = Merge(CardBook{}, kept.Value());
-        if (!merged.Ok())
-            return std::u16string(RefusalText(Refusal::RecordsBroken));
-        CardBook current = std::move(merged).Take();
-        CardBook book = current;
-        if (!older.children.empty()) {
-            Result<CardBook> all = Merge(current, older);
-            if (!all.Ok())
-                return std::u16string(RefusalText(Refusal::RecordsBroken));
-            book = std::move(all).Take();
-        }
-        TakeSettings(book, settings);
-        carried_.reset();
-        if (!older.children.empty()) {
-            // The settings are written with the records, the choice by the child's id.
-            current.chosen.reset();
-            carried_ = std::move(current);
-        }
-        book_ = std::move(book);
-        Discard();
-        return {};
+        if (parts_->screen.View().busy)
+            return "busy";
+        parts_->screen.ChangedElsewhere(std::move(read->book));
+        return "taken";
     }
 
-    // As much of damaged records as the core takes, for a card that only shows them: one card
-    // file a child (and one of the removals), each merged in unless the core refuses it.
+    // As much of damaged records as the core takes, only to be shown: one card file a child (and
+    // one of the removals), each merged in unless the core refuses it.
     void LoadWhatCan(const val& files, const val& settings) {
         CardBook book;
         const auto count = files["length"].as<unsigned>();
@@ -478,501 +560,288 @@ public:
             if (Result<CardBook> merged = Merge(book, read.Value()); merged.Ok())
                 book = std::move(merged).Take();
         }
-        TakeSettings(book, settings);
         carried_.reset();
-        book_ = std::move(book);
-        Discard();
+        parts_->screen.Loaded(Kept(std::move(book), SettingsOf(settings)), Keeping::Damaged);
+    }
+    // Records of a newer kuku's ('newer'), or no place for records at all ('notOpened').
+    void NotLoaded(const std::string& why) {
+        carried_.reset();
+        parts_->screen.Loaded(CardBook{}, why == "newer" ? Keeping::Newer : Keeping::NotOpened);
     }
 
-    // A new book for new records: a card file's (empty: none), written whole by the store into a
-    // new database and taken on Commit.
+    // Records of a page before ids, which the store writes anew by id once (CarryForward, then
+    // CarriedForward once it is kept).
+    bool HasVersion1() const { return carried_.has_value(); }
+    val CarryForward() const {
+        if (!carried_)
+            return val::null();
+        return ChangeObject(parts_->screen.Book(), ChangeBetween(*carried_, parts_->screen.Book()),
+                            true);
+    }
+    void CarriedForward() { carried_.reset(); }
+
+    // New records beside damaged ones, from a card file's bytes (empty: none), for the store to
+    // write whole into a new database: the change, or null with the refusal said.
     val StartAfresh(const std::string& file) {
-        Discard();
+        fresh_.reset();
         Result<CardBook> fresh = file.empty() ? Result<CardBook>(CardBook{})
                                               : card::Import(CardBook{}, file, WallClockMs());
-        if (!fresh.Ok())
-            return Outcome(fresh.Why());
-        val outcome = Done(fresh.Value(), ChangeBetween(CardBook{}, fresh.Value()));
-        next_ = std::move(fresh).Take();
-        return outcome;
+        if (!fresh.Ok()) {
+            parts_->screen.Say(std::u16string(RefusalText(fresh.Why())), true);
+            return val::null();
+        }
+        val change = ChangeObject(fresh.Value(), ChangeBetween(CardBook{}, fresh.Value()));
+        fresh_ = std::move(fresh).Take();
+        return change;
+    }
+    // The new records kept: the card keeps them from now on.
+    void AfreshKept() {
+        if (fresh_)
+            parts_->screen.Loaded(Kept(std::move(*fresh_), {}), Keeping::Kept);
+        fresh_.reset();
+    }
+    void AfreshNotKept() {
+        fresh_.reset();
+        parts_->screen.Say(std::u16string(RefusalText(Refusal::RecordsNotSaved)), true);
     }
 
-    // Whether the store still keeps records of a page before ids, which CarryForward writes anew.
-    bool HasVersion1() const { return carried_.has_value(); }
-    val CarryForward() {
-        Discard();
-        if (!carried_)
-            return Outcome(Refusal::RecordsBroken);
-        val outcome = val::object();
-        outcome.set("refusal", std::u16string());
-        outcome.set("change", ChangeObject(book_, ChangeBetween(*carried_, book_), true));
-        next_ = book_;
-        carrying_ = true;
-        return outcome;
+    // The store's answers to the write of `ticket`.
+    void Stored(int ticket) {
+        parts_->port.Done();
+        parts_->screen.Stored(ticket, std::nullopt);
+    }
+    void NotStored(int ticket) {
+        parts_->port.Done();
+        parts_->screen.Stored(ticket, Refusal::RecordsNotSaved);
+    }
+    // The change of `ticket` made again on the records as the store has them now (another tab
+    // wrote meanwhile, or the card held only its first read): the change for the store to write,
+    // or null when it cannot be made on them (said, with the records as they are).
+    val Again(int ticket, const std::string& file, const std::string& version1,
+              const val& settings) {
+        again_.reset();
+        const std::optional<CardChange>& change = parts_->port.Change();
+        if (!change || parts_->port.Ticket() != ticket)
+            return val::null();
+        std::optional<ReadRecords> read = ReadKept(file, version1, settings);
+        if (!read) {
+            Refuse(ticket, Refusal::RecordsBroken, std::nullopt);
+            return val::null();
+        }
+        carried_ = std::move(read->carried);
+        CardBook& now = read->book;
+        if (const auto* recording = std::get_if<RecordChange>(&*change)) {
+            // As the screen records a check: on a book of its child alone, the choice left as is.
+            const Child* child = FindChild(now, recording->child);
+            if (!child) {
+                Refuse(ticket, Refusal::NoSuchChild, std::move(now));
+                return val::null();
+            }
+            const CardBook alone{{*child}, {}, child->id, now.targets};
+            Result<CardBook> next = card::Record(alone, recording->record);
+            if (!next.Ok()) {
+                Refuse(ticket, next.Why(), std::move(now));
+                return val::null();
+            }
+            val written = ChangeObject(next.Value(), ChangeBetween(alone, next.Value()));
+            for (Child& each : now.children)
+                if (each.id == child->id)
+                    each = std::move(std::move(next).Take().children.front());
+            again_ = std::move(now);
+            return written;
+        }
+        Result<CardBook> next = Apply(now, *change);
+        if (!next.Ok()) {
+            Refuse(ticket, next.Why(), std::move(now));
+            return val::null();
+        }
+        val written = ChangeObject(next.Value(), ChangeBetween(now, next.Value()));
+        again_ = std::move(next).Take();
+        return written;
+    }
+    void StoredAgain(int ticket) {
+        parts_->port.Done();
+        std::optional<CardBook> records = std::move(again_);
+        again_.reset();
+        parts_->screen.Stored(ticket, std::nullopt, std::move(records));
     }
 
     val View() const {
-        val view = val::object();
-        val children = val::array();
-        for (const Child& child : book_.children) {
-            val entry = val::object();
-            entry.set("id", IdText(child.id));
-            entry.set("name", child.name);
-            children.call<void>("push", entry);
-        }
-        view.set("children", children);
-        view.set("chosen", ChosenText(book_));
-        const Child* chosenChild = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
-        view.set("chosenName", chosenChild ? chosenChild->name : std::u16string());
-        // The welcome only with no child at all: with children one is always chosen.
-        view.set("welcome", book_.children.empty());
-        view.set("targets", TargetsObject(book_.targets));
-        val cells = val::array();
-        val weak = val::array();
-        val timesMissed = val::array();
-        int stamps = 0;
-        int weakCount = 0;
-        view.set("factNames", val::array());
-        view.set("missesText", std::u16string());
-        if (const Child* child = chosenChild) {
-            const CardView card = ViewCard(*child);
-            for (const CardCell cell : AllCells()) {
-                const CellView& shown = card.At(cell);
-                val object = val::object();
-                object.set("id", CellId(cell));
-                object.set("row", cell.row);
-                object.set("order", Text(OrderName(cell.order)));
-                object.set("title", CellTitle(cell));
-                object.set("passed", shown.passed);
-                object.set("firstPass",
-                           shown.firstPass ? PassDateText(*shown.firstPass) : std::u16string());
-                object.set("best",
-                           shown.bestTenths ? TenthsText(*shown.bestTenths) : std::u16string());
-                object.set("target", TenthsText(TargetFor(book_.targets, cell)));
-                // The cell's lines and names as the card screen words them.
-                object.set("first", shown.passed && shown.firstPass
-                                        ? PassDateText(*shown.firstPass)
-                                        : std::u16string(CardWordText(CardWord::NotYet)));
-                object.set("bestLine", shown.bestTenths
-                                           ? std::u16string(CardWordText(CardWord::Best)) + u"　" +
-                                                 TenthsText(*shown.bestTenths)
-                                           : std::u16string());
-                object.set("name", CellTitle(cell) + u"　" + CellText(shown));
-                object.set("tip", CellTitle(cell) + u"　" +
-                                      std::u16string(CardWordText(CardWord::Target)) + u"　" +
-                                      TenthsText(TargetFor(book_.targets, cell)));
-                object.set("marked", marked_ == CellId(cell));
-                cells.call<void>("push", object);
-            }
-            stamps = card.stamps;
-            const MissMap misses = Misses(*child);
-            std::u16string weakList;
-            val factNames = val::array();
-            for (int row = 1; row <= 9; ++row) {
-                val names = val::array();
-                for (int times = 1; times <= 9; ++times) {
-                    const bool isWeak = misses.weak[row - 1][times - 1];
-                    const std::u16string& expression = Facts()[row][times].Expression;
-                    names.call<void>("push", expression + u"　" +
-                                                 std::u16string(CardWordText(
-                                                     isWeak ? CardWord::Weak : CardWord::NotWeak)));
-                    if (isWeak)
-                        weakList += (weakList.empty() ? u"" : u"、") + expression;
-                }
-                factNames.call<void>("push", names);
-            }
-            view.set("factNames", factNames);
-            view.set("missesText",
-                     weakList.empty()
-                         ? std::u16string(CardWordText(CardWord::NoWeak))
-                         : std::u16string(CardWordText(CardWord::WeakList)) + weakList);
-            for (int row = 0; row < 9; ++row) {
-                val weakRow = val::array();
-                val missedRow = val::array();
-                for (int times = 0; times < 9; ++times) {
-                    weakRow.call<void>("push", misses.weak[row][times]);
-                    missedRow.call<void>("push", misses.timesMissed[row][times]);
-                }
-                weak.call<void>("push", weakRow);
-                timesMissed.call<void>("push", missedRow);
-            }
-            weakCount = misses.weakCount;
-        }
-        view.set("cells", cells);
-        view.set("stamps", stamps);
-        view.set("title", chosenChild ? CardTitle(chosenChild->name, stamps)
-                                      : std::u16string(CardWordText(CardWord::Title)));
-        view.set("weak", weak);
-        view.set("timesMissed", timesMissed);
-        view.set("weakCount", weakCount);
-        return view;
-    }
-
-    val PrintSheet() const { return PrintSheetValue(book_); }
-
-    std::u16string RemovalWarning(const std::string& id) const {
-        const Child* child = Find(id);
-        return child ? card::RemovalWarning(*child) : std::u16string();
-    }
-
-    // A cell's checks newest first (by the cell's id; "practice" for practices), for taking one
-    // back, each with its line; `minuteOfDay` reads a moment on the device's clock, which the
-    // core does not know.
-    val History(const std::string& cellId, const val& minuteOfDay) const {
-        val list = val::array();
-        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
-        const std::optional<CardCell> cell = CellNamed(cellId);
-        if (!child || (!cell && cellId != "practice"))
-            return list;
-        for (const CheckRecord& record : card::History(*child, cell)) {
-            val entry = val::object();
-            entry.set("id", IdText(record.id));
-            entry.set("date", PassDateText(record.date));
-            entry.set("time", TenthsText(DurationTenths(record)));
-            entry.set("passed", Passed(record));
-            entry.set("asked", AskedObjects(record.asked));
-            const int minute = minuteOfDay(double(record.recordedAtMs)).as<int>();
-            entry.set("line", HistoryLine(record, minute));
-            list.call<void>("push", entry);
-        }
-        return list;
-    }
-
-    // What the list offers to choose, in the card's order and then the practices, and the cell of
-    // the chosen child's newest check, where the list opens.
-    val HistoryChoices() const {
-        val choices = val::array();
-        const auto add = [&](const std::string& id, std::optional<CardCell> cell) {
-            val choice = val::object();
-            choice.set("id", id);
-            choice.set("text", HistoryChoiceText(cell));
-            choice.set("title", HistoryTitle(cell));
-            choices.call<void>("push", choice);
+        const CardScreenView& view = parts_->screen.View();
+        Json object = Json::object();
+        const std::pair<const char*, const CardControl*> controls[] = {
+            {"back", &view.back},
+            {"title", &view.title},
+            {"childrenHeading", &view.childrenHeading},
+            {"childList", &view.childList},
+            {"name", &view.name},
+            {"add", &view.add},
+            {"rename", &view.rename},
+            {"remove", &view.remove},
+            {"welcome", &view.welcome},
+            {"unread", &view.unread},
+            {"weakHeading", &view.weakHeading},
+            {"weakNote", &view.weakNote},
+            {"misses", &view.misses},
+            {"practise", &view.practise},
+            {"targetsLegend", &view.targetsLegend},
+            {"adults", &view.adults},
+            {"exportAll", &view.exportAll},
+            {"exportFile", &view.exportFile},
+            {"import", &view.import},
+            {"print", &view.print},
+            {"historyOpen", &view.historyOpen},
+            {"records", &view.records},
+            {"freshFile", &view.freshFile},
+            {"freshEmpty", &view.freshEmpty},
+            {"message", &view.message},
         };
-        for (const CardCell cell : AllCells())
-            add(CellId(cell), cell);
-        add("practice", std::nullopt);
-        return choices;
-    }
-    std::string HistoryStart() const {
-        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
-        if (!child || child->checks.empty())
-            return CellId(AllCells().front());
-        const CheckRecord& newest = child->checks.back();
-        return newest.mode == CheckMode::Practice ? "practice" : CellId(newest.cell);
-    }
-    val HistoryWords() const {
-        val words = val::object();
-        const std::pair<const char*, HistoryWord> named[] = {
-            {"open", HistoryWord::Open},         {"choice", HistoryWord::Choice},
-            {"empty", HistoryWord::Empty},       {"remove", HistoryWord::Remove},
-            {"keep", HistoryWord::Keep},         {"close", HistoryWord::Close},
-            {"question", HistoryWord::Question},
-        };
-        for (const auto& [name, word] : named)
-            words.set(name, std::u16string(HistoryWordText(word)));
-        return words;
-    }
-
-    // The child just added is chosen (card_screen.h).
-    val AddChild(const std::u16string& name) {
-        const Result<std::u16string> kept = CheckName(name);
-        return Outcome(Apply(book_, AddChildChange{name, NewChildId(random_), WallClockMs()}),
-                       kept.Ok() ? AddedMessage(kept.Value()) : std::u16string());
-    }
-    // The question asked before a rename, or the refusal of the new name before anything is
-    // asked: {refusal, text}.
-    val RenameQuestion(const std::string& id, const std::u16string& newName) const {
-        val question = val::object();
-        const Child* child = Find(id);
-        const Result<std::u16string> name = CheckName(newName);
-        std::optional<Refusal> refused;
-        if (!child)
-            refused = Refusal::NoChildChosen;
-        else if (!name.Ok())
-            refused = name.Why();
-        else
-            for (const Child& other : book_.children)
-                if (other.name == name.Value() && other.id != child->id)
-                    refused = Refusal::NameTaken;
-        question.set("refusal", refused ? std::u16string(RefusalText(*refused)) : std::u16string());
-        question.set("text",
-                     refused ? std::u16string() : card::RenameQuestion(child->name, name.Value()));
-        return question;
-    }
-    val RenameChild(const std::string& id, const std::u16string& newName) {
-        const std::optional<ChildId> child = ChildNamed(id);
-        const Result<std::u16string> kept = CheckName(newName);
-        return Outcome(child ? card::RenameChild(book_, *child, newName, WallClockMs())
-                             : Result<CardBook>(Refusal::NoSuchChild),
-                       kept.Ok() ? RenamedMessage(kept.Value()) : std::u16string());
-    }
-    val RemoveChild(const std::string& id) {
-        const std::optional<ChildId> child = ChildNamed(id);
-        const Child* removed = child ? FindChild(book_, *child) : nullptr;
-        return Outcome(child ? card::RemoveChild(book_, *child)
-                             : Result<CardBook>(Refusal::NoSuchChild),
-                       removed ? RemovedMessage(removed->name) : std::u16string());
-    }
-    val RemoveCheck(const std::string& checkId) {
-        const std::optional<CheckId> check = ParseId(checkId);
-        if (!book_.chosen || !check)
-            return Outcome(Refusal::NoChildChosen);
-        return Outcome(card::RemoveCheck(book_, *book_.chosen, *check), CheckRemovedMessage());
-    }
-    val Choose(const std::string& id) {
-        const std::optional<ChildId> child = ChildNamed(id);
-        return Outcome(child ? card::Choose(book_, *child)
-                             : Result<CardBook>(Refusal::NoSuchChild));
-    }
-    val SetTargets(const val& targets) {
-        return Outcome(card::SetTargets(book_, TargetsOf(targets)), TargetsSavedMessage());
-    }
-    // A check changes its child only, so it is recorded on a book of that child alone: the
-    // class's book is neither copied nor searched on every save. The child's own stamps are all
-    // a check's stamp is ordered against. The child is the one the check was begun for, which
-    // another tab may have removed, or unchosen, meanwhile.
-    val Record(const PageCheck& check, const std::string& childId, double recordedAtMs, int year,
-               int month, int day) {
-        const LocalDate today{year, month, day};
-        const std::optional<CheckRecord> record =
-            IsValidDate(today) && std::isfinite(recordedAtMs)
-                ? check.Record(random_, std::llround(recordedAtMs), today)
-                : std::nullopt;
-        if (!record)
-            return Outcome(Refusal::CheckNotValid);
-        return RecordFor(*record, childId);
-    }
-    val RecordFor(const CheckRecord& record, const std::string& childId) {
-        const std::optional<ChildId> id = ChildNamed(childId);
-        const Child* child = id ? FindChild(book_, *id) : nullptr;
-        if (!child)
-            return Outcome(id ? Refusal::NoSuchChild : Refusal::NoChildChosen);
-        const CardBook alone{{*child}, {}, child->id, book_.targets};
-        Result<CardBook> next = card::Record(alone, record);
-        if (!next.Ok())
-            return Outcome(next.Why());
-        val outcome =
-            Done(next.Value(), ChangeBetween(alone, next.Value()), CheckSavedMessage(record));
-        nextChild_ = std::move(std::move(next).Take().children.front());
-        nextMarked_ = record.mode == CheckMode::Practice ? std::string() : CellId(record.cell);
-        return outcome;
-    }
-    // A card with children has one chosen: after an import into an empty card, the first.
-    // What it added is said: children, checks, or nothing new.
-    val Import(const std::string& file) {
-        const Result<CardBook> read = card::CardScreen::ReadImport(file, WallClockMs());
-        if (!read.Ok())
-            return Outcome(read.Why());
-        Result<CardBook> next = Apply(book_, MergeChange{read.Value()});
-        if (!next.Ok())
-            return Outcome(next.Why());
-        int children = 0, checks = 0;
-        for (const Child& child : next.Value().children) {
-            const Child* before = FindChild(book_, child.id);
-            children += before == nullptr;
-            for (const CheckRecord& record : child.checks)
-                checks += !before || std::none_of(before->checks.begin(), before->checks.end(),
-                                                  [&](const CheckRecord& kept) {
-                                                      return kept.id == record.id;
-                                                  });
+        for (const auto& [name, control] : controls)
+            object[name] = ControlJson(*control);
+        object["page"] = PageName(view.page);
+        Json children = Json::array();
+        for (const CardChildView& child : view.children)
+            children.push_back(
+                {{"id", child.id}, {"name", Utf8Of(child.name)}, {"chosen", child.chosen}});
+        object["children"] = std::move(children);
+        Json cells = Json::array();
+        for (const CardCellView& cell : view.cells)
+            cells.push_back(CellJson(cell));
+        object["cells"] = std::move(cells);
+        object["orderHeadings"] = StringList(view.orderHeadings);
+        object["rowHeadings"] = StringList(view.rowHeadings);
+        Json weak = Json::array();
+        Json names = Json::array();
+        for (std::size_t row = 0; row < 9; ++row) {
+            weak.push_back(view.weak[row]);
+            names.push_back(StringList(view.factNames[row]));
         }
-        return Outcome(std::move(next), ImportedMessage(children, checks));
-    }
-    double MaxFileBytes() const { return double(card::MaxFileBytes); }
-
-    void Commit() {
-        if (next_)
-            book_ = std::move(*next_);
-        if (nextChild_ || next_)
-            marked_ = nextMarked_;
-        for (Child& child : book_.children) {
-            if (nextChild_ && child.id == nextChild_->id)
-                child = std::move(*nextChild_);
+        object["weak"] = std::move(weak);
+        object["factNames"] = std::move(names);
+        Json targets = Json::array();
+        for (const CardTargetView& target : view.targets) {
+            Json entry = ControlJson(target.control);
+            entry["id"] = target.id;
+            entry["tenths"] = target.tenths;
+            targets.push_back(std::move(entry));
         }
-        if (carrying_)
-            carried_.reset();
-        Discard();
+        object["targets"] = std::move(targets);
+        object["seconds"] = Utf8Of(view.seconds);
+        object["minTargetTenths"] = view.minTargetTenths;
+        object["maxTargetTenths"] = view.maxTargetTenths;
+        object["exportAllOn"] = view.exportAllOn;
+        object["importCap"] = view.importCap;
+        object["history"] = HistoryJson(view.history);
+        object["exportSerial"] = view.exporting.serial;
+        object["exportName"] = Utf8Of(view.exporting.fileName);
+        object["question"] = {{"asked", QuestionName(view.question.asked)},
+                              {"title", Utf8Of(view.question.title)},
+                              {"text", Utf8Of(view.question.text)},
+                              {"yes", Utf8Of(view.question.yes)},
+                              {"no", Utf8Of(view.question.no)}};
+        object["messageIsError"] = view.messageIsError;
+        object["messageSerial"] = view.messageSerial;
+        object["focus"] = view.focus;
+        object["focusSerial"] = view.focusSerial;
+        object["check"] = CheckStateName(view.check);
+        object["checkCell"] = view.checkRequest && view.checkRequest->cell
+                                  ? Json(CellId(*view.checkRequest->cell))
+                                  : Json(nullptr);
+        object["checkSerial"] = view.checkSerial;
+        object["busy"] = view.busy;
+        object["freshEmptySerial"] = view.freshEmptySerial;
+        return Parsed(object.dump());
     }
-    void Discard() {
-        next_.reset();
-        nextChild_.reset();
-        nextMarked_.clear();
-        carrying_ = false;
-    }
+    // The print-out of the chosen child's card, or null when nobody is chosen.
+    val PrintSheet() const { return PrintSheetValue(parts_->screen.Book()); }
+    // The file an export asked for, as its bytes.
+    std::string ExportText() const { return parts_->screen.View().exporting.bytes; }
 
-    val Export(const std::string& id) const {
-        const std::optional<ChildId> child = id.empty() ? std::nullopt : ChildNamed(id);
-        const Result<std::string> file = !id.empty() && !child
-                                             ? Result<std::string>(Refusal::NoSuchChild)
-                                             : card::Export(book_, child);
-        val object = val::object();
-        object.set("refusal",
-                   file.Ok() ? std::u16string() : std::u16string(RefusalText(file.Why())));
-        object.set("text", file.Ok() ? val(file.Value()) : val(std::string()));
-        const Child* one = child ? FindChild(book_, *child) : nullptr;
-        object.set("fileName", ExportFileName(one ? std::optional<std::u16string_view>(one->name)
-                                                  : std::nullopt));
-        int checks = 0;
-        for (const Child& each : book_.children)
-            if (!one || each.id == one->id)
-                checks += int(each.checks.size());
-        object.set("said", ExportedMessage(
-                               ExportFileName(one ? std::optional<std::u16string_view>(one->name)
-                                                  : std::nullopt),
-                               one ? 1 : int(book_.children.size()), checks));
-        return object;
+    void CellTapped(const std::string& id) {
+        if (const std::optional<CardCell> cell = CellNamed(id))
+            parts_->screen.CellTapped(*cell);
     }
+    void PractiseTapped() { parts_->screen.PractiseTapped(); }
+    void ChildChosen(int index) {
+        if (index >= 0)
+            parts_->screen.ChildChosen(std::size_t(index));
+    }
+    void NameTyped(const std::u16string& text) { parts_->screen.NameTyped(text); }
+    void AddTapped() { parts_->screen.AddTapped(); }
+    void RenameTapped() { parts_->screen.RenameTapped(); }
+    void RemoveTapped() { parts_->screen.RemoveTapped(); }
+    void Answered(bool yes) { parts_->screen.Answered(yes); }
+    // A target field's value as typed, in seconds (NaN when it is no number).
+    void TargetEdited(int index, double seconds) {
+        if (index < 0)
+            return;
+        const int tenths =
+            std::isfinite(seconds) && std::abs(seconds) < 1e5 ? int(std::lround(seconds * 10)) : 0;
+        parts_->screen.TargetEdited(std::size_t(index), tenths);
+    }
+    void ExportAllToggled(bool on) { parts_->screen.ExportAllToggled(on); }
+    void ExportTapped() { parts_->screen.ExportTapped(); }
+    void Exported(const std::u16string& name) { parts_->screen.Exported(name); }
+    void ExportNotWritten() { parts_->screen.ExportNotWritten(); }
+    bool ImportSize(double bytes) {
+        return parts_->screen.ImportSize(bytes < 0 ? 0 : std::uint64_t(bytes));
+    }
+    void ImportStarted() { parts_->screen.ImportStarted(); }
+    void ImportBytes(const std::string& bytes) { parts_->screen.ImportBytes(bytes); }
+    void ImportNotRead() { parts_->screen.ImportNotRead(); }
+    void HistoryTapped() { parts_->screen.HistoryTapped(); }
+    void HistoryChosen(int choice) {
+        if (choice >= 0)
+            parts_->screen.HistoryChosen(std::size_t(choice));
+    }
+    void HistoryClosed() { parts_->screen.HistoryClosed(); }
+    void RemoveCheckTapped(int index) {
+        if (index >= 0)
+            parts_->screen.RemoveCheckTapped(std::size_t(index));
+    }
+    void FreshEmptyTapped() { parts_->screen.FreshEmptyTapped(); }
+    void CheckClosed() { parts_->screen.CheckClosed(); }
+    void Focused(const std::string& id) { parts_->screen.Focused(id); }
+    bool Key(const std::string& key) { return parts_->screen.Key(KeyNamed(key)); }
 
-    // The check screen of a cell of the chosen child's card, or with '' the practice of its
-    // にがて facts; a cell not on the card gives a check that never starts.
-    PageCheckScreen NewCheckScreen(const std::string& cellId) const {
-        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
-        CheckRequest request;
-        if (child) {
-            request.child = child->id;
-            request.childName = child->name;
-        }
-        request.targets = book_.targets;
-        if (cellId.empty())
-            request.practice = child ? PracticeFacts(*child) : std::vector<FactId>{};
-        else
-            request.cell = CellNamed(cellId).value_or(CardCell{-1, CheckOrder::Ascending});
-        return PageCheckScreen(request);
+    // The check the screen opened, as the check's page runs it.
+    // The check screen of the check this screen opened: its child, its cell or the practice of
+    // its にがて facts, and the targets.
+    PageCheckScreen NewCheckScreen() const {
+        const std::optional<CheckRequest>& request = parts_->screen.View().checkRequest;
+        return PageCheckScreen(request ? *request : CheckRequest{{}, {}, CardCell{-1}, {}, {}});
     }
-    // The record the screen's きろくする gave, for the child of `childId`, as Record does.
-    val RecordCheck(const PageCheckScreen& screen, const std::string& childId) {
-        if (!screen.Record())
-            return Outcome(Refusal::CheckNotValid);
-        return RecordFor(*screen.Record(), childId);
-    }
-
-    // A cell not on the card gives a check that never starts.
-    PageCheck NewCheck(const std::string& cellId, bool alone) {
-        marked_.clear();
-        const CardCell cell = CellNamed(cellId).value_or(CardCell{-1, CheckOrder::Ascending});
-        return PageCheck(
-            CheckSession(cell, alone ? Judge::Alone : Judge::Listener, book_.targets, random_),
-            false);
-    }
-    PageCheck NewPractice(bool alone) {
-        const Child* child = book_.chosen ? FindChild(book_, *book_.chosen) : nullptr;
-        return PageCheck(
-            CheckSession::Practice(child ? PracticeFacts(*child) : std::vector<FactId>{},
-                                   alone ? Judge::Alone : Judge::Listener, random_),
-            true);
-    }
-    bool AloneByDefault(const std::string& cellId) const {
-        const std::optional<CardCell> cell = CellNamed(cellId);
-        return cell && DefaultJudge(cell->order) == Judge::Alone;
+    // The record the check screen's きろくする gave, handed to the screen, which has the store
+    // keep it. False when the check gave none.
+    bool RecordCheck(const PageCheckScreen& check) {
+        if (!check.Record())
+            return false;
+        parts_->screen.Record(*check.Record());
+        return true;
     }
 
 private:
-    // Settings the core would not have kept leave the defaults: the targets checked on an empty
-    // book, so that the class's book is not copied for them. A page before ids kept the chosen
-    // child's name, which gives its id.
-    static void TakeSettings(CardBook& book, const val& settings) {
-        KeptSettings kept;
-        if (!settings.isNull() && !settings.isUndefined()) {
-            const val targets = settings["targets"];
-            if (!targets.isNull() && !targets.isUndefined())
-                kept.targets = TargetsOf(targets);
-            if (settings["chosen"].isString())
-                kept.chosen = settings["chosen"].as<std::u16string>();
-        }
-        book = Kept(std::move(book), kept);
+    void Refuse(int ticket, Refusal refusal, std::optional<CardBook> records) {
+        parts_->port.Done();
+        parts_->screen.Stored(ticket, refusal, std::move(records));
     }
 
-    const Child* Find(const std::string& id) const {
-        const std::optional<ChildId> child = ChildNamed(id);
-        return child ? FindChild(book_, *child) : nullptr;
-    }
-
-    val Outcome(Result<CardBook> next, std::u16string said = {}) {
-        Discard();
-        if (!next.Ok()) {
-            val outcome = val::object();
-            outcome.set("refusal", std::u16string(RefusalText(next.Why())));
-            outcome.set("change", val::null());
-            outcome.set("said", std::u16string());
-            return outcome;
-        }
-        val outcome = Done(next.Value(), ChangeBetween(book_, next.Value()), std::move(said));
-        next_ = std::move(next).Take();
-        return outcome;
-    }
-
-    static val Done(const CardBook& after, const BookChange& change, std::u16string said = {}) {
-        val outcome = val::object();
-        outcome.set("refusal", std::u16string());
-        outcome.set("change", ChangeObject(after, change));
-        outcome.set("said", std::move(said));
-        return outcome;
-    }
-
-    CardBook book_;
-    // What Commit makes of the book: a whole new book, or for a check one child's new record.
-    std::optional<CardBook> next_;
-    std::optional<Child> nextChild_;
-    // The cell the last saved check changed, drawn marked; and the one the pending save would.
-    std::string marked_;
-    std::string nextMarked_;
-    // The records as the store keeps them by id, while it still keeps some of a page before ids.
-    std::optional<CardBook> carried_;
-    bool carrying_ = false;
-    PageRandom random_;
-};
-
-// Every word of the card screen (card_texts.h), by the name the page's view uses.
-val Words() {
-    static constexpr std::pair<const char*, CardWord> Named[] = {
-        {"title", CardWord::Title},
-        {"children", CardWord::Children},
-        {"nameLabel", CardWord::NameLabel},
-        {"namePlaceholder", CardWord::NamePlaceholder},
-        {"add", CardWord::Add},
-        {"rename", CardWord::Rename},
-        {"remove", CardWord::Remove},
-        {"back", CardWord::Back},
-        {"welcome", CardWord::Welcome},
-        {"weak", CardWord::Weak},
-        {"weakNote", CardWord::WeakNote},
-        {"practise", CardWord::Practise},
-        {"targets", CardWord::Targets},
-        {"targetOf", CardWord::TargetOf},
-        {"seconds", CardWord::Seconds},
-        {"exportAll", CardWord::ExportAll},
-        {"export", CardWord::Export},
-        {"import", CardWord::Import},
-        {"print", CardWord::Print},
-        {"adults", CardWord::Adults},
-        {"removeTitle", CardWord::RemoveTitle},
-        {"removeYes", CardWord::RemoveYes},
-        {"renameTitle", CardWord::RenameTitle},
-        {"renameYes", CardWord::RenameYes},
-        {"no", CardWord::No},
-        {"notRead", CardWord::NotRead},
+    // The screen's ports live beside it, where its references to them stay put whatever embind
+    // does with this object.
+    struct Parts {
+        explicit Parts(val page)
+            : port(std::move(page))
+            , screen(port, clock, random) {}
+        PageStorePort port;
+        PageCardClock clock;
+        PageRandom random;
+        CardScreen screen;
     };
-    val words = val::object();
-    for (const auto& [name, word] : Named)
-        words.set(name, std::u16string(CardWordText(word)));
-    val orders = val::array();
-    for (const CheckOrder order :
-         {CheckOrder::Ascending, CheckOrder::Descending, CheckOrder::Shuffled})
-        orders.call<void>("push", std::u16string(OrderText(order)));
-    words.set("orders", orders);
-    val rows = val::array();
-    for (int row = 1; row <= 10; ++row)
-        rows.call<void>("push", RowText(row == 10 ? AllRows : row));
-    words.set("rows", rows);
-    val cellIds = val::array();
-    for (const CardCell cell : CardCells())
-        cellIds.call<void>("push", CellId(cell));
-    words.set("cellIds", cellIds);
-    words.set("targetMinTenths", MinTargetTenths);
-    words.set("targetMaxTenths", MaxTargetTenths);
-    return words;
-}
+    std::unique_ptr<Parts> parts_;
+    std::optional<CardBook> carried_;
+    std::optional<CardBook> fresh_;
+    std::optional<CardBook> again_;
+};
 
 // The stamp's drawing, in a box of 100.
 val StampObject() {
@@ -995,54 +864,8 @@ val StampObject() {
     return object;
 }
 
-// What the card says of records it only shows, and of records it cannot open or keep, by key.
-std::u16string RecordsText(const std::string& key) {
-    static constexpr std::pair<std::string_view, RecordsNote> Notes[] = {
-        {"damaged", RecordsNote::Damaged},
-        {"newer", RecordsNote::Newer},
-        {"notWritable", RecordsNote::NotWritable},
-        {"nothingRead", RecordsNote::NothingRead},
-        {"place", RecordsNote::Place},
-        {"freshFromFile", RecordsNote::FreshFromFile},
-        {"freshEmpty", RecordsNote::FreshEmpty},
-        {"freshQuestion", RecordsNote::FreshQuestion},
-        {"freshYes", RecordsNote::FreshYes},
-        {"freshNo", RecordsNote::FreshNo},
-    };
-    for (const auto& [name, note] : Notes)
-        if (name == key)
-            return std::u16string(RecordsNoteText(note));
-    if (key == "notOpened")
-        return std::u16string(RefusalText(Refusal::RecordsNotOpened));
-    if (key == "broken")
-        return std::u16string(RefusalText(Refusal::RecordsBroken));
-    if (key == "notSaved")
-        return std::u16string(RefusalText(Refusal::RecordsNotSaved));
-    return {};
-}
-
 EMSCRIPTEN_BINDINGS(kuku_card) {
-    emscripten::function("RecordsText", &RecordsText);
-    emscripten::function("Words", &Words);
     emscripten::function("Stamp", &StampObject);
-    emscripten::class_<PageCheck>("CheckSession")
-        .function("Title", &PageCheck::Title)
-        .function("Phase", &PageCheck::Phase)
-        .function("Alone", &PageCheck::Alone)
-        .function("Practice", &PageCheck::Practice)
-        .function("Asked", &PageCheck::Asked)
-        .function("QuestionIndex", &PageCheck::QuestionIndex)
-        .function("QuestionText", &PageCheck::QuestionText)
-        .function("ProductText", &PageCheck::ProductText)
-        .function("ElapsedText", &PageCheck::ElapsedText)
-        .function("Start", &PageCheck::Start)
-        .function("Stop", &PageCheck::Stop)
-        .function("ToggleMiss", &PageCheck::ToggleMiss)
-        .function("Right", &PageCheck::Right)
-        .function("Wrong", &PageCheck::Wrong)
-        .function("Answer", &PageCheck::Answer)
-        .function("Continue", &PageCheck::Continue)
-        .function("Abandon", &PageCheck::Abandon);
     emscripten::class_<PageCheckScreen>("CheckScreen")
         .function("View", &PageCheckScreen::View)
         .function("Frame", &PageCheckScreen::Frame)
@@ -1055,38 +878,51 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("AloneToggled", &PageCheckScreen::AloneToggled)
         .function("Saved", &PageCheckScreen::Saved)
         .function("SaveFailed", &PageCheckScreen::SaveFailed);
-    emscripten::class_<PageCard>("Card")
-        .constructor<>()
-        .function("Load", &PageCard::Load)
-        .function("LoadWhatCan", &PageCard::LoadWhatCan)
-        .function("StartAfresh", &PageCard::StartAfresh)
-        .function("HasVersion1", &PageCard::HasVersion1)
-        .function("CarryForward", &PageCard::CarryForward)
-        .function("View", &PageCard::View)
-        .function("PrintSheet", &PageCard::PrintSheet)
-        .function("RemovalWarning", &PageCard::RemovalWarning)
-        .function("History", &PageCard::History)
-        .function("HistoryChoices", &PageCard::HistoryChoices)
-        .function("HistoryStart", &PageCard::HistoryStart)
-        .function("HistoryWords", &PageCard::HistoryWords)
-        .function("RemoveCheck", &PageCard::RemoveCheck)
-        .function("AddChild", &PageCard::AddChild)
-        .function("RenameChild", &PageCard::RenameChild)
-        .function("RenameQuestion", &PageCard::RenameQuestion)
-        .function("RemoveChild", &PageCard::RemoveChild)
-        .function("Choose", &PageCard::Choose)
-        .function("SetTargets", &PageCard::SetTargets)
-        .function("Record", &PageCard::Record)
-        .function("Import", &PageCard::Import)
-        .function("MaxFileBytes", &PageCard::MaxFileBytes)
-        .function("Commit", &PageCard::Commit)
-        .function("Discard", &PageCard::Discard)
-        .function("Export", &PageCard::Export)
-        .function("NewCheckScreen", &PageCard::NewCheckScreen)
-        .function("RecordCheck", &PageCard::RecordCheck)
-        .function("NewCheck", &PageCard::NewCheck)
-        .function("NewPractice", &PageCard::NewPractice)
-        .function("AloneByDefault", &PageCard::AloneByDefault);
+    emscripten::class_<PageCardScreen>("CardScreen")
+        .constructor<val>()
+        .function("Load", &PageCardScreen::Load)
+        .function("LoadWhatCan", &PageCardScreen::LoadWhatCan)
+        .function("NotLoaded", &PageCardScreen::NotLoaded)
+        .function("HasVersion1", &PageCardScreen::HasVersion1)
+        .function("CarryForward", &PageCardScreen::CarryForward)
+        .function("CarriedForward", &PageCardScreen::CarriedForward)
+        .function("StartAfresh", &PageCardScreen::StartAfresh)
+        .function("AfreshKept", &PageCardScreen::AfreshKept)
+        .function("AfreshNotKept", &PageCardScreen::AfreshNotKept)
+        .function("Stored", &PageCardScreen::Stored)
+        .function("NotStored", &PageCardScreen::NotStored)
+        .function("Again", &PageCardScreen::Again)
+        .function("StoredAgain", &PageCardScreen::StoredAgain)
+        .function("View", &PageCardScreen::View)
+        .function("PrintSheet", &PageCardScreen::PrintSheet)
+        .function("ExportText", &PageCardScreen::ExportText)
+        .function("CellTapped", &PageCardScreen::CellTapped)
+        .function("PractiseTapped", &PageCardScreen::PractiseTapped)
+        .function("ChildChosen", &PageCardScreen::ChildChosen)
+        .function("NameTyped", &PageCardScreen::NameTyped)
+        .function("AddTapped", &PageCardScreen::AddTapped)
+        .function("RenameTapped", &PageCardScreen::RenameTapped)
+        .function("RemoveTapped", &PageCardScreen::RemoveTapped)
+        .function("Answered", &PageCardScreen::Answered)
+        .function("TargetEdited", &PageCardScreen::TargetEdited)
+        .function("ExportAllToggled", &PageCardScreen::ExportAllToggled)
+        .function("ExportTapped", &PageCardScreen::ExportTapped)
+        .function("Exported", &PageCardScreen::Exported)
+        .function("ExportNotWritten", &PageCardScreen::ExportNotWritten)
+        .function("ImportSize", &PageCardScreen::ImportSize)
+        .function("ImportStarted", &PageCardScreen::ImportStarted)
+        .function("ImportBytes", &PageCardScreen::ImportBytes)
+        .function("ImportNotRead", &PageCardScreen::ImportNotRead)
+        .function("HistoryTapped", &PageCardScreen::HistoryTapped)
+        .function("HistoryChosen", &PageCardScreen::HistoryChosen)
+        .function("HistoryClosed", &PageCardScreen::HistoryClosed)
+        .function("RemoveCheckTapped", &PageCardScreen::RemoveCheckTapped)
+        .function("FreshEmptyTapped", &PageCardScreen::FreshEmptyTapped)
+        .function("CheckClosed", &PageCardScreen::CheckClosed)
+        .function("Focused", &PageCardScreen::Focused)
+        .function("Key", &PageCardScreen::Key)
+        .function("NewCheckScreen", &PageCardScreen::NewCheckScreen)
+        .function("RecordCheck", &PageCardScreen::RecordCheck);
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 // (card/card_book.h, card/check_session.h, card/card_file.h) compiled to a WebAssembly module of
 // its own, kuku_card.js, which the page fetches only when the card is first opened.
 //
-// The page holds one Card: the device's whole book. A change goes in two steps, so that only what
-// the store has kept is ever shown: an operation returns the change the store must write (or the
-// refusal to show), and once the store's transaction is done the page calls Commit(); if the store
-// failed, Discard(). A second operation before either discards the first.
+// The page holds one CardScreen (card/card_screen.h): the device's whole book, and everything the
+// card draws as one value, View(). The page draws it and hands it every tap, key and typed value;
+// the screen's writes go to the page's store (card_store.js) through `write(ticket, change)`, and
+// the store's answer comes back as Stored, NotStored or (after the change was made again on
+// records another tab moved) Again and StoredAgain. The screen shows a change only once kept.
 
 // The adult's target times, in tenths of a second (10 to 6000).
 export interface Targets {
@@ -56,51 +57,8 @@ export interface BookChange {
 
 // An operation's outcome: `refusal` is '' when it was done, else the text to show in
 // card-message (and `change` is null).
-export interface Outcome {
-    refusal: string;
-    change: BookChange | null;
-    // What is said once the store kept it: 「たろう」を　くわえました, what an import added.
-    said: string;
-}
-
-// One cell of the card as drawn. Cells go by the ids of their buttons, card-cell-R-O.
-export interface CellView {
-    id: string; // card-cell-7-descending, card-cell-all-ascending
-    row: number; // 1 to 9, 0 for ぜんぶ
-    order: OrderName;
-    title: string; // 「７のだん　さがり」
-    passed: boolean; // はなまる
-    firstPass: string; // 「１２がつ３にち」, '' before a pass
-    best: string; // 「６.８びょう」, '' without a time
-    target: string; // the target in force for a new check, in the same words
-    first: string; // the top line: the first pass's date, or まだ
-    bestLine: string; // the bottom line: いちばん　６.８びょう, or ''
-    name: string; // the accessible name: the cell, then its state in words
-    tip: string; // the cell and its target
-    marked: boolean; // the cell the last save changed
-}
-
-// What the card shows: the children, the choice, the targets, and for the chosen child the 28
-// cells, the stamps and the にがて map.
-export interface CardView {
-    children: { id: string; name: string }[]; // by name; two children may share one
-    chosen: string; // the chosen child's id, '' with no child
-    chosenName: string;
-    welcome: boolean; // no child at all: the welcome shows
-    title: string; // the card's heading
-    targets: Targets;
-    cells: CellView[]; // 28: rows 1 to 9 by あがり, さがり, バラ, then ぜんぶ; [] with no child
-    stamps: number;
-    // [row - 1][times - 1]: にがて now, and every miss ever.
-    weak: boolean[][];
-    timesMissed: number[][];
-    weakCount: number;
-    factNames: string[][]; // [row - 1][times - 1]: 「７×８　にがて」; [] with no child
-    missesText: string; // the にがて facts in words; '' with no child
-}
-
 // The print-out of the chosen child's card (card/print_sheet.h): every text it shows, and which
-// facts are にがて.
+// facts are weak.
 export interface PrintSheet {
     title: string; // the child's name and the card's
     stamps: string; // how many stamps
@@ -113,23 +71,6 @@ export interface PrintSheet {
     legend: string; // what marks a weak fact on the map
     weakCount: string; // how many weak facts, or that there are none
     weakLines: { label: string; facts: string[] }[]; // the rows with weak facts, each fact whole
-}
-
-export type CheckPhase =
-    | 'ready' // the title shown, はじめ awaited
-    | 'reciting' // the stopwatch runs until おわり
-    | 'marking' // the listener ticks what was said wrong, then saves
-    | 'asking' // a question shown, for ○ / × or for the child's answer
-    | 'showingAnswer' // alone, after a wrong answer: the right one until the child goes on
-    | 'finished' // the last answer given; saves
-    | 'saved'
-    | 'abandoned';
-
-export interface AskedFact {
-    row: number;
-    times: number;
-    expression: string; // 「７×３」
-    right: boolean;
 }
 
 // A control of the check screen as drawn (card/check_screen.h): `name` is its accessible name.
@@ -208,161 +149,160 @@ export interface CheckScreen {
     delete(): void;
 }
 
-// One check or practice (card/check_session.h). `now` is performance.now() at the tap.
-export interface CheckSession {
-    Title(): string;
-    Phase(): CheckPhase;
-    Alone(): boolean;
-    Practice(): boolean;
-    Asked(): AskedFact[];
-    QuestionIndex(): number;
-    // The fact asked now (asking, showingAnswer).
-    QuestionText(): string; // 「７×３」
-    ProductText(): string; // 「２１」
-    // The stopwatch as shown: 「６.８びょう」.
-    ElapsedText(now: number): string;
-    Start(now: number): boolean;
-    Stop(now: number): boolean;
-    ToggleMiss(index: number): boolean;
-    Right(now: number): boolean;
-    Wrong(now: number): boolean;
-    Answer(digits: string, now: number): 'right' | 'wrong' | 'notANumber' | 'notAsked';
-    Continue(): boolean;
-    Abandon(): void;
-    delete(): void;
+// A control as drawn: there or not, usable or not, its text, its accessible name and its tip.
+export interface Control {
+    shown: boolean;
+    enabled: boolean;
+    text: string;
+    name: string;
+    tip: string;
 }
 
-// One check as the card lists a cell's checks, newest first, for taking one back.
-export interface HistoryEntry {
+// One of the 28 cells, by the id of its button (card-cell-7-descending, card-cell-all-ascending).
+export interface CellView {
     id: string;
-    date: string; // 「１２がつ３にち」
-    time: string; // 「６.８びょう」
-    passed: boolean;
-    asked: AskedFact[];
-    line: string; // 「１２がつ３にち　１５じ４２ふん　０.１びょう　まちがい　なし　はなまる」
+    passed: boolean; // the stamp is drawn
+    first: string; // the top line: the first pass's date, or the word for not yet
+    best: string; // the bottom line: the best time with its word, or ''
+    control: Control; // name: the cell and its state; tip: with its target
+    marked: boolean; // the cell the last save changed
 }
 
-// A cell (or the practices) the list of checks can show.
-export interface HistoryChoice {
-    id: string; // card-cell-7-descending, or 'practice'
-    text: string; // 「７のだん　さがり」
-    title: string; // 「７のだん　さがり　の　きろく」
+export interface TargetView extends Control {
+    id: string; // card-target-ascending, …
+    tenths: number;
 }
 
-// The words of the list of checks and of its question.
-export interface HistoryWords {
-    open: string;
-    choice: string;
-    empty: string;
-    remove: string;
-    keep: string;
-    close: string;
-    question: string;
-}
-
-export interface Card {
-    // The book from the store: its records as a card file's bytes (UTF-8), those a page before
-    // ids kept as a version 1 file (empty when there are none), and its settings (null: none kept
-    // yet, the defaults). Returns '' or the refusal's text (the stored records are broken; the
-    // card stays as it was).
-    Load(file: Uint8Array, version1: Uint8Array, settings: { chosen: string; targets: Targets } | null): string;
-    // Damaged records, as far as the core takes them: one card file a child's records (and one
-    // of the removed children), each merged in unless refused, for a card that only shows them.
-    LoadWhatCan(files: Uint8Array[], settings: { chosen: string; targets: Targets } | null): void;
-    // New records beside damaged ones: a card file's bytes imported into an empty book (no bytes:
-    // an empty book); the change writes it whole into a new database, and Commit takes it.
-    StartAfresh(file: Uint8Array): Outcome;
-    // Whether the records of a page before ids are to be written anew, by CarryForward's change.
-    HasVersion1(): boolean;
-    CarryForward(): Outcome;
-    View(): CardView;
-    PrintSheet(): PrintSheet | null; // null when nobody is chosen
-    RemovalWarning(id: string): string;
-    // The chosen child's checks of a cell (by its id, or 'practice'), newest first;
-    // `minuteOfDay` gives a moment's minutes from midnight on the device's clock.
-    History(cellId: string, minuteOfDay: (ms: number) => number): HistoryEntry[];
-    HistoryChoices(): HistoryChoice[];
-    // Where the list opens: the cell of the chosen child's newest check.
-    HistoryStart(): string;
-    HistoryWords(): HistoryWords;
-
-    AddChild(name: string): Outcome;
-    // Asked before a rename: the question's text, or the new name's refusal.
-    RenameQuestion(id: string, newName: string): { refusal: string; text: string };
-    RenameChild(id: string, newName: string): Outcome;
-    RemoveChild(id: string): Outcome;
-    // Takes one of the chosen child's checks back, by its id; kept as removed.
-    RemoveCheck(checkId: string): Outcome;
-    Choose(id: string): Outcome;
-    SetTargets(targets: Targets): Outcome;
-    // The session's record, for the child of `childId` (the one chosen when the check began);
-    // `date` is the device's calendar day.
-    Record(session: CheckSession, childId: string, recordedAtMs: number, year: number, month: number, day: number): Outcome;
-    // A card file's bytes, merged into the book.
-    Import(file: Uint8Array): Outcome;
-    // The longest file Import takes: one byte more tells a file too large without reading it all.
-    MaxFileBytes(): number;
-    Commit(): void;
-    Discard(): void;
-
-    // The file of one child (by its id), or of all with ''.
-    // `fileName` is the name to offer, `said` what is said once it is downloaded.
-    Export(id: string): { refusal: string; text: string; fileName: string; said: string };
-
-    // The check screen of a cell of the chosen child's card, by the cell's id, or with '' the
-    // practice of its にがて facts.
-    NewCheckScreen(cellId: string): CheckScreen;
-    // The record the screen's きろくする gave, for the child of `childId`, as Record does.
-    RecordCheck(screen: CheckScreen, childId: string): Outcome;
-    // A check of a cell of the chosen child's card, by the cell's id; `alone` picks the way.
-    NewCheck(cellId: string, alone: boolean): CheckSession;
-    // にがてを　れんしゅう of the chosen child's にがて facts.
-    NewPractice(alone: boolean): CheckSession;
-    // Whether a check of this cell is by default with a listener (あがり, さがり) or alone (バラ).
-    AloneByDefault(cellId: string): boolean;
-    delete(): void;
-}
-
-// What the card says of its records when it cannot keep them: 'damaged', 'newer', 'notWritable',
-// 'nothingRead', 'place', 'freshFromFile', 'freshEmpty', 'freshQuestion', 'freshYes', 'freshNo',
-// and the refusals 'notOpened', 'broken', 'notSaved'.
-export type RecordsKey =
-    | 'damaged' | 'newer' | 'notWritable' | 'nothingRead' | 'place' | 'freshFromFile' | 'freshEmpty'
-    | 'freshQuestion' | 'freshYes' | 'freshNo' | 'notOpened' | 'broken' | 'notSaved';
-
-// Every word the card's view shows, from the core (card/card_texts.h).
-export interface CardWords {
+export interface HistoryView {
+    open: boolean;
     title: string;
-    children: string;
-    nameLabel: string;
-    namePlaceholder: string;
-    add: string;
-    rename: string;
-    remove: string;
-    back: string;
-    welcome: string;
-    weak: string;
-    weakNote: string;
-    practise: string;
-    targets: string;
-    targetOf: string;
+    choiceLabel: string;
+    choices: { id: string; text: string }[]; // the 28 cells, then the practices
+    choice: number;
+    empty: string; // said when the cell has no check
+    entries: { checkId: string; removeId: string; line: string; remove: Control }[]; // newest first
+    close: Control;
+}
+
+export type QuestionName = '' | 'removeChild' | 'renameChild' | 'removeCheck' | 'freshEmpty';
+
+// The card as drawn (card/card_screen.h, CardScreenView).
+export interface CardScreenView {
+    back: Control;
+    title: Control;
+    childrenHeading: Control;
+    childList: Control;
+    children: { id: string; name: string; chosen: boolean }[];
+    name: Control; // child-name: `text` is what is typed, `tip` the placeholder
+    add: Control;
+    rename: Control;
+    remove: Control;
+    page: 'welcome' | 'card' | 'unread';
+    welcome: Control;
+    unread: Control;
+    cells: CellView[];
+    orderHeadings: string[]; // the three orders, then the rows' heading
+    rowHeadings: string[]; // rows 1 to 9, then all rows
+    weakHeading: Control;
+    weakNote: Control;
+    misses: Control; // the map; `tip` has the weak facts in words
+    weak: boolean[][]; // [row - 1][times - 1]
+    factNames: string[][]; // each fact with whether it is weak, in words
+    practise: Control;
+    targetsLegend: Control;
+    targets: TargetView[]; // ascending, descending, shuffled, all rows
     seconds: string;
-    exportAll: string;
-    export: string;
-    import: string;
-    print: string;
-    adults: string;
-    removeTitle: string;
-    removeYes: string;
-    renameTitle: string;
-    renameYes: string;
-    no: string;
-    notRead: string;
-    orders: string[]; // あがり, さがり, バラ
-    rows: string[]; // １のだん … ９のだん, ぜんぶ
-    cellIds: string[]; // the 28 cells' ids in the card's order: rows 1 to 9 by order, then ぜんぶ
-    targetMinTenths: number;
-    targetMaxTenths: number;
+    minTargetTenths: number;
+    maxTargetTenths: number;
+    adults: Control;
+    exportAll: Control;
+    exportAllOn: boolean;
+    exportFile: Control;
+    import: Control;
+    importCap: number; // the most bytes an import reads: one more tells a file too large
+    print: Control;
+    historyOpen: Control;
+    history: HistoryView;
+    exportSerial: number; // a new export asked: ExportText() is the file, `exportName` its name
+    exportName: string;
+    question: { asked: QuestionName; title: string; text: string; yes: string; no: string };
+    records: Control; // records the card only shows, and why
+    freshFile: Control;
+    freshEmpty: Control;
+    message: Control;
+    messageIsError: boolean;
+    messageSerial: number;
+    focus: string; // an element's id; moved there when focusSerial changes
+    focusSerial: number;
+    check: 'closed' | 'open' | 'saving' | 'saved' | 'saveFailed';
+    checkCell: string | null; // the open check's cell, null for the practice
+    checkSerial: number;
+    busy: boolean; // a write awaits the store's answer
+    freshEmptySerial: number; // starting afresh with no records was asked and answered yes
+}
+
+// The store as the card screen reaches it.
+export interface StorePort {
+    write(ticket: number, change: BookChange): void;
+}
+
+// What the check's page and the print-out take of the card: the check it opens, and the sheet.
+export interface Card {
+    PrintSheet(): PrintSheet | null; // null when nobody is chosen
+    // The check screen of the check the card opened (the cell's id is the check page's own).
+    NewCheckScreen(cellId: string): CheckScreen;
+}
+
+export interface CardScreen {
+    // What the store kept; `first`: the quick first read. 'busy': not taken while a write awaits
+    // its answer; 'broken': the records do not read.
+    Load(file: Uint8Array, version1: Uint8Array, settings: unknown, first: boolean): 'taken' | 'busy' | 'broken';
+    LoadWhatCan(files: Uint8Array[], settings: unknown): void;
+    NotLoaded(why: 'newer' | 'notOpened'): void;
+    HasVersion1(): boolean;
+    CarryForward(): BookChange | null;
+    CarriedForward(): void;
+    StartAfresh(file: Uint8Array): BookChange | null;
+    AfreshKept(): void;
+    AfreshNotKept(): void;
+    Stored(ticket: number): void;
+    NotStored(ticket: number): void;
+    Again(ticket: number, file: Uint8Array, version1: Uint8Array, settings: unknown): BookChange | null;
+    StoredAgain(ticket: number): void;
+    View(): CardScreenView;
+    PrintSheet(): PrintSheet | null;
+    ExportText(): string;
+    CellTapped(id: string): void;
+    PractiseTapped(): void;
+    ChildChosen(index: number): void;
+    NameTyped(text: string): void;
+    AddTapped(): void;
+    RenameTapped(): void;
+    RemoveTapped(): void;
+    Answered(yes: boolean): void;
+    TargetEdited(index: number, seconds: number): void;
+    ExportAllToggled(on: boolean): void;
+    ExportTapped(): void;
+    Exported(fileName: string): void;
+    ExportNotWritten(): void;
+    ImportSize(bytes: number): boolean;
+    ImportStarted(): void;
+    ImportBytes(bytes: Uint8Array): void;
+    ImportNotRead(): void;
+    HistoryTapped(): void;
+    HistoryChosen(index: number): void;
+    HistoryClosed(): void;
+    RemoveCheckTapped(index: number): void;
+    FreshEmptyTapped(): void;
+    CheckClosed(): void;
+    Focused(id: string): void;
+    // A key's KeyboardEvent.key; true when the card took it.
+    Key(key: string): boolean;
+    // The check screen of the check this screen opened.
+    NewCheckScreen(): CheckScreen;
+    // The record the check screen's きろくする gave, for the store to keep; false when it gave none.
+    RecordCheck(check: CheckScreen): boolean;
+    delete(): void;
 }
 
 // The stamp in a box of 100: ten petals round a circle, and a spiral inside.
@@ -374,9 +314,7 @@ export interface StampDrawing {
 }
 
 export interface CardRuntime {
-    Card: new () => Card;
-    RecordsText(key: RecordsKey): string;
-    Words(): CardWords;
+    CardScreen: new (port: StorePort) => CardScreen;
     Stamp(): StampDrawing;
     // Where each phrase but the first starts, in UTF-16 offsets (card/phrases.h).
     PhraseStarts(text: string): number[];

@@ -2,14 +2,15 @@
 // (kuku_card.js), its records (card_store.js, IndexedDB) and its two screens, the card
 // (card_view.js) and the check (check_view.js), with their style sheet, card.css.
 //
-// Every change goes the same way: the core works out the change (or the refusal, said in
-// card-message), the store writes it in one transaction, and only then does the core take it
-// (Commit) and the card redraw; a write the store could not keep is dropped (Discard) and said.
-// So the card only ever shows what is kept. One change at a time: the next waits for the last.
-// Another tab may have written since this one read (its message on the channel not yet here):
-// the store then keeps nothing (RecordsMoved), the records are loaded again and the change is
-// worked out anew on them, so that a tab showing an old card never brings back what the other
-// removed nor loses what it saved.
+// The card is the core's card screen (CardScreen): the page draws its view and hands it what the
+// adult and the child do. The screen's store is the page's IndexedDB (card_store.js): it asks for
+// a write, the store keeps it in one transaction, and the store's answer goes back to the screen,
+// which only then shows the change; a write the store could not keep is said by the screen. One
+// write at a time: the screen starts none while one awaits its answer. Another tab may have
+// written since this one read (its message on the channel not yet here): the store then keeps
+// nothing (RecordsMoved), the records are read again and the screen's change made anew on them,
+// so that a tab showing an old card never brings back what the other removed nor loses what it
+// saved.
 //
 // Records that do not load whole are shown as far as they read, only to look at, and never
 // written; a newer kuku's are not read at all. Beside damaged records the card can start afresh,
@@ -22,9 +23,10 @@ import { CheckView } from './check_view.js';
 import { printOut } from './card_print.js';
 import { usePhraseStarts } from './card_dom.js';
 
-/** @typedef {import('./kuku_card.js').Card} Card */
-/** @typedef {import('./kuku_card.js').Outcome} Outcome */
+/** @typedef {import('./kuku_card.js').CardScreen} CardScreen */
+/** @typedef {import('./kuku_card.js').BookChange} BookChange */
 /** @typedef {import('./kuku_card.js').CheckScreen} CheckScreen */
+/** @typedef {import('./kuku_card.js').Card} Card */
 /** @typedef {import('./kuku_card.js').CardRuntime} CardRuntime */
 
 /**
@@ -106,59 +108,71 @@ class CardScreens {
      * @param {ReturnType<typeof openRecords>} records
      */
     constructor(runtime, leave, records) {
-        const card = new runtime.Card();
-        this.card = card;
-        this.text = runtime.RecordsText;
         /** @type {CardStore | null} */
         this.store = null;
-        // 'kept', or why the records are only shown: 'damaged', 'newer'.
+        // Whether the store keeps the records, or they are only shown: 'damaged', 'newer'.
         /** @type {'kept' | 'damaged' | 'newer'} */
         this.keeping = 'kept';
         /** @type {Promise<unknown>} */
         this.queue = Promise.resolve();
-        // The child whose check is open, and its cell (null: the practice).
-        this.checkChild = '';
-        /** @type {string | null} */
-        this.checkCell = null;
-        this.cardView = new CardView(card, {
+        // The card holds only its first read of the records (the chosen child's checks) until
+        // the whole book is in: a write before then is made on the whole book.
+        this.partial = true;
+        // The check's save, awaiting the store's answer.
+        /** @type {((kept: boolean) => void) | null} */
+        this.answered = null;
+        this.checkSerial = 0;
+        this.freshEmptySerial = 0;
+        const screen = new runtime.CardScreen({
+            write: (ticket, change) => {
+                this.queue = this.queue.then(() => this.keep(ticket, change)).catch(() => undefined);
+            },
+        });
+        this.screen = screen;
+        this.cardView = new CardView(screen, {
             leave,
-            apply: (make) => this.apply(make),
-            openCheck: (cellId) => this.openCheck(cellId),
-            practise: () => this.openCheck(null),
-            choose: (id) => this.choose(id),
-            startAfresh: (file) => this.startAfresh(file),
-        }, runtime.RecordsText, runtime.Words(), runtime.Stamp());
-        this.checkView = new CheckView(card, {
-            save: (screen) => this.save(screen),
+            drawn: () => this.drawn(),
+            startAfresh: (file) => void this.startAfresh(file),
+        }, runtime.Stamp());
+        // The check the screen opens, as the check's page runs it, and the print-out's sheet.
+        /** @type {Card} */
+        const checks = {
+            PrintSheet: () => screen.PrintSheet(),
+            NewCheckScreen: () => screen.NewCheckScreen(),
+        };
+        this.checkView = new CheckView(checks, {
+            save: (check) => this.save(check),
             close: () => this.closeCheck(),
         });
-        document.body.append(this.cardView.root, this.checkView.root, printOut(card, runtime.Stamp()));
+        document.body.append(this.cardView.root, this.checkView.root, printOut(checks, runtime.Stamp()));
         // The card first shows the chosen child from a quick read of the records; once it is on
         // the screen the whole book is read and loaded, which with a class of 40 takes the core a
-        // tenth of a second. Nothing changes the book before it is whole.
+        // tenth of a second.
         this.opened = this.open(records);
         this.whole = this.opened.then(afterPaint).then(() => this.load());
     }
 
-    // The records, loaded into the core; another tab's save loads them again.
+    // The records, loaded into the screen; another tab's save loads them again.
     /** @param {ReturnType<typeof openRecords>} records */
     async open(records) {
         const opened = await records;
         if ('refusal' in opened) {
-            if (opened.refusal === 'newer') this.onlyShow('newer');
-            else this.cardView.disable(this.text('notOpened'));
+            this.keeping = opened.refusal === 'newer' ? 'newer' : 'kept';
+            this.screen.NotLoaded(opened.refusal);
+            this.cardView.draw();
             return;
         }
-        this.keep(opened.store);
+        this.keepIn(opened.store);
         if ('damaged' in opened) await this.salvage();
-        else if (!this.take(opened.kept)) await this.salvage();
+        else if (this.screen.Load(opened.kept.file, opened.kept.version1, opened.kept.settings, true) === 'broken') await this.salvage();
+        else this.cardView.draw();
     }
 
     /** @param {CardStore} store */
-    keep(store) {
+    keepIn(store) {
         this.store = store;
         this.store.onChange = () => {
-            this.queue = this.queue.then(() => this.load());
+            this.queue = this.queue.then(() => this.load()).catch(() => undefined);
         };
     }
 
@@ -167,6 +181,7 @@ class CardScreens {
         const store = this.store;
         if (!store) return;
         store.onChange = null;
+        this.keeping = 'damaged';
         /** @type {{ files: Uint8Array[], settings: import('./card_store.js').Settings | null }} */
         let each = { files: [], settings: null };
         try {
@@ -174,62 +189,131 @@ class CardScreens {
         } catch {
             // Nothing of them reads.
         }
-        this.card.LoadWhatCan(each.files, each.settings);
-        this.onlyShow('damaged');
+        this.screen.LoadWhatCan(each.files, each.settings);
+        this.cardView.draw();
     }
 
-    /** @param {'damaged' | 'newer'} why */
-    onlyShow(why) {
-        this.keeping = why;
-        this.cardView.onlyShow(why);
-    }
-
-    /** @returns {Promise<boolean>} whether the card took the records */
+    // The whole book, or another tab's change: taken unless a write awaits its answer, which
+    // then brings the records as they are.
     async load() {
-        if (!this.store || this.keeping !== 'kept') return false;
+        if (!this.store || this.keeping !== 'kept') return;
         /** @type {Kept} */
         let kept;
         try {
             kept = await this.store.load();
         } catch {
             await this.salvage();
-            return false;
+            return;
         }
-        if (this.keeping !== 'kept') return false;
-        if (!this.take(kept)) {
+        if (this.keeping !== 'kept') return;
+        const taken = this.screen.Load(kept.file, kept.version1, kept.settings, false);
+        if (taken === 'broken') {
             await this.salvage();
-            return false;
+            return;
         }
-        // Records a page before ids kept are written anew, by the core's rules, once (and not
-        // again when another tab has carried them forward meanwhile).
-        if (this.card.HasVersion1()) {
-            void this.apply(() => (this.card.HasVersion1() ? this.card.CarryForward() : { refusal: '', change: null, said: '' }));
+        if (taken === 'taken') this.partial = false;
+        this.cardView.draw();
+        // Records a page before ids kept are written anew, by id, once (and not again when
+        // another tab has carried them forward meanwhile: its change brings this load again).
+        const change = this.screen.HasVersion1() ? this.screen.CarryForward() : null;
+        if (change) {
+            try {
+                await this.store.write(change);
+                this.screen.CarriedForward();
+            } catch {
+                // Carried forward on the next load.
+            }
         }
-        return true;
     }
 
     /**
-     * @param {Kept} kept
-     * @returns {boolean} whether the card took it
+     * The screen's write of `ticket`, kept by the store; its answer goes back to the screen.
+     * @param {number} ticket
+     * @param {BookChange} change
      */
-    take(kept) {
-        const refusal = this.card.Load(kept.file, kept.version1, kept.settings);
-        if (refusal) return false;
-        this.cardView.render();
-        return true;
+    async keep(ticket, change) {
+        await this.whole;
+        const store = this.store;
+        if (!store || this.keeping !== 'kept') {
+            this.screen.NotStored(ticket);
+            this.cardView.draw();
+            return;
+        }
+        let again = this.partial;
+        // Tabs writing without pause could each move the records under the other for ever; a
+        // child's tap is never that.
+        for (let tries = 0; ; ++tries) {
+            let written = change;
+            if (again) {
+                /** @type {Kept} */
+                let kept;
+                try {
+                    kept = await store.load();
+                } catch {
+                    this.screen.NotStored(ticket);
+                    this.cardView.draw();
+                    return;
+                }
+                const remade = this.screen.Again(ticket, kept.file, kept.version1, kept.settings);
+                this.partial = false;
+                if (!remade) {
+                    this.cardView.draw();
+                    return;
+                }
+                written = remade;
+            }
+            try {
+                await store.write(written);
+            } catch (error) {
+                if (error instanceof RecordsMoved && tries < 5) {
+                    again = true;
+                    continue;
+                }
+                this.screen.NotStored(ticket);
+                this.cardView.draw();
+                return;
+            }
+            if (again) this.screen.StoredAgain(ticket);
+            else this.screen.Stored(ticket);
+            this.cardView.draw();
+            return;
+        }
+    }
+
+    // What the view says the page does: open the check it asks for, hand a save's answer to the
+    // check, start afresh once that was answered yes.
+    drawn() {
+        const view = this.cardView.view;
+        if (!view) return;
+        if (this.answered && (view.check === 'saved' || view.check === 'saveFailed')) {
+            const answered = this.answered;
+            this.answered = null;
+            answered(view.check === 'saved');
+        }
+        if (view.checkSerial !== this.checkSerial) {
+            this.checkSerial = view.checkSerial;
+            if (view.check === 'open' && !this.checkView.open) {
+                this.behind(true);
+                this.checkView.begin(view.checkCell);
+            }
+        }
+        if (view.freshEmptySerial !== this.freshEmptySerial) {
+            this.freshEmptySerial = view.freshEmptySerial;
+            void this.startAfresh(new Uint8Array());
+        }
     }
 
     show() {
         if (this.checkView.open) return;
         this.cardView.root.hidden = false;
-        this.cardView.render();
+        this.cardView.draw();
         this.cardView.focus();
     }
 
     hide() {
         if (this.checkView.open) this.checkView.abandon();
-        for (const dialog of [this.cardView.checkDialog, this.cardView.history, this.cardView.dialog]) {
-            if (dialog.open) dialog.close('');
+        for (const dialog of this.cardView.root.querySelectorAll('dialog')) {
+            if (dialog.open) dialog.close();
         }
         this.cardView.root.hidden = true;
         this.checkView.root.hidden = true;
@@ -237,126 +321,54 @@ class CardScreens {
     }
 
     /**
-     * One change: the core's outcome, written by the store, then taken. Resolves with whether it
-     * was kept.
-     * @param {() => Outcome} make
-     * @returns {Promise<boolean>}
-     */
-    apply(make) {
-        const done = this.queue.then(async () => {
-            await this.whole;
-            const store = this.store;
-            if (!store || this.keeping !== 'kept') return false;
-            // Tabs writing without pause could each move the records under the other for ever;
-            // a child's tap is never that.
-            for (let tries = 0; ; ++tries) {
-                const outcome = make();
-                if (outcome.refusal || !outcome.change) {
-                    this.cardView.say(outcome.refusal, true);
-                    return false;
-                }
-                try {
-                    await store.write(outcome.change);
-                } catch (error) {
-                    this.card.Discard();
-                    if (error instanceof RecordsMoved && tries < 5) {
-                        if (!await this.load()) return false;
-                        continue;
-                    }
-                    this.cardView.say(this.text('notSaved'), true);
-                    this.cardView.render();
-                    return false;
-                }
-                this.card.Commit();
-                // What was kept is said, as a refusal is.
-                this.cardView.say(outcome.said, false);
-                this.cardView.render();
-                return true;
-            }
-        });
-        this.queue = done.catch(() => false);
-        return done;
-    }
-
-    /**
-     * A child chosen in the list: kept with the records, or, while they are only shown, only
-     * shown.
-     * @param {string} id
-     * @returns {Promise<boolean>}
-     */
-    choose(id) {
-        if (this.keeping === 'kept') return this.apply(() => this.card.Choose(id));
-        const outcome = this.card.Choose(id);
-        if (!outcome.refusal) this.card.Commit();
-        return Promise.resolve(!outcome.refusal);
-    }
-
-    /**
      * New records beside damaged ones, from a card file's bytes or (none) empty: written whole
      * into a new database, which is the records' from then on; the damaged one is left as it was.
      * @param {Uint8Array} file
-     * @returns {Promise<boolean>}
      */
     startAfresh(file) {
         const done = this.queue.then(async () => {
             await this.whole;
-            if (this.keeping !== 'damaged') return false;
-            const outcome = this.card.StartAfresh(file);
-            if (outcome.refusal || !outcome.change) {
-                this.cardView.say(outcome.refusal);
-                return false;
+            if (this.keeping !== 'damaged') return;
+            const change = this.screen.StartAfresh(file);
+            if (!change) {
+                this.cardView.draw();
+                return;
             }
             /** @type {CardStore | null} */
             let fresh = null;
             try {
                 fresh = await CardStore.openFresh();
-                await fresh.write(outcome.change);
+                await fresh.write(change);
                 fresh.remember();
             } catch {
                 await fresh?.drop();
-                this.card.Discard();
-                this.cardView.say(this.text('notSaved'));
-                return false;
+                this.screen.AfreshNotKept();
+                this.cardView.draw();
+                return;
             }
             this.store?.close();
-            this.keep(fresh);
-            this.card.Commit();
+            this.keepIn(fresh);
             this.keeping = 'kept';
-            this.cardView.keepsAgain();
-            this.cardView.say('');
-            this.cardView.render();
-            return true;
+            this.partial = false;
+            this.screen.AfreshKept();
+            this.cardView.draw();
         });
-        this.queue = done.catch(() => false);
+        this.queue = done.catch(() => undefined);
         return done;
     }
 
-    /**
-     * A check of a cell, or with null the practice of the weak facts.
-     * @param {string | null} cellId
-     */
-    // The card stays laid out behind the check, out of sight and out of reach (inert), so that
-    // coming back to it after a save redraws only what the save changed.
-    openCheck(cellId) {
-        if (this.checkView.open) return;
-        // The check is this child's, whoever is chosen when it is saved.
-        this.checkChild = this.card.View().chosen;
-        this.checkCell = cellId;
-        this.cardView.say('');
-        this.behind(true);
-        this.checkView.begin(cellId);
-    }
-
-    // Back on the card with the focus on the cell just checked (marked once saved), never on a
-    // control that leaves the card: Enter and Space there open its check again.
+    // Back on the card, the focus where the screen says: on the cell just checked, never on a
+    // control that leaves the card.
     closeCheck() {
         this.checkView.root.hidden = true;
         this.behind(false);
-        if (this.checkCell) this.cardView.focusCell(this.checkCell);
-        else if (!this.cardView.practise.disabled) this.cardView.practise.focus();
-        else this.cardView.focus();
+        this.screen.CheckClosed();
+        this.cardView.draw();
+        this.cardView.refocus();
     }
 
+    // The card stays laid out behind the check, out of sight and out of reach (inert), so that
+    // coming back to it after a save redraws only what the save changed.
     /** @param {boolean} behind */
     behind(behind) {
         this.cardView.root.classList.toggle('behind', behind);
@@ -364,10 +376,19 @@ class CardScreens {
     }
 
     /**
-     * The check's record, for the child it was begun for.
-     * @param {CheckScreen} screen
+     * The record the check screen's きろくする gave, handed to the card screen, which has the store
+     * keep it; resolves with whether the store kept it.
+     * @param {CheckScreen} check
+     * @returns {Promise<boolean>}
      */
-    save(screen) {
-        return this.apply(() => this.card.RecordCheck(screen, this.checkChild));
+    save(check) {
+        const recorded = this.screen.RecordCheck(check);
+        const answer = new Promise((resolve) => {
+            this.answered = resolve;
+        });
+        if (!recorded) this.answered = null;
+        this.cardView.draw();
+        if (!recorded) return Promise.resolve(false);
+        return /** @type {Promise<boolean>} */ (answer);
     }
 }

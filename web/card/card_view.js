@@ -1,101 +1,122 @@
-// The card (card-view): the children, the chosen child's 28 cells, the map of weak facts, and what
-// adults do (the targets, the card's file, the print-out). It shows what the core's View() says,
-// in the core's words (Words()), and turns every control into one of the core's operations, which
-// card_page.js has the store keep.
+// The card (card-view): draws the card screen's view (card/card_screen.h, through the binding's
+// CardScreen) and hands the screen every tap, key and typed value. Every text, every control's
+// state, the message and where the focus goes are the screen's; only the drawing is here.
+//
+// A part is drawn again only when what it shows changed, so that a save, which changes one cell,
+// redraws that cell and the message and nothing else.
 
 import { button, checkbox, element, fullWidth, showText, stamp } from './card_dom.js';
 
-/** @typedef {import('./kuku_card.js').Card} Card */
-/** @typedef {import('./kuku_card.js').CardView} CardState */
+/** @typedef {import('./kuku_card.js').CardScreen} CardScreen */
+/** @typedef {import('./kuku_card.js').CardScreenView} ScreenView */
 /** @typedef {import('./kuku_card.js').CellView} CellView */
-/** @typedef {import('./kuku_card.js').Outcome} Outcome */
-/** @typedef {import('./kuku_card.js').Targets} Targets */
-/** @typedef {import('./kuku_card.js').RecordsKey} RecordsKey */
-/** @typedef {import('./kuku_card.js').CardWords} CardWords */
+/** @typedef {import('./kuku_card.js').Control} Control */
+/** @typedef {import('./kuku_card.js').QuestionName} QuestionName */
 /** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */
 
 /**
  * @typedef {object} CardHandlers
  * @property {() => void} leave back to the drill
- * @property {(make: () => Outcome) => Promise<boolean>} apply one change, kept by the store
- * @property {(cellId: string) => void} openCheck
- * @property {() => void} practise the practice of the weak facts
- * @property {(id: string) => Promise<boolean>} choose a child chosen in the list
- * @property {(file: Uint8Array) => Promise<boolean>} startAfresh new records from a card file's
- * bytes, or empty, beside damaged ones
+ * @property {() => void} drawn after each drawing: the page opens or closes the check, starts
+ * afresh, from what the view says
+ * @property {(file: Uint8Array) => void} startAfresh new records from a card file's bytes, beside
+ * damaged ones
  */
 
-const Orders = /** @type {const} */ (['ascending', 'descending', 'shuffled']);
-const TargetFields = /** @type {const} */ ([
-    ['ascending', 'ascendingTenths'],
-    ['descending', 'descendingTenths'],
-    ['shuffled', 'shuffledTenths'],
-    ['all', 'allRowsTenths'],
-]);
+// The cells' places on the grid: rows 1 to 9 by order (ascending, descending, shuffled), then all rows alone.
+const CellCount = 28;
 
 /**
- * A check's line, to break only between its words (at the ideographic spaces), never inside one.
- * @param {string} line
+ * A control's state as drawn: usable or not, and its tip.
+ * @param {HTMLButtonElement | HTMLInputElement | HTMLSelectElement} target
+ * @param {Control} control
  */
-const inWords = (line) => line.split('\u3000').flatMap((word, i) => [...(i ? ['\u3000'] : []),
-    element('span', { class: 'card-history-word' }, [word])]);
+function enable(target, control) {
+    if (target.disabled !== !control.enabled) target.disabled = !control.enabled;
+}
+
+/**
+ * @param {HTMLElement} target
+ * @param {boolean} shown
+ */
+function show(target, shown) {
+    if (target.hidden !== !shown) target.hidden = !shown;
+}
+
+/**
+ * @param {Element} target
+ * @param {string} name
+ * @param {string} value
+ */
+function attribute(target, name, value) {
+    if (target.getAttribute(name) !== value) target.setAttribute(name, value);
+}
 
 export class CardView {
     /**
-     * @param {Card} card
+     * @param {CardScreen} screen
      * @param {CardHandlers} handlers
-     * @param {(key: RecordsKey) => string} text the core's words about the records
-     * @param {CardWords} words the core's words of the card
      * @param {StampDrawing} drawing the stamp, as the core draws it
      */
-    constructor(card, handlers, text, words, drawing) {
-        this.words = words;
-        this.drawing = drawing;
-        this.card = card;
+    constructor(screen, handlers, drawing) {
+        this.screen = screen;
         this.handlers = handlers;
-        this.childNames = '';
-        this.disabled = false;
-        // While the records are only shown: why ('damaged', 'newer'), else ''.
-        this.showingOnly = '';
+        this.drawing = drawing;
+        /** @type {ScreenView | null} */
+        this.view = null;
+        // What was drawn last, part by part.
+        /** @type {Map<string, string>} */
+        this.drawnParts = new Map();
+        this.focusSerial = 0;
+        this.messageSerial = 0;
+        this.exportSerial = 0;
 
-        this.back = button('card-back', words.back, { class: 'card-back' });
-        this.title = element('h1', { id: 'card-title', class: 'card-title' }, [words.title]);
+        this.back = button('card-back', '', { class: 'card-back' });
+        this.title = element('h1', { id: 'card-title', class: 'card-title' });
 
         // The children.
-        this.list = element('div', { id: 'child-list', class: 'child-list', role: 'radiogroup', 'aria-label': words.children });
-        this.name = element('input', {
-            id: 'child-name', class: 'child-name', type: 'text', autocomplete: 'off', 'aria-label': words.nameLabel,
-            placeholder: words.namePlaceholder,
-        });
-        this.add = button('child-add', words.add);
-        this.rename = button('child-rename', words.rename);
-        this.remove = button('child-remove', words.remove);
+        this.childrenHeading = element('h2', { id: 'card-children-heading' });
+        this.list = element('div', { id: 'child-list', class: 'child-list', role: 'radiogroup' });
+        this.name = element('input', { id: 'child-name', class: 'child-name', type: 'text', autocomplete: 'off' });
+        this.add = button('child-add', '');
+        this.rename = button('child-rename', '');
+        this.remove = button('child-remove', '');
         const children = element('section', { class: 'card-children', 'aria-labelledby': 'card-children-heading' }, [
-            element('h2', { id: 'card-children-heading' }, [words.children]),
-            this.list, this.name,
+            this.childrenHeading, this.list, this.name,
             element('div', { class: 'card-row' }, [this.add, this.rename]),
             this.remove,
         ]);
 
-        // The card: rows 1 to 9 by order, and all rows; the welcome only with no child at all.
-        this.welcome = element('p', { id: 'card-welcome', class: 'card-welcome' }, [words.welcome]);
-        // In place of the welcome while records that could not be read show no one.
-        this.unread = element('p', { id: 'card-unread', class: 'card-welcome', hidden: true }, [text('nothingRead')]);
-        /** @type {Map<string, HTMLButtonElement>} */
-        this.cells = new Map();
-        const head = element('tr', {}, [element('td'), ...words.orders.map((text) => element('th', { scope: 'col' }, [text]))]);
-        const rows = [1, 2, 3, 4, 5, 6, 7, 8, 9, 0].map((row) => element('tr', {}, [
-            element('th', { scope: 'row' }, [words.rows[row === 0 ? 9 : row - 1] ?? '']),
-            ...Orders.map((order) => {
-                if (row === 0 && order !== 'ascending') return element('td');
-                const id = words.cellIds[row === 0 ? 27 : (row - 1) * 3 + Orders.indexOf(order)] ?? '';
-                const cell = /** @type {HTMLButtonElement} */ (element('button', { id, type: 'button', class: 'card-cell' }));
-                cell.addEventListener('click', () => handlers.openCheck(id));
-                this.cells.set(id, cell);
-                return element('td', {}, [cell]);
-            }),
-        ]));
-        this.grid = element('table', { class: 'card-grid' }, [element('thead', {}, [head]), element('tbody', {}, rows)]);
+        this.welcome = element('p', { id: 'card-welcome', class: 'card-welcome', hidden: true });
+        this.unread = element('p', { id: 'card-unread', class: 'card-welcome', hidden: true });
+        /** @type {HTMLButtonElement[]} */
+        this.cells = [];
+        /** @type {HTMLTableCellElement[]} */
+        this.orderHeadings = [0, 1, 2].map(() => element('th', { scope: 'col' }));
+        /** @type {HTMLTableCellElement[]} */
+        this.rowHeadings = [];
+        const rows = [];
+        for (let row = 0; row < 10; ++row) {
+            const heading = element('th', { scope: 'row' });
+            this.rowHeadings.push(heading);
+            const cells = [];
+            for (let order = 0; order < 3; ++order) {
+                if (row === 9 && order > 0) {
+                    cells.push(element('td'));
+                    continue;
+                }
+                const index = row === 9 ? CellCount - 1 : row * 3 + order;
+                const cell = /** @type {HTMLButtonElement} */ (element('button', { type: 'button', class: 'card-cell' }));
+                cell.addEventListener('click', () => this.send((s) => s.CellTapped(cell.id)));
+                this.cells[index] = cell;
+                cells.push(element('td', {}, [cell]));
+            }
+            rows.push(element('tr', {}, [heading, ...cells]));
+        }
+        this.grid = element('table', { class: 'card-grid' }, [
+            element('thead', {}, [element('tr', {}, [element('td'), ...this.orderHeadings])]),
+            element('tbody', {}, rows),
+        ]);
 
         // The 9 × 9 facts, each named with whether it is weak.
         /** @type {HTMLTableCellElement[][]} */
@@ -103,312 +124,285 @@ export class CardView {
         const mapRows = [element('tr', {}, [element('th', { scope: 'col' }, ['\u00d7']),
             ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => element('th', { scope: 'col' }, [fullWidth(n)]))])];
         for (let row = 1; row <= 9; ++row) {
-            const facts = [1, 2, 3, 4, 5, 6, 7, 8, 9].map(() => element('td'));
+            const facts = [1, 2, 3, 4, 5, 6, 7, 8, 9].map((times) => {
+                const fact = element('td');
+                const product = element('span', { 'aria-hidden': 'true' });
+                showText(product, String(row * times));
+                fact.append(product, element('span', { class: 'visually-hidden' }));
+                return fact;
+            });
             this.facts.push(facts);
             mapRows.push(element('tr', {}, [element('th', { scope: 'row' }, [fullWidth(row)]), ...facts]));
         }
-        this.misses = element('table', { id: 'card-misses', class: 'card-misses', 'aria-label': words.weak },
-            [element('tbody', {}, mapRows)]);
+        this.misses = element('table', { id: 'card-misses', class: 'card-misses' }, [element('tbody', {}, mapRows)]);
         this.missesInWords = element('p', { class: 'card-misses-words' });
-        this.practise = button('card-practise-misses', words.practise, { class: 'card-practise' });
+        this.practise = button('card-practise-misses', '', { class: 'card-practise' });
+        this.weakHeading = element('h2', { id: 'card-weak-heading' });
+        this.weakNote = element('p', { class: 'card-note' });
         const weak = element('section', { class: 'card-weak', 'aria-labelledby': 'card-weak-heading' }, [
-            element('h2', { id: 'card-weak-heading' }, [words.weak]),
-            element('p', { class: 'card-note' }, [words.weakNote]),
-            this.misses, this.missesInWords, this.practise,
+            this.weakHeading, this.weakNote, this.misses, this.missesInWords, this.practise,
         ]);
-        this.sheet = element('div', { class: 'card-sheet' }, [this.grid, weak]);
+        this.sheet = element('div', { class: 'card-sheet', hidden: true }, [this.grid, weak]);
 
         // What adults do.
-        /** @type {HTMLInputElement[]} */
+        this.targetsLegend = element('legend');
+        this.targets = element('fieldset', { id: 'card-targets', class: 'card-targets' }, [this.targetsLegend]);
+        /** @type {{ field: HTMLInputElement, text: HTMLSpanElement, seconds: HTMLSpanElement }[]} */
         this.targetFields = [];
-        const targets = element('fieldset', { id: 'card-targets', class: 'card-targets' },
-            [element('legend', {}, [words.targets])]);
-        TargetFields.forEach(([order], i) => {
-            const field = element('input', {
-                id: `card-target-${order}`, type: 'number', min: String(words.targetMinTenths / 10),
-                max: String(words.targetMaxTenths / 10), step: '0.1', inputmode: 'decimal',
-            });
-            this.targetFields.push(field);
-            const text = i < 3 ? words.orders[i] ?? '' : words.rows[9] ?? '';
-            targets.append(element('label', { class: 'card-target' }, [text, field, words.seconds]));
-            field.addEventListener('change', () => this.targetsEdited());
-        });
-        this.exportAll = checkbox('card-export-all', words.exportAll);
-        this.exportButton = button('card-export', words.export);
-        this.importInput = element('input', {
-            id: 'card-import', type: 'file', accept: '.json,application/json', class: 'visually-hidden',
-        });
-        const importButton = element('label', { class: 'card-file-button' },
-            [this.importInput, element('span', {}, [words.import])]);
-        this.print = button('card-print', words.print);
-        const listWords = card.HistoryWords();
-        this.historyOpen = button('card-history-open', listWords.open);
-        const adults = element('section', { class: 'card-adults', 'aria-label': words.adults }, [
-            targets,
+        for (const [i, order] of ['ascending', 'descending', 'shuffled', 'all'].entries()) {
+            const field = element('input', { id: `card-target-${order}`, type: 'number', step: '0.1', inputmode: 'decimal' });
+            const text = element('span');
+            const seconds = element('span');
+            this.targetFields.push({ field, text, seconds });
+            this.targets.append(element('label', { class: 'card-target' }, [text, field, seconds]));
+            field.addEventListener('change', () => this.send((s) => s.TargetEdited(i, field.valueAsNumber)));
+        }
+        this.exportAll = checkbox('card-export-all', '');
+        this.exportAllText = /** @type {HTMLSpanElement} */ (this.exportAll.label.querySelector('span'));
+        this.exportButton = button('card-export', '');
+        this.importInput = element('input', { id: 'card-import', type: 'file', accept: '.json,application/json', class: 'visually-hidden' });
+        this.importText = element('span');
+        const importButton = element('label', { class: 'card-file-button' }, [this.importInput, this.importText]);
+        this.print = button('card-print', '');
+        this.historyOpen = button('card-history-open', '');
+        this.adults = element('section', { class: 'card-adults' }, [
+            this.targets,
             element('div', { class: 'card-files' }, [this.exportAll.label, this.exportButton, importButton, this.historyOpen, this.print]),
         ]);
 
-        // Fixed in view whatever the screen's size: an error is read out at once (alert), a
-        // success politely (status).
+        // Fixed in view whatever the screen's size (card.css); an error is read out at once.
         this.message = element('p', { id: 'card-message', class: 'card-message', role: 'status' });
 
-        // Shown only while the records are only shown: why, and beside damaged records the ways
-        // to start afresh.
+        // Records the card only shows: why, and beside damaged ones the ways to start afresh.
         this.recordsNote = element('p', { id: 'card-records-note', class: 'card-records-note', role: 'alert' });
-        this.freshInput = element('input', {
-            id: 'card-fresh-file', type: 'file', accept: '.json,application/json', class: 'visually-hidden',
-        });
-        this.freshFile = element('label', { class: 'card-file-button' }, [this.freshInput, element('span', {}, [text('freshFromFile')])]);
-        this.freshEmpty = button('card-fresh-empty', text('freshEmpty'));
+        this.freshInput = element('input', { id: 'card-fresh-file', type: 'file', accept: '.json,application/json', class: 'visually-hidden' });
+        this.freshFileText = element('span');
+        this.freshFile = element('label', { class: 'card-file-button' }, [this.freshInput, this.freshFileText]);
+        this.freshEmpty = button('card-fresh-empty', '');
         this.fresh = element('div', { class: 'card-files' }, [this.freshFile, this.freshEmpty]);
         this.records = element('section', { id: 'card-records', class: 'card-records', hidden: true, 'aria-labelledby': 'card-records-note' },
             [this.recordsNote, this.fresh]);
-        this.freshYes = button('card-fresh-yes', text('freshYes'));
-        const freshNo = button('card-fresh-no', text('freshNo'));
-        this.freshDialog = element('dialog', { id: 'card-fresh-confirm', class: 'card-dialog', 'aria-labelledby': 'card-fresh-question' },
-            [element('p', { id: 'card-fresh-question' }, [text('freshQuestion')]), element('div', { class: 'card-row' }, [this.freshYes, freshNo])]);
-        this.text = text;
 
-        // Removing a child asks first, saying what will be lost.
-        this.question = element('p', { id: 'child-remove-question' });
-        this.confirmRemove = button('child-remove-yes', words.removeYes);
-        const keep = button('child-remove-no', words.no);
-        this.dialog = element('dialog', { id: 'child-remove-confirm', class: 'card-dialog', 'aria-labelledby': 'child-remove-question' },
-            [this.question, element('div', { class: 'card-row' }, [this.confirmRemove, keep])]);
-        // Renaming asks first too, saying both names.
-        this.renameQuestion = element('p', { id: 'child-rename-question' });
-        this.confirmRename = button('child-rename-yes', words.renameYes);
-        const keepName = button('child-rename-no', words.no);
-        this.renameDialog = element('dialog', { id: 'child-rename-confirm', class: 'card-dialog', 'aria-labelledby': 'child-rename-question' },
-            [this.renameQuestion, element('div', { class: 'card-row' }, [this.confirmRename, keepName])]);
-        /** @type {{ id: string, name: string } | null} */
-        this.renaming = null;
+        // The questions asked before a change that loses something, each in a dialog of its own.
+        /** @type {Map<QuestionName, { dialog: HTMLDialogElement, text: HTMLElement, line: HTMLElement | null, yes: HTMLButtonElement, no: HTMLButtonElement }>} */
+        this.questions = new Map();
+        /**
+         * @param {QuestionName} asked
+         * @param {string} id
+         * @param {string} textId
+         * @param {string} yesId
+         * @param {string} noId
+         * @param {string} [lineId]
+         */
+        const question = (asked, id, textId, yesId, noId, lineId) => {
+            const text = element('p', { id: textId });
+            const line = lineId ? element('p', { id: lineId, class: 'card-remove-check-line' }) : null;
+            const yes = button(yesId, '');
+            const no = button(noId, '');
+            const dialog = element('dialog', { id, class: 'card-dialog', 'aria-labelledby': lineId ? `${textId} ${lineId}` : textId },
+                [text, ...(line ? [line] : []), element('div', { class: 'card-row' }, [yes, no])]);
+            yes.addEventListener('click', () => this.answer(asked, true));
+            no.addEventListener('click', () => this.answer(asked, false));
+            // Escape, or the dialog closed by the browser: the answer is no.
+            dialog.addEventListener('close', () => this.answer(asked, false));
+            this.questions.set(asked, { dialog, text, line, yes, no });
+            return dialog;
+        };
+        const dialogs = [
+            question('removeChild', 'child-remove-confirm', 'child-remove-question', 'child-remove-yes', 'child-remove-no'),
+            question('renameChild', 'child-rename-confirm', 'child-rename-question', 'child-rename-yes', 'child-rename-no'),
+            question('freshEmpty', 'card-fresh-confirm', 'card-fresh-question', 'card-fresh-yes', 'card-fresh-no'),
+        ];
 
-        // A cell's checks, newest first, each with its button to take it back, which asks first.
+        // A cell's checks, newest first, each with its button to take it back.
         this.historyCell = element('select', { id: 'card-history-cell' });
-        /** @type {Map<string, string>} */
-        this.historyTitles = new Map();
-        for (const choice of card.HistoryChoices()) {
-            this.historyCell.append(element('option', { value: choice.id }, [choice.text]));
-            this.historyTitles.set(choice.id, choice.title);
-        }
+        this.historyChoiceLabel = element('span');
         this.historyTitle = element('h2', { id: 'card-history-title' });
         this.historyList = element('ol', { id: 'card-history-list', class: 'card-history-list' });
-        this.historyEmpty = element('p', { id: 'card-history-empty', hidden: true }, [listWords.empty]);
-        const historyClose = button('card-history-close', listWords.close);
+        this.historyEmpty = element('p', { id: 'card-history-empty', hidden: true });
+        this.historyClose = button('card-history-close', '');
         this.history = element('dialog', { id: 'card-history', class: 'card-dialog card-history', 'aria-labelledby': 'card-history-title' }, [
-            element('label', { class: 'card-history-choice' }, [element('span', {}, [listWords.choice]), this.historyCell]),
+            element('label', { class: 'card-history-choice' }, [this.historyChoiceLabel, this.historyCell]),
             this.historyTitle, this.historyList, this.historyEmpty,
-            element('div', { class: 'card-row card-history-end' }, [historyClose]),
+            element('div', { class: 'card-row card-history-end' }, [this.historyClose]),
         ]);
-        this.checkQuestion = element('p', { id: 'card-remove-check-question' }, [listWords.question]);
-        this.checkLine = element('p', { id: 'card-remove-check-line', class: 'card-remove-check-line' });
-        this.confirmCheck = button('card-remove-check-yes', listWords.remove);
-        // No is where the dialog's own focusing puts the focus, in every engine.
-        const keepCheck = button('card-remove-check-no', listWords.keep, { autofocus: true });
-        this.checkDialog = element('dialog', {
-            id: 'card-remove-check-confirm', class: 'card-dialog', 'aria-labelledby': 'card-remove-check-question card-remove-check-line',
-        }, [this.checkQuestion, this.checkLine, element('div', { class: 'card-row' }, [this.confirmCheck, keepCheck])]);
-        /** @type {string} */
-        this.removingCheck = '';
+        const checkQuestion = question('removeCheck', 'card-remove-check-confirm', 'card-remove-check-question',
+            'card-remove-check-yes', 'card-remove-check-no', 'card-remove-check-line');
 
         this.root = element('main', { id: 'card-view', class: 'card-page', hidden: true, 'aria-labelledby': 'card-title' }, [
             element('header', { class: 'card-bar' }, [this.back, this.title]),
             // First below the title: what the adult must know before reading the card.
             this.records,
-            element('div', { class: 'card-body' }, [children, element('section', { class: 'card-main', 'aria-labelledby': 'card-title' }, [this.welcome, this.unread, this.sheet])]),
-            adults, this.message, this.dialog, this.renameDialog, this.freshDialog, this.history, this.checkDialog,
+            element('div', { class: 'card-body' }, [children,
+                element('section', { class: 'card-main', 'aria-labelledby': 'card-title' }, [this.welcome, this.unread, this.sheet])]),
+            this.adults, this.message, ...dialogs, this.history, checkQuestion,
         ]);
 
         this.back.addEventListener('click', () => handlers.leave());
-        this.add.addEventListener('click', () => this.addChild());
-        this.name.addEventListener('keydown', (event) => {
-            if (event.key === 'Enter' && !event.isComposing) {
-                event.preventDefault();
-                this.addChild();
-            }
-        });
-        this.rename.addEventListener('click', () => this.renameChild());
-        this.remove.addEventListener('click', () => this.askRemoval());
-        this.confirmRemove.addEventListener('click', () => this.dialog.close('remove'));
-        keep.addEventListener('click', () => this.dialog.close(''));
-        this.dialog.addEventListener('close', () => this.removalAnswered());
-        this.confirmRename.addEventListener('click', () => this.renameDialog.close('rename'));
-        keepName.addEventListener('click', () => this.renameDialog.close(''));
-        this.renameDialog.addEventListener('close', () => this.renameAnswered());
-        this.practise.addEventListener('click', () => handlers.practise());
-        this.exportButton.addEventListener('click', () => this.exportFile());
-        this.importInput.addEventListener('change', () => this.importFile());
+        this.name.addEventListener('input', () => this.send((s) => s.NameTyped(this.name.value)));
+        this.add.addEventListener('click', () => this.send((s) => s.AddTapped()));
+        this.rename.addEventListener('click', () => this.send((s) => s.RenameTapped()));
+        this.remove.addEventListener('click', () => this.send((s) => s.RemoveTapped()));
+        this.practise.addEventListener('click', () => this.send((s) => s.PractiseTapped()));
+        this.exportAll.input.addEventListener('change', () => this.send((s) => s.ExportAllToggled(this.exportAll.input.checked)));
+        this.exportButton.addEventListener('click', () => this.send((s) => s.ExportTapped()));
+        this.importInput.addEventListener('change', () => void this.importFile());
         this.print.addEventListener('click', () => window.print());
-        this.historyOpen.addEventListener('click', () => this.openHistory());
-        this.historyCell.addEventListener('change', () => this.renderHistory());
-        historyClose.addEventListener('click', () => this.history.close());
+        this.historyOpen.addEventListener('click', () => this.send((s) => s.HistoryTapped()));
+        this.historyCell.addEventListener('change', () => this.send((s) => s.HistoryChosen(this.historyCell.selectedIndex)));
+        this.historyClose.addEventListener('click', () => this.send((s) => s.HistoryClosed()));
         this.history.addEventListener('close', () => {
-            if (!this.root.hidden) this.historyOpen.focus();
+            if (this.view?.history.open) this.send((s) => s.HistoryClosed());
         });
-        this.confirmCheck.addEventListener('click', () => this.checkDialog.close('remove'));
-        keepCheck.addEventListener('click', () => this.checkDialog.close(''));
-        this.checkDialog.addEventListener('close', () => this.checkRemovalAnswered());
-        this.freshInput.addEventListener('change', () => this.freshFromFile());
-        this.freshEmpty.addEventListener('click', () => {
-            if (this.freshDialog.open) return;
-            this.freshDialog.returnValue = '';
-            this.freshDialog.showModal();
-            // No first: a slip of Enter keeps the card as it is.
-            freshNo.focus();
+        this.freshInput.addEventListener('change', () => void this.freshFromFile());
+        this.freshEmpty.addEventListener('click', () => this.send((s) => s.FreshEmptyTapped()));
+        this.root.addEventListener('focusin', (event) => {
+            const target = /** @type {Element} */ (event.target);
+            const id = target.closest('#child-list') ? 'child-list' : target.id;
+            if (id) this.screen.Focused(id);
         });
-        this.freshYes.addEventListener('click', () => this.freshDialog.close('start'));
-        freshNo.addEventListener('click', () => this.freshDialog.close(''));
-        this.freshDialog.addEventListener('close', () => {
-            if (this.freshDialog.returnValue === 'start') void this.handlers.startAfresh(new Uint8Array());
-            else this.freshEmpty.focus();
+        this.root.addEventListener('keydown', (event) => {
+            if (event.isComposing || event.ctrlKey || event.altKey || event.metaKey) return;
+            // The dialogs take their own keys: Escape closes them, which answers no.
+            if (/** @type {Element} */ (event.target).closest('dialog')) return;
+            if (!this.screen.Key(event.key)) return;
+            event.preventDefault();
+            this.draw();
         });
-        /** @type {string} */
-        this.removing = '';
+    }
+
+    /**
+     * One event for the screen, then the view drawn again.
+     * @param {(screen: CardScreen) => void} event
+     */
+    send(event) {
+        event(this.screen);
+        this.draw();
+    }
+
+    /**
+     * A question's answer; an answer to a question no longer asked (the dialog closed after it
+     * was answered) is none.
+     * @param {QuestionName} asked
+     * @param {boolean} yes
+     */
+    answer(asked, yes) {
+        if (this.view?.question.asked !== asked) return;
+        this.send((s) => s.Answered(yes));
     }
 
     focus() {
         this.back.focus({ preventScroll: true });
     }
 
-    /**
-     * A message, in view wherever it is said: an error is an alert, a success a status.
-     * @param {string} text
-     * @param {boolean} [error]
-     */
-    say(text, error = true) {
-        const role = error ? 'alert' : 'status';
-        if (this.message.getAttribute('role') !== role) this.message.setAttribute('role', role);
-        this.message.classList.toggle('error', error);
-        showText(this.message, text);
-    }
-
-    /**
-     * The focus on the cell a save changed, so that Enter and Space stay on the card.
-     * @param {string} id
-     */
-    focusCell(id) {
-        const cell = this.cells.get(id);
-        if (cell && !cell.disabled) cell.focus();
-        else this.focus();
-    }
-
-    /**
-     * The records could not be opened: said, and nothing offered that would change them.
-     * @param {string} text
-     */
-    disable(text) {
-        this.disabled = true;
-        this.say(text);
-        for (const control of this.root.querySelectorAll('input, button')) {
-            if (control !== this.back) /** @type {HTMLInputElement | HTMLButtonElement} */ (control).disabled = true;
+    // The view as the screen has it now, drawn.
+    draw() {
+        const view = this.screen.View();
+        this.view = view;
+        this.drawBar(view);
+        this.drawChildren(view);
+        this.drawRecords(view);
+        show(this.welcome, view.welcome.shown);
+        if (view.welcome.shown) showText(this.welcome, view.welcome.text);
+        show(this.unread, view.unread.shown);
+        if (view.unread.shown) showText(this.unread, view.unread.text);
+        show(this.sheet, view.page === 'card');
+        if (this.changed('headings', view.orderHeadings, view.rowHeadings)) {
+            this.orderHeadings.forEach((heading, i) => showText(heading, view.orderHeadings[i] ?? ''));
+            this.rowHeadings.forEach((heading, i) => showText(heading, view.rowHeadings[i] ?? ''));
         }
+        view.cells.forEach((cell, i) => this.drawCell(cell, i));
+        this.drawMisses(view);
+        this.drawAdults(view);
+        this.drawMessage(view);
+        this.drawQuestion(view);
+        this.drawHistory(view);
+        this.drawExport(view);
+        this.moveFocus(view);
+        this.handlers.drawn();
     }
 
     /**
-     * The records only shown, for why ('damaged': as far as they read, with the ways to start
-     * afresh; 'newer': nothing of them): said, and nothing offered that would change them but
-     * starting afresh; the card's file can still be made of what was read.
-     * @param {'damaged' | 'newer'} why
+     * Whether a part shows something else than when it was last drawn.
+     * @param {string} part
+     * @param {unknown[]} shown
      */
-    onlyShow(why) {
-        this.showingOnly = why;
-        showText(this.recordsNote, this.text(why));
-        this.fresh.hidden = why !== 'damaged';
-        this.freshInput.disabled = why !== 'damaged';
-        this.freshEmpty.disabled = why !== 'damaged';
-        this.records.hidden = false;
-        this.render();
+    changed(part, ...shown) {
+        const key = JSON.stringify(shown);
+        if (this.drawnParts.get(part) === key) return false;
+        this.drawnParts.set(part, key);
+        return true;
     }
 
-    // Records kept again, after starting afresh.
-    keepsAgain() {
-        this.showingOnly = '';
-        this.records.hidden = true;
-        this.unread.hidden = true;
-        for (const control of this.changing()) control.disabled = false;
-    }
-
-    // Every control that changes the records.
-    changing() {
-        return /** @type {(HTMLInputElement | HTMLButtonElement)[]} */ ([this.name, this.add, this.rename, this.remove, this.importInput,
-            this.practise, this.historyOpen, ...this.targetFields, ...this.cells.values()]);
-    }
-
-    render() {
-        if (this.disabled) return;
-        if (this.showingOnly === 'newer') {
-            this.welcome.hidden = true;
-            this.sheet.hidden = true;
-            this.unread.hidden = false;
-            for (const control of [...this.changing(), this.exportButton, this.print]) control.disabled = true;
-            return;
-        }
-        const view = this.card.View();
-        this.renderChildren(view);
-        const chosen = view.chosen !== '';
-        showText(this.title, view.title);
-        this.rename.disabled = !chosen;
-        this.remove.disabled = !chosen;
-        this.exportButton.disabled = view.children.length === 0;
-        this.print.disabled = !chosen;
-        this.historyOpen.disabled = !chosen;
-        if (this.history.open) {
-            if (chosen) this.renderHistory();
-            else this.history.close();
-        }
-        this.welcome.hidden = !view.welcome;
-        this.sheet.hidden = !chosen;
-        for (const cell of view.cells) this.renderCell(cell);
-        this.renderMisses(view);
-        TargetFields.forEach(([, key], i) => {
-            const field = this.targetFields[i];
-            const shown = (view.targets[key] / 10).toFixed(1);
-            if (field !== document.activeElement && field.value !== shown) field.value = shown;
-        });
-        if (this.showingOnly) {
-            for (const control of this.changing()) control.disabled = true;
-            // Never the welcome of an empty card: the records may hold children still.
-            this.welcome.hidden = true;
-            this.unread.hidden = chosen;
+    /** @param {ScreenView} view */
+    drawBar(view) {
+        showText(this.back, view.back.text);
+        showText(this.title, view.title.text);
+        showText(this.childrenHeading, view.childrenHeading.text);
+        attribute(this.list, 'aria-label', view.childList.name);
+        attribute(this.name, 'aria-label', view.name.name);
+        attribute(this.name, 'placeholder', view.name.tip);
+        if (this.name.value !== view.name.text) this.name.value = view.name.text;
+        enable(this.name, view.name);
+        for (const [target, control] of /** @type {const} */ ([[this.add, view.add], [this.rename, view.rename], [this.remove, view.remove]])) {
+            showText(target, control.text);
+            enable(target, control);
         }
     }
 
-    /** @param {CardState} view */
-    renderChildren(view) {
-        const names = JSON.stringify(view.children);
-        if (names !== this.childNames) {
-            this.childNames = names;
-            this.list.replaceChildren(...view.children.map(({ id, name }) => {
+    /** @param {ScreenView} view */
+    drawChildren(view) {
+        if (this.changed('children', view.children.map(({ id, name }) => [id, name]), view.childList.enabled)) {
+            this.list.replaceChildren(...view.children.map(({ id, name }, index) => {
                 const input = element('input', { type: 'radio', name: 'card-child', value: id });
+                input.disabled = !view.childList.enabled;
                 input.addEventListener('change', () => {
-                    if (input.checked) this.handlers.choose(id).then(() => this.render());
+                    if (input.checked) this.send((s) => s.ChildChosen(index));
                 });
-                return element('label', { class: 'child-item' }, [input, element('span', {}, [name])]);
+                const text = element('span');
+                showText(text, name);
+                return element('label', { class: 'child-item' }, [input, text]);
             }));
         }
-        for (const input of this.list.querySelectorAll('input')) {
-            const chosen = input.value === view.chosen;
-            if (input.checked !== chosen) input.checked = chosen;
-        }
+        view.children.forEach((child, i) => {
+            const input = /** @type {HTMLInputElement | undefined} */ (this.list.children[i]?.querySelector('input'));
+            if (input && input.checked !== child.chosen) input.checked = child.chosen;
+        });
     }
 
-    /** @param {CellView} cell */
-    renderCell(cell) {
-        const button = this.cells.get(cell.id);
-        if (!button) return;
-        button.classList.toggle('marked', cell.marked);
-        if (button.getAttribute('aria-label') === cell.name && button.title === cell.tip) return;
-        button.setAttribute('aria-label', cell.name);
-        button.title = cell.tip;
-        button.classList.toggle('passed', cell.passed);
+    /** @param {ScreenView} view */
+    drawRecords(view) {
+        show(this.records, view.records.shown);
+        if (view.records.shown) showText(this.recordsNote, view.records.text);
+        show(this.fresh, view.freshFile.shown || view.freshEmpty.shown);
+        show(this.freshFile, view.freshFile.shown);
+        if (this.freshInput.disabled !== !view.freshFile.shown) this.freshInput.disabled = !view.freshFile.shown;
+        showText(this.freshFileText, view.freshFile.text);
+        show(this.freshEmpty, view.freshEmpty.shown);
+        showText(this.freshEmpty, view.freshEmpty.text);
+    }
+
+    /**
+     * @param {CellView} cell
+     * @param {number} index
+     */
+    drawCell(cell, index) {
+        const target = this.cells[index];
+        if (!target) return;
+        if (target.id !== cell.id) target.id = cell.id;
+        enable(target, cell.control);
+        target.classList.toggle('marked', cell.marked);
+        if (!this.changed(`cell ${index}`, cell.passed, cell.first, cell.best, cell.control.name, cell.control.tip)) return;
+        target.setAttribute('aria-label', cell.control.name);
+        target.title = cell.control.tip;
+        target.classList.toggle('passed', cell.passed);
         const first = element('span', { class: 'card-cell-first' });
         // A space ends the first line where a second follows, so that what shows reads as part
         // of the cell's name; at the end of the line it takes no room.
-        showText(first, cell.first + (cell.bestLine ? ' ' : ''));
+        showText(first, cell.first + (cell.best ? ' ' : ''));
         const lines = element('span', { class: 'card-cell-text', 'aria-hidden': 'true' }, [first]);
-        if (cell.bestLine) {
-            const [word, ...time] = cell.bestLine.split('\u3000');
+        if (cell.best) {
+            const [word, ...time] = cell.best.split('\u3000');
             const best = element('span', { class: 'card-cell-best' });
             showText(best, `${word ?? ''}\u3000`);
             const shown = element('span', { class: 'card-cell-time' });
@@ -416,199 +410,208 @@ export class CardView {
             best.append(shown);
             lines.append(best);
         }
-        button.replaceChildren(...(cell.passed ? [stamp(this.drawing)] : []), lines);
+        target.replaceChildren(...(cell.passed ? [stamp(this.drawing)] : []), lines);
     }
 
-    /** @param {CardState} view */
-    renderMisses(view) {
+    /** @param {ScreenView} view */
+    drawMisses(view) {
+        showText(this.weakHeading, view.weakHeading.text);
+        showText(this.weakNote, view.weakNote.text);
+        attribute(this.misses, 'aria-label', view.misses.name);
+        showText(this.missesInWords, view.misses.tip);
+        showText(this.practise, view.practise.text);
+        enable(this.practise, view.practise);
+        if (!this.changed('misses', view.factNames)) return;
         this.facts.forEach((facts, r) => facts.forEach((fact, t) => {
-            const isWeak = view.weak[r]?.[t] ?? false;
             const name = view.factNames[r]?.[t] ?? '';
-            if (fact.getAttribute('aria-label') === name) return;
-            fact.classList.toggle('weak', isWeak);
-            fact.setAttribute('aria-label', name);
-            const product = element('span', { 'aria-hidden': 'true' });
-            showText(product, String((r + 1) * (t + 1)));
-            const said = element('span', { class: 'visually-hidden' });
-            showText(said, name);
-            fact.replaceChildren(product, said);
+            fact.classList.toggle('weak', view.weak[r]?.[t] ?? false);
+            attribute(fact, 'aria-label', name);
+            const said = fact.lastElementChild;
+            if (said) showText(said, name);
         }));
-        showText(this.missesInWords, view.missesText);
-        this.practise.disabled = view.weakCount === 0;
     }
 
-    addChild() {
-        this.handlers.apply(() => this.card.AddChild(this.name.value)).then((kept) => {
-            if (kept) this.name.value = '';
+    /** @param {ScreenView} view */
+    drawAdults(view) {
+        attribute(this.adults, 'aria-label', view.adults.name);
+        showText(this.targetsLegend, view.targetsLegend.text);
+        view.targets.forEach((target, i) => {
+            const drawn = this.targetFields[i];
+            if (!drawn) return;
+            const { field, text, seconds } = drawn;
+            showText(text, target.text);
+            showText(seconds, view.seconds);
+            attribute(field, 'min', String(view.minTargetTenths / 10));
+            attribute(field, 'max', String(view.maxTargetTenths / 10));
+            enable(field, target);
+            const shown = (target.tenths / 10).toFixed(1);
+            // Not under the adult's typing: a value refused is shown as kept once the field is left.
+            if (field.value !== shown && field !== document.activeElement) field.value = shown;
         });
+        showText(this.exportAllText, view.exportAll.text);
+        enable(this.exportAll.input, view.exportAll);
+        if (this.exportAll.input.checked !== view.exportAllOn) this.exportAll.input.checked = view.exportAllOn;
+        showText(this.exportButton, view.exportFile.text);
+        enable(this.exportButton, view.exportFile);
+        showText(this.importText, view.import.text);
+        enable(this.importInput, view.import);
+        showText(this.print, view.print.text);
+        enable(this.print, view.print);
+        showText(this.historyOpen, view.historyOpen.text);
+        enable(this.historyOpen, view.historyOpen);
     }
 
-    // Asked first, like removing; a name that cannot be one is refused before anything is asked.
-    renameChild() {
-        const chosen = this.card.View().chosen;
-        if (!chosen || this.renameDialog.open) return;
-        const question = this.card.RenameQuestion(chosen, this.name.value);
-        if (question.refusal) {
-            this.say(question.refusal);
+    /** @param {ScreenView} view */
+    drawMessage(view) {
+        const role = view.messageIsError ? 'alert' : 'status';
+        attribute(this.message, 'role', role);
+        this.message.classList.toggle('error', view.messageIsError);
+        if (view.messageSerial !== this.messageSerial) {
+            this.messageSerial = view.messageSerial;
+            // The same words said again are a new message, read out again.
+            this.message.replaceChildren();
+        }
+        showText(this.message, view.message.shown ? view.message.text : '');
+    }
+
+    /** @param {ScreenView} view */
+    drawQuestion(view) {
+        const { asked } = view.question;
+        for (const [name, { dialog, text, line, yes, no }] of this.questions) {
+            if (name !== asked) {
+                if (dialog.open) dialog.close();
+                continue;
+            }
+            const [first = '', ...rest] = view.question.text.split('\n');
+            showText(text, line ? first : view.question.text);
+            if (line) showText(line, rest.join('\n'));
+            showText(yes, view.question.yes);
+            showText(no, view.question.no);
+            if (!dialog.open && !this.root.hidden) dialog.showModal();
+        }
+    }
+
+    /** @param {ScreenView} view */
+    drawHistory(view) {
+        const { history } = view;
+        if (!history.open) {
+            if (this.history.open) this.history.close();
             return;
         }
-        this.renaming = { id: chosen, name: this.name.value };
-        showText(this.renameQuestion, question.text);
-        this.renameDialog.returnValue = '';
-        this.renameDialog.showModal();
-        /** @type {HTMLElement} */ (this.renameDialog.querySelector('#child-rename-no')).focus();
+        showText(this.historyChoiceLabel, history.choiceLabel);
+        showText(this.historyClose, history.close.text);
+        if (this.changed('history choices', history.choices)) {
+            this.historyCell.replaceChildren(...history.choices.map((choice) => element('option', { value: choice.id }, [choice.text])));
+        }
+        if (this.historyCell.selectedIndex !== history.choice) this.historyCell.selectedIndex = history.choice;
+        showText(this.historyTitle, history.title);
+        showText(this.historyEmpty, history.empty);
+        if (this.changed('history entries', history.entries)) {
+            this.historyList.replaceChildren(...history.entries.map((entry, i) => {
+                const line = element('span', { id: `card-history-entry-${i + 1}`, class: 'card-history-line' });
+                showText(line, entry.line);
+                const remove = button(entry.removeId, '', { class: 'card-remove-check', 'aria-label': entry.remove.name });
+                showText(remove, entry.remove.text);
+                remove.disabled = !entry.remove.enabled;
+                remove.addEventListener('click', () => this.send((s) => s.RemoveCheckTapped(i)));
+                return element('li', {}, [line, remove]);
+            }));
+        }
+        show(this.historyList, history.entries.length > 0);
+        show(this.historyEmpty, history.entries.length === 0);
+        if (!this.history.open && !this.root.hidden) this.history.showModal();
     }
 
-    renameAnswered() {
-        const renaming = this.renaming;
-        this.renaming = null;
-        if (this.renameDialog.returnValue !== 'rename' || !renaming) {
-            this.rename.focus();
+    // A file the screen asked to write: downloaded, as the desktop saves it.
+    /** @param {ScreenView} view */
+    drawExport(view) {
+        if (view.exportSerial === this.exportSerial) return;
+        this.exportSerial = view.exportSerial;
+        try {
+            const url = URL.createObjectURL(new Blob([this.screen.ExportText()], { type: 'application/json' }));
+            const link = element('a', { href: url, download: view.exportName, hidden: true });
+            document.body.append(link);
+            link.click();
+            link.remove();
+            // The download has taken the file by the time the page next idles.
+            setTimeout(() => URL.revokeObjectURL(url), 60000);
+        } catch {
+            queueMicrotask(() => this.send((s) => s.ExportNotWritten()));
             return;
         }
-        this.handlers.apply(() => this.card.RenameChild(renaming.id, renaming.name)).then((kept) => {
-            if (kept) this.name.value = '';
-            this.rename.focus();
-        });
-    }
-
-    // Removing a child loses every check kept for it, so the question says what will go.
-    askRemoval() {
-        const chosen = this.card.View().chosen;
-        if (!chosen || this.dialog.open) return;
-        this.removing = chosen;
-        showText(this.question, this.card.RemovalWarning(chosen));
-        this.dialog.returnValue = '';
-        this.dialog.showModal();
-        // No is where the focus starts: a slip of Enter keeps the child.
-        /** @type {HTMLElement} */ (this.dialog.querySelector('#child-remove-no')).focus();
-    }
-
-    removalAnswered() {
-        const id = this.removing;
-        this.removing = '';
-        if (this.dialog.returnValue === 'remove' && id) this.handlers.apply(() => this.card.RemoveChild(id));
-        else this.remove.focus();
-    }
-
-    openHistory() {
-        if (!this.card.View().chosen || this.history.open) return;
-        this.historyCell.value = this.card.HistoryStart();
-        this.renderHistory();
-        this.history.showModal();
-        this.historyCell.focus();
-    }
-
-    renderHistory() {
-        const cellId = this.historyCell.value;
-        showText(this.historyTitle, this.historyTitles.get(cellId) ?? '');
-        const said = this.card.HistoryWords();
-        const entries = this.card.History(cellId, (ms) => {
-            const at = new Date(ms);
-            return at.getHours() * 60 + at.getMinutes();
-        });
-        this.historyList.replaceChildren(...entries.map((entry, i) => {
-            const n = i + 1;
-            const line = element('span', { id: `card-history-entry-${n}`, class: 'card-history-line' }, inWords(entry.line));
-            const remove = button(`card-remove-check-${n}`, said.remove, {
-                class: 'card-remove-check', 'aria-label': `${said.remove}\u3000${entry.line}`,
-            });
-            remove.addEventListener('click', () => this.askCheckRemoval(entry.id, entry.line));
-            return element('li', {}, [line, remove]);
-        }));
-        this.historyList.hidden = entries.length === 0;
-        this.historyEmpty.hidden = entries.length !== 0;
+        queueMicrotask(() => this.send((s) => s.Exported(view.exportName)));
     }
 
     /**
-     * Like removing a child: the question names the check, and no has the focus.
-     * @param {string} id
-     * @param {string} line
+     * The focus where the screen put it, once the card is in reach (not while a check covers it).
+     * @param {ScreenView} view
      */
-    askCheckRemoval(id, line) {
-        if (this.checkDialog.open) return;
-        this.removingCheck = id;
-        this.checkLine.replaceChildren(...inWords(line));
-        this.checkDialog.returnValue = '';
-        this.checkDialog.showModal();
-        /** @type {HTMLElement} */ (this.checkDialog.querySelector('#card-remove-check-no')).focus();
+    moveFocus(view) {
+        if (view.focusSerial === this.focusSerial || this.root.hidden || this.root.inert) return;
+        this.focusSerial = view.focusSerial;
+        this.focusOn(view.focus);
     }
 
-    checkRemovalAnswered() {
-        const id = this.removingCheck;
-        this.removingCheck = '';
-        if (this.checkDialog.returnValue !== 'remove' || !id) return;
-        this.handlers.apply(() => this.card.RemoveCheck(id)).then(() => {
-            if (!this.history.open) return;
-            this.renderHistory();
-            this.historyCell.focus();
-        });
-    }
-
-    targetsEdited() {
-        /** @type {Targets} */
-        const targets = { ...this.card.View().targets };
-        const before = JSON.stringify(targets);
-        TargetFields.forEach(([, key], i) => {
-            const seconds = this.targetFields[i].valueAsNumber;
-            targets[key] = Number.isFinite(seconds) ? Math.round(seconds * 10) : 0;
-        });
-        if (JSON.stringify(targets) === before) {
-            this.render();
-            return;
+    /** @param {string} id */
+    focusOn(id) {
+        /** @type {HTMLElement | null} */
+        let target;
+        if (id === 'card-question-no') {
+            const asked = this.view?.question.asked;
+            target = asked ? this.questions.get(asked)?.no ?? null : null;
+        } else if (id === 'child-list') {
+            target = this.list.querySelector('input:checked') ?? this.list.querySelector('input');
+        } else {
+            target = this.root.querySelector(`#${CSS.escape(id)}`);
         }
-        this.handlers.apply(() => this.card.SetTargets(targets)).then(() => this.render());
+        if (target && !(/** @type {HTMLButtonElement} */ (target).disabled) && target.offsetParent !== null) target.focus();
+        else this.focus();
     }
 
-    // The chosen child's file, or everyone's, downloaded as the desktop saves it.
-    exportFile() {
-        const view = this.card.View();
-        const everyone = this.exportAll.input.checked || !view.chosen;
-        const file = this.card.Export(everyone ? '' : view.chosen);
-        if (file.refusal) {
-            this.say(file.refusal);
-            return;
+    // The screen's focus again, as after coming back from the check.
+    refocus() {
+        if (this.view) {
+            this.focusSerial = this.view.focusSerial;
+            this.focusOn(this.view.focus);
         }
-        const url = URL.createObjectURL(new Blob([file.text], { type: 'application/json' }));
-        const link = element('a', { href: url, download: file.fileName, hidden: true });
-        document.body.append(link);
-        link.click();
-        link.remove();
-        // The download has taken the file by the time the page next idles.
-        setTimeout(() => URL.revokeObjectURL(url), 60000);
-        this.say(file.said, false);
     }
 
     /**
-     * The file chosen in `input`, or null when none was or it could not be read (said). Only as
-     * much of it as the reader takes, and a byte more: a huge file is refused without being read
-     * whole. The core checks the rest before anything is merged.
+     * The file chosen in `input`, or null when none was, it is too large (said before it is read)
+     * or it could not be read (said). Only as much of it as the screen takes, and a byte more.
      * @param {HTMLInputElement} input
      * @returns {Promise<Uint8Array | null>}
      */
     async readChosen(input) {
         const file = input.files?.[0];
         input.value = '';
-        if (!file) return null;
+        if (!file || !this.view) return null;
+        const cap = this.view.importCap;
         try {
-            return new Uint8Array(await file.slice(0, this.card.MaxFileBytes() + 1).arrayBuffer());
+            return new Uint8Array(await file.slice(0, cap + 1).arrayBuffer());
         } catch {
-            this.say(this.words.notRead);
+            this.send((s) => s.ImportNotRead());
             return null;
         }
+    }
+
+    async importFile() {
+        const file = this.importInput.files?.[0];
+        if (!file) return;
+        if (!this.screen.ImportSize(file.size)) {
+            this.importInput.value = '';
+            this.draw();
+            return;
+        }
+        this.send((s) => s.ImportStarted());
+        const bytes = await this.readChosen(this.importInput);
+        if (bytes) this.send((s) => s.ImportBytes(bytes));
     }
 
     // A card file for new records beside damaged ones, read as an import is.
     async freshFromFile() {
         const bytes = await this.readChosen(this.freshInput);
-        if (!bytes) return;
         // An empty file is no card file, not a wish for empty records.
-        await this.handlers.startAfresh(bytes.length > 0 ? bytes : new TextEncoder().encode(' '));
-    }
-
-    async importFile() {
-        const bytes = await this.readChosen(this.importInput);
-        if (!bytes) return;
-        await this.handlers.apply(() => this.card.Import(bytes));
+        if (bytes) this.handlers.startAfresh(bytes.length > 0 ? bytes : new TextEncoder().encode(' '));
     }
 }
