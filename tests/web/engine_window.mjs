@@ -198,3 +198,38 @@ export function assertRhythm(t, engine, steps, interval) {
     }
     assert.ok(longest <= interval + Lateness[engine], `a step came ${(longest - interval).toFixed(1)} ms late`);
 }
+
+// A click on the element, scrolled into view first as a user would scroll to it. WebKitGTK
+// scrolls smoothly, to a control that took the focus too: the click waits until the element's
+// centre stands still, inside the screen, for three frames. A tab behind another draws no frames
+// and scrolls at once.
+export async function clickOn(browser, selector) {
+    await browser.evaluate((selector) => new Promise((resolve) => {
+        const element = document.querySelector(selector);
+        if (!element) {
+            resolve(false);
+            return;
+        }
+        // A tab behind another draws no frames (and scrolls at once).
+        if (document.hidden) {
+            element.scrollIntoView({ block: 'nearest', behavior: 'instant' });
+            resolve(true);
+            return;
+        }
+        let last = '';
+        let still = 0;
+        const frame = () => {
+            const r = element.getBoundingClientRect();
+            const [x, y] = [r.left + r.width / 2, r.top + r.height / 2];
+            const inside = y >= 0 && y < innerHeight && x >= 0 && x < innerWidth;
+            if (!inside) element.scrollIntoView({ block: 'nearest', behavior: 'instant' });
+            const now = `${r.left},${r.top}`;
+            still = inside && now === last ? still + 1 : 0;
+            last = now;
+            if (still >= 3) resolve(true);
+            else requestAnimationFrame(frame);
+        };
+        frame();
+    }), selector);
+    await browser.click(selector);
+}

@@ -17,7 +17,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { enginesToTest, Unsupported } from './engines.mjs';
-import { engineSession, openWindow, Bounded, labels } from './engine_window.mjs';
+import { engineSession, openWindow, Bounded, labels, clickOn } from './engine_window.mjs';
 import { violations, moreContrastRules } from './a11y_states.mjs';
 import { FullWidth } from './facts.mjs';
 import { hostileCardFiles } from './support.mjs';
@@ -68,34 +68,6 @@ function fullestCardFile(name, now) {
     check('all', 'ascending', '2026-12-21', 90000, all, all);
     return JSON.stringify({ format: 'kuku-card', version: 2, removedChildren: [],
         children: [{ id: hex(0xf00d), name, named: start, removedChecks: [], checks }] });
-}
-
-// A click on the element, scrolled into view first as a user would scroll to it. WebKitGTK
-// scrolls smoothly, to a field that took the focus too: the click waits until the element's centre
-// stands still, inside the screen, for three frames.
-async function clickOn(browser, selector) {
-    await browser.evaluate((selector) => new Promise((resolve) => {
-        const element = document.querySelector(selector);
-        if (!element) {
-            resolve(false);
-            return;
-        }
-        let last = '';
-        let still = 0;
-        const frame = () => {
-            const r = element.getBoundingClientRect();
-            const [x, y] = [r.left + r.width / 2, r.top + r.height / 2];
-            const inside = y >= 0 && y < innerHeight && x >= 0 && x < innerWidth;
-            if (!inside) element.scrollIntoView({ block: 'nearest', behavior: 'instant' });
-            const now = `${r.left},${r.top}`;
-            still = inside && now === last ? still + 1 : 0;
-            last = now;
-            if (still >= 3) resolve(true);
-            else requestAnimationFrame(frame);
-        };
-        frame();
-    }), selector);
-    await browser.click(selector);
 }
 
 // In the page: whether the element is on the screen.

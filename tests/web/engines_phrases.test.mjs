@@ -7,7 +7,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, Bounded } from './engine_window.mjs';
+import { engineSession, openWindow, Bounded, clickOn } from './engine_window.mjs';
 import { RecitedTenths, step, stopwatchPast } from './check_steps.mjs';
 
 // Words of the card that a line break would cut (the test's own list): the stamp, the save, the
@@ -88,26 +88,6 @@ async function measure(browser, rootId, what) {
     await browser.evaluate(drawPlain, rootId, false);
     assert.ok(width <= plainWidth + 1, `${what}: ${width} px wide, ${plainWidth} px drawn plain`);
     return { lines: starts.length, plain };
-}
-
-// A click on the element once it stands still on the screen (WebKitGTK scrolls smoothly).
-async function clickOn(browser, selector) {
-    await browser.evaluate((selector) => new Promise((resolve) => {
-        const element = document.querySelector(selector);
-        let last = '';
-        let still = 0;
-        const frame = () => {
-            const r = element.getBoundingClientRect();
-            const inside = r.top >= 0 && r.bottom <= innerHeight;
-            if (!inside) element.scrollIntoView({ block: 'center', behavior: 'instant' });
-            still = inside && `${r.left},${r.top}` === last ? still + 1 : 0;
-            last = `${r.left},${r.top}`;
-            if (still >= 3) resolve(true);
-            else requestAnimationFrame(frame);
-        };
-        frame();
-    }), selector);
-    await browser.click(selector);
 }
 
 const waitShown = (browser, id) => browser.waitFor((id) => {
