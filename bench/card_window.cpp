@@ -15,6 +15,7 @@
 
 #include "ui/card_window.h"
 #include "card/card_book.h"
+#include "card/check_screen.h"
 #include "card/check_session.h"
 #include "store/card_store.h"
 #include "ui/appearance.h"
@@ -39,6 +40,11 @@ using namespace kuku::ui;
 using namespace std::chrono;
 
 namespace {
+
+// A little over the time a step must be on the screen before the next tap counts, and over the
+// fastest recitation of a row that is kept.
+constexpr int StepShownMs = int(card::MinStepShown.count()) + 100;
+constexpr int RecitedMs = 9 * int(card::FloorPerFact.count()) + 200;
 
 // The steady clock, writing down what it read while `tapping` is set.
 class TapClock : public Clock {
@@ -244,17 +250,21 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < 12; ++run) {
         Find<QAbstractButton>(card, "card-cell-3-descending")->click();
         QWidget* check = Find<QWidget>(card, "check-view");
+        // Each step is on the screen long enough to count, and the recitation is one a person
+        // could make, so that the check takes every tap (card/check_screen.h).
+        Settle(StepShownMs);
         clock.taps.clear();
         clock.tapping = true;
         Find<QAbstractButton>(*check, "check-start")->click();
         clock.tapping = false;
         const Time start = clock.taps.at(0);
-        Settle(200 + run * 37);
+        Settle(RecitedMs + run * 37);
         clock.taps.clear();
         clock.tapping = true;
         Find<QAbstractButton>(*check, "check-stop")->click();
         clock.tapping = false;
         const Time stop = clock.taps.at(0);
+        Settle(StepShownMs);
         QElapsedTimer timer;
         timer.start();
         Find<QAbstractButton>(*check, "check-save")->click();
@@ -307,7 +317,7 @@ int main(int argc, char* argv[]) {
     // 3. The stopwatch.
     Find<QAbstractButton>(card, "card-cell-8-ascending")->click();
     QWidget* check = Find<QWidget>(card, "check-view");
-    Settle(100);
+    Settle(StepShownMs);
     clock.taps.clear();
     clock.tapping = true;
     Find<QAbstractButton>(*check, "check-start")->click();
