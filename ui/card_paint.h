@@ -1,7 +1,7 @@
 #pragma once
 
-// How the 九九カード looks wherever it is drawn: a cell on the screen and on paper, the はなまる
-// stamp and the 9 × 9 map of にがて (the print-out is ui/card_print.h). Everything shown is worked
+// How the card looks wherever it is drawn: a cell on the screen and on paper, the stamp and the
+// 9 × 9 map of weak facts (the print-out is ui/card_print.h). Everything shown is worked
 // out by the card's core (ViewCard, Misses); these only draw it.
 
 #include "card/card_book.h"
@@ -29,7 +29,7 @@ void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell
 void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& misses,
                   const QFont& font);
 
-// The teacher's red はなまる of a passed cell, on the screen and on paper.
+// The teacher's red stamp of a passed cell, on the screen and on paper.
 void PaintStamp(QPainter& painter, QPointF centre, qreal radius);
 
 } // namespace kuku::ui

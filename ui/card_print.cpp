@@ -10,7 +10,7 @@ namespace kuku::ui {
 namespace {
 
 // Ink that still reads when the printer has only black: the stamp's red prints a mid grey, and a
-// にがて fact is told by its heavy black frame and bold number, not by its shade.
+// weak fact is told by its heavy black frame and bold number, not by its shade.
 const QColor StampRed(0xD7, 0x26, 0x1E);
 const QColor Ink(0x11, 0x11, 0x11);
 const QColor Faint(0x77, 0x77, 0x77);
@@ -21,11 +21,11 @@ const QColor WeakShade(0xFF, 0xD6, 0xCC);
 constexpr qreal Mm = 10;
 constexpr qreal Margin = 15 * Mm;     // on every side of A4
 constexpr qreal Width = 180 * Mm;     // inside the margins
-constexpr qreal LabelWidth = 27 * Mm; // the だん's column
+constexpr qreal LabelWidth = 27 * Mm; // the rows' column
 constexpr qreal RowHeight = 15 * Mm;  // a row of cells
 constexpr qreal GridTop = Margin + 22 * Mm;
 constexpr qreal MapSide = 60 * Mm;     // the 9 × 9 map with its heads
-constexpr qreal WeakWordsGap = 6 * Mm; // between the map and the にがて facts in words
+constexpr qreal WeakWordsGap = 6 * Mm; // between the map and the weak facts in words
 
 QString Text(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -107,7 +107,7 @@ void PaintMap(QPainter& painter, const QRectF& rect, const card::PrintSheet& she
         }
 }
 
-// Beside the map: what marks a にがて fact, how many there are, and then each だん's にがて facts
+// Beside the map: what marks a weak fact, how many there are, and then each row's weak facts
 // on one line, every fact in a slot of its own so that none is split.
 void PaintWeakWords(QPainter& painter, const QRectF& rect, const card::PrintSheet& sheet,
                     const QFont& font) {

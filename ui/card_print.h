@@ -1,7 +1,7 @@
 #pragma once
 
-// The 九九カード's print-out on the desktop: the core's PrintSheet drawn on one A4 page of PDF.
-// What the page says and which facts are にがて come from the sheet; this only lays it out in
+// The card's print-out on the desktop: the core's PrintSheet drawn on one A4 page of PDF.
+// What the page says and which facts are weak come from the sheet; this only lays it out in
 // millimetres.
 
 #include "card/print_sheet.h"

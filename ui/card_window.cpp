@@ -926,7 +926,7 @@ void CardWindow::Print() {
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     const card::ChildId id = chosen->id;
     connect(dialog, &QFileDialog::fileSelected, this, [this, id](const QString& path) {
-        // The child chosen when いんさつ was pressed, whoever is chosen by now.
+        // The child chosen when the print button was pressed, whoever is chosen by now.
         card::CardBook book = screen_->Book();
         book.chosen = id;
         const std::optional<card::PrintSheet> sheet = card::MakePrintSheet(book);

@@ -296,8 +296,8 @@ void CheckWindow::Build() {
     BuildMisses();
 }
 
-// The facts in the order recited, to tick those said wrong: a row's nine in three lines, ぜんぶ's
-// 81 in nine. The list is the session's, made again when ひとりで makes a new one.
+// The facts in the order recited, to tick those said wrong: a row's nine in three lines, all rows'
+// 81 in nine. The list is the session's, made again when the alone switch makes a new one.
 void CheckWindow::BuildMisses() {
     for (QCheckBox* box : missBoxes_)
         delete box;
@@ -517,7 +517,7 @@ void CheckWindow::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
-// Closing the window any way but by saving is やめる: nothing is recorded.
+// Closing the window any way but by saving is quitting (the quit button): nothing is recorded.
 void CheckWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
     if (screen_.View().step != card::CheckStep::Closed)

@@ -1,6 +1,6 @@
 #pragma once
 
-// The check (けんてい) of one cell of the 九九カード, or the practice of the にがて facts, in a
+// The check of one cell of the card, or the practice of the weak facts, in a
 // window of its own over the card. The core's CheckScreen (card/check_screen.h) decides every
 // text, step, key and what shows; this window hands it each tap, key and typed answer, and draws
 // its view. While the view says the stopwatch runs, a frame timer asks the screen to read the
@@ -79,7 +79,7 @@ private:
     QLabel* correction_ = nullptr;
     QLineEdit* answer_ = nullptr;
     QWidget* pad_ = nullptr;
-    std::vector<QPushButton*> padKeys_; // 0 to 9, けす, こたえる
+    std::vector<QPushButton*> padKeys_; // 0 to 9, erase, answer
     QWidget* judge_ = nullptr;
     QPushButton* right_ = nullptr;
     QPushButton* wrong_ = nullptr;

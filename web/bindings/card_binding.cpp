@@ -806,12 +806,12 @@ public:
 
     // The check the screen opened, as the check's page runs it.
     // The check screen of the check this screen opened: its child, its cell or the practice of
-    // its にがて facts, and the targets.
+    // its weak facts, and the targets.
     PageCheckScreen NewCheckScreen() const {
         const std::optional<CheckRequest>& request = parts_->screen.View().checkRequest;
         return PageCheckScreen(request ? *request : CheckRequest{{}, {}, CardCell{-1}, {}, {}});
     }
-    // The record the check screen's きろくする gave, handed to the screen, which has the store
+    // The record the check screen's save button gave, handed to the screen, which has the store
     // keep it. False when the check gave none.
     bool RecordCheck(const PageCheckScreen& check) {
         if (!check.Record())

@@ -1,4 +1,4 @@
-// The card's core (web/card_binding.cpp), as the page's card calls it: the 九九カード's rules
+// The card's core (web/card_binding.cpp), as the page's card calls it: the card's rules
 // (card/card_book.h, card/check_session.h, card/card_file.h) compiled to a WebAssembly module of
 // its own, kuku_card.js, which the page fetches only when the card is first opened.
 //
@@ -300,7 +300,8 @@ export interface CardScreen {
     Key(key: string): boolean;
     // The check screen of the check this screen opened.
     NewCheckScreen(): CheckScreen;
-    // The record the check screen's きろくする gave, for the store to keep; false when it gave none.
+    // The record the check screen's save button (check-save) gave, for the store to keep; false
+    // when it gave none.
     RecordCheck(check: CheckScreen): boolean;
     delete(): void;
 }

@@ -376,8 +376,8 @@ class CardScreens {
     }
 
     /**
-     * The record the check screen's きろくする gave, handed to the card screen, which has the store
-     * keep it; resolves with whether the store kept it.
+     * The record the check screen's save button (check-save) gave, handed to the card screen,
+     * which has the store keep it; resolves with whether the store kept it.
      * @param {CheckScreen} check
      * @returns {Promise<boolean>}
      */

@@ -1,4 +1,4 @@
-// The check (check-view), けんてい of one cell or the practice of the にがて facts, drawn from the
+// The check (check-view), the check of one cell or the practice of the weak facts, drawn from the
 // core's check screen (card/check_screen.h): every text, which controls show, the result, the
 // message and the focus are the screen's. This module hands it each tap, key and typed answer and
 // draws what it says; while the stopwatch runs it asks the screen for a new reading at every
@@ -143,7 +143,7 @@ export class CheckView {
     }
 
     /**
-     * A check of the cell, or with null the practice of the にがて facts, of the chosen child.
+     * A check of the cell, or with null the practice of the weak facts, of the chosen child.
      * @param {string | null} cellId
      */
     begin(cellId) {
@@ -176,8 +176,8 @@ export class CheckView {
         this.render();
     }
 
-    // The facts in the order recited, to tick those said wrong: made again when ひとりで makes a
-    // new session.
+    // The facts in the order recited, to tick those said wrong: made again when the alone switch
+    // (check-alone) makes a new session.
     /** @param {CheckScreenView} view */
     buildMisses(view) {
         this.misses.classList.toggle('all-rows', view.missColumns > 3);
@@ -285,7 +285,7 @@ export class CheckView {
         else this.render();
     }
 
-    // やめる from outside the check (the card closed, Back): nothing is recorded.
+    // Quitting (check-abandon) from outside the check (the card closed, Back): nothing is recorded.
     abandon() {
         if (!this.screen) return;
         this.screen.Press('abandon');
