@@ -202,9 +202,15 @@ try {
     // 2. Saving: a recitation of one cell after another (each the first check with nothing missed
     // this fast, so each changes its cell), timed from the click on check-save.
     const cellLabel = (id) => page.getAttribute(`#${id}`, 'aria-label');
+    // The check takes a tap only once the step before has been on the screen for half a second,
+    // and keeps no recitation of a row under 2.7 s (card/check_screen.h): each step waits for
+    // that, as a person's would.
+    const StepShownMs = 600;
+    const RecitedMs = 2900;
     const openCheck = async (id) => {
         await page.click(`#${id}`);
         await page.waitForSelector('#check-view:not([hidden]) #check-start:not([hidden])');
+        await page.waitForTimeout(StepShownMs);
     };
     const saves = [];
     await transactions(page, 'readwrite');
@@ -213,8 +219,10 @@ try {
         const before = await cellLabel(id);
         await openCheck(id);
         await page.click('#check-start');
+        await page.waitForTimeout(RecitedMs);
         await page.click('#check-stop');
         await page.waitForSelector('#check-save:not([hidden])');
+        await page.waitForTimeout(StepShownMs);
         // Timed from the click's arrival in the page, as the opening is, not from the driver's
         // request for it, which adds the driver's own round trip.
         saves.push(await timedClick(page, '#check-save', `(id, before) => new Promise((resolve) => {
@@ -268,6 +276,7 @@ try {
         }));
         await page.click('#check-stop');
         await page.waitForSelector('#check-save:not([hidden])');
+        await page.waitForTimeout(StepShownMs);
         await page.click('#check-save');
         const [start, stop] = await page.evaluate(() => window.__taps);
         // The newest record of the chosen child, read from the database.
