@@ -1,8 +1,8 @@
 #include "card/print_sheet.h"
 
-#include "card/check_session.h"
 #include "base/fact_table.h"
 #include "base/full_width.h"
+#include "card/check_session.h"
 
 namespace kuku::card {
 namespace {

@@ -102,8 +102,9 @@ private slots:
         // Twenty characters are a name.
         AddChildNamed(*card, QString(20, QChar(u'あ')));
         QCOMPARE(ChildNames(*card).size(), 2);
-        QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("「") + QString(20, QChar(u'あ')) +
-                                             QStringLiteral("」を　くわえました"));
+        QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("「") +
+                                                       QString(20, QChar(u'あ')) +
+                                                       QStringLiteral("」を　くわえました"));
     }
 
     void childrenAreChosenRenamedAndRemovedAfterAsking() {
@@ -144,7 +145,8 @@ private slots:
         }
         QCOMPARE(ChildNames(*card),
                  (QStringList{QStringLiteral("たろちゃん"), QStringLiteral("はなこ")}));
-        QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("なまえを　「たろちゃん」に　かえました"));
+        QCOMPARE(Message(*card)->accessibleName(),
+                 QStringLiteral("なまえを　「たろちゃん」に　かえました"));
 
         // Asked first, saying what goes; やめる keeps the child.
         for (const bool remove : {false, true}) {
@@ -244,7 +246,8 @@ private slots:
                 QTest::keyClick(answer, Qt::Key_Return);
                 auto* correction = FindControl<QLabel>(*check, "check-correction");
                 QVERIFY(correction->isVisible());
-                QCOMPARE(ShownText(correction), QStringLiteral("こたえは\u3000") + FullWidth(product));
+                QCOMPARE(ShownText(correction),
+                         QStringLiteral("こたえは\u3000") + FullWidth(product));
                 QCOMPARE(question->text(), asked.last()); // still the same question
                 window.clock.now += SeenLongEnough;
                 QTest::keyClick(check, Qt::Key_Return); // on to the next
