@@ -1,6 +1,7 @@
 #include "card/card_screen.h"
 
 #include "base/fact_table.h"
+#include "base/full_width.h"
 #include "card/card_file.h"
 #include "card/card_texts.h"
 #include "card/check_history.h"
@@ -759,6 +760,9 @@ void CardScreen::Update() {
         view.orderHeadings[order] = std::u16string(OrderText(CheckOrder(order)));
     for (int row = 1; row <= 10; ++row)
         view.rowHeadings[std::size_t(row - 1)] = RowText(row == 10 ? AllRows : row);
+    view.mapCorner = CardWordText(CardWord::MapCorner);
+    for (int n = 1; n <= 9; ++n)
+        view.mapNumbers[std::size_t(n - 1)] = FullWidthNumber(n);
 
     const CardView card = chosen ? ViewCard(*chosen) : CardView{};
     if (chosen)

@@ -249,6 +249,9 @@ struct CardScreenView {
     std::array<CardCellView, CellCount> cells;
     std::array<std::u16string, 4> orderHeadings; // あがり, さがり, バラ, then the row heading's
     std::array<std::u16string, 10> rowHeadings; // １のだん … ９のだん, ぜんぶ
+    // The 9 × 9 map's heads: its corner, and the numbers 1 to 9 along both sides.
+    std::u16string mapCorner;
+    std::array<std::u16string, 9> mapNumbers;
     CardControl weakHeading;
     CardControl weakNote;
     CardControl misses; // card-misses: `tip` has the facts in words

@@ -36,6 +36,8 @@ std::u16string_view CardWordText(CardWord word) {
         return u"はなまる";
     case CardWord::Best:
         return u"いちばん";
+    case CardWord::MapCorner:
+        return u"×";
     case CardWord::Target:
         return u"めやす";
     case CardWord::Weak:

@@ -26,6 +26,7 @@ enum class CardWord {
     NotYet,        // a cell never passed: まだ
     Stamp,         // はなまる
     Best,          // いちばん, before a cell's best time
+    MapCorner,     // ×, the corner of the 9 × 9 map of facts
     Target,        // めやす, before a cell's target
     Weak,          // にがて: the map's heading and name
     WeakNote,      // what the map shows

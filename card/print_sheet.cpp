@@ -2,6 +2,7 @@
 
 #include "base/fact_table.h"
 #include "base/full_width.h"
+#include "card/card_texts.h"
 #include "card/check_session.h"
 
 namespace kuku::card {
@@ -39,7 +40,7 @@ PrintSheet MakePrintSheet(const Child& child) {
     sheet.rows.push_back({RowLabel(AllRows), {Printed(view.allRows)}});
 
     sheet.weakHeading = u"にがて（さいきん　まちがえた　もの）";
-    sheet.mapCorner = u"×";
+    sheet.mapCorner = CardWordText(CardWord::MapCorner);
     sheet.legend = u"ふとい　わくが　にがて";
     for (int n = 1; n <= 9; ++n)
         sheet.numbers[n - 1] = FullWidthNumber(n);

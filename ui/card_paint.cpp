@@ -33,10 +33,6 @@ void DrawFitted(QPainter& painter, const QRectF& rect, const QString& text, QFon
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
-QString FullWidthDigit(int digit) {
-    return QString(QChar(u'０' + digit));
-}
-
 } // namespace
 
 // The teacher's red flower, as the card's core draws it in a box of 100.
@@ -67,13 +63,6 @@ void PaintStamp(QPainter& painter, QPointF centre, qreal radius) {
 
 QString FromU16(std::u16string_view text) {
     return QStringView(text).toString();
-}
-
-QString FullWidthNumber(int number) {
-    QString wide;
-    for (QChar c : QString::number(number))
-        wide += c.isDigit() ? QChar(u'０' + (c.unicode() - u'0')) : c;
-    return wide;
 }
 
 void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell,
@@ -116,6 +105,7 @@ void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell
 }
 
 void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& misses,
+                  const std::u16string& corner, const std::array<std::u16string, 9>& numbers,
                   const QFont& font) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -126,10 +116,11 @@ void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& mi
     };
     painter.setFont(Sized(font, side * 0.45, true));
     painter.setPen(Ink);
-    painter.drawText(cellAt(0, 0), Qt::AlignCenter, QStringLiteral("×"));
+    painter.drawText(cellAt(0, 0), Qt::AlignCenter, FromU16(corner));
     for (int n = 1; n <= 9; ++n) {
-        painter.drawText(cellAt(n, 0), Qt::AlignCenter, FullWidthDigit(n));
-        painter.drawText(cellAt(0, n), Qt::AlignCenter, FullWidthDigit(n));
+        const QString number = FromU16(numbers[std::size_t(n - 1)]);
+        painter.drawText(cellAt(n, 0), Qt::AlignCenter, number);
+        painter.drawText(cellAt(0, n), Qt::AlignCenter, number);
     }
     painter.setFont(Sized(font, side * 0.4));
     for (int row = 1; row <= 9; ++row) {

@@ -10,14 +10,14 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
+#include <string>
+
 class QPainter;
 
 namespace kuku::ui {
 
 QString FromU16(std::u16string_view text);
-
-// A count as the child reads it, in full-width digits: 「１２」.
-QString FullWidthNumber(int number);
 
 // One cell of the card inside `rect`: the stamp and the first pass's date once passed, the best
 // time when there is one, else the word for not yet. `font` gives the family; sizes follow the
@@ -27,6 +27,7 @@ void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell
 
 // The 9 × 9 facts with the weak ones marked, row by row, headed by the numbers 1 to 9.
 void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& misses,
+                  const std::u16string& corner, const std::array<std::u16string, 9>& numbers,
                   const QFont& font);
 
 // The teacher's red stamp of a passed cell, on the screen and on paper.

@@ -121,6 +121,11 @@ public:
                 misses.timesMissed[row][times] = view.timesMissed[row][times];
                 misses.weakCount += view.weak[row][times];
             }
+        if (corner_ != view.mapCorner || numbers_ != view.mapNumbers) {
+            corner_ = view.mapCorner;
+            numbers_ = view.mapNumbers;
+            update();
+        }
         setAccessibleName(FromU16(view.misses.name));
         setAccessibleDescription(FromU16(view.misses.tip));
         setToolTip(FromU16(view.misses.tip));
@@ -136,11 +141,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const qreal side = qMin(width(), height());
-        PaintMissMap(painter, QRectF(0, 0, side, side), misses_, font());
+        PaintMissMap(painter, QRectF(0, 0, side, side), misses_, corner_, numbers_, font());
     }
 
 private:
     card::MissMap misses_;
+    std::u16string corner_;
+    std::array<std::u16string, 9> numbers_;
 };
 
 // Check ids must differ across every device whose files a teacher collects: the system's own

@@ -710,6 +710,8 @@ public:
         object["cells"] = std::move(cells);
         object["orderHeadings"] = StringList(view.orderHeadings);
         object["rowHeadings"] = StringList(view.rowHeadings);
+        object["mapCorner"] = Utf8Of(view.mapCorner);
+        object["mapNumbers"] = StringList(view.mapNumbers);
         Json weak = Json::array();
         Json names = Json::array();
         for (std::size_t row = 0; row < 9; ++row) {

@@ -203,6 +203,8 @@ export interface CardScreenView {
     cells: CellView[];
     orderHeadings: string[]; // the three orders, then the rows' heading
     rowHeadings: string[]; // rows 1 to 9, then all rows
+    mapCorner: string; // the corner of the 9 × 9 map
+    mapNumbers: string[]; // the map's heads, 1 to 9 in wide digits
     weakHeading: Control;
     weakNote: Control;
     misses: Control; // the map; `tip` has the weak facts in words

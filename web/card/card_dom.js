@@ -115,22 +115,6 @@ function inPhrases(text) {
     return nodes;
 }
 
-const FullWidthZero = 0xff10;
-
-/**
- * A number in the card's full-width digits: 12 → 「１２」.
- * @param {number} number
- */
-export const fullWidth = (number) => String(number).replace(/[0-9]/g,
-    (digit) => String.fromCharCode(FullWidthZero + Number(digit)));
-
-/**
- * The fact row × times as the card writes it: 「７×３」.
- * @param {number} row
- * @param {number} times
- */
-export const expression = (row, times) => `${fullWidth(row)}\u00d7${fullWidth(times)}`;
-
 const SvgNs = 'http://www.w3.org/2000/svg';
 
 /** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */

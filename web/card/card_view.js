@@ -5,7 +5,7 @@
 // A part is drawn again only when what it shows changed, so that a save, which changes one cell,
 // redraws that cell and the message and nothing else.
 
-import { button, checkbox, element, fullWidth, showText, stamp } from './card_dom.js';
+import { button, checkbox, element, showText, stamp } from './card_dom.js';
 
 /** @typedef {import('./kuku_card.js').CardScreen} CardScreen */
 /** @typedef {import('./kuku_card.js').CardScreenView} ScreenView */
@@ -121,8 +121,17 @@ export class CardView {
         // The 9 × 9 facts, each named with whether it is weak.
         /** @type {HTMLTableCellElement[][]} */
         this.facts = [];
-        const mapRows = [element('tr', {}, [element('th', { scope: 'col' }, ['\u00d7']),
-            ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => element('th', { scope: 'col' }, [fullWidth(n)]))])];
+        // The map's heads, drawn with the view's words: its corner, then 1 to 9 along the top and
+        // down the side.
+        this.mapCorner = element('th', { scope: 'col' });
+        /** @type {HTMLTableCellElement[][]} */
+        this.mapNumbers = [];
+        const mapRows = [element('tr', {}, [this.mapCorner,
+            ...Array.from({ length: 9 }, () => {
+                const heads = [element('th', { scope: 'col' }), element('th', { scope: 'row' })];
+                this.mapNumbers.push(heads);
+                return heads[0];
+            })])];
         for (let row = 1; row <= 9; ++row) {
             const facts = [1, 2, 3, 4, 5, 6, 7, 8, 9].map((times) => {
                 const fact = element('td');
@@ -132,7 +141,7 @@ export class CardView {
                 return fact;
             });
             this.facts.push(facts);
-            mapRows.push(element('tr', {}, [element('th', { scope: 'row' }, [fullWidth(row)]), ...facts]));
+            mapRows.push(element('tr', {}, [this.mapNumbers[row - 1][1], ...facts]));
         }
         this.misses = element('table', { id: 'card-misses', class: 'card-misses' }, [element('tbody', {}, mapRows)]);
         this.missesInWords = element('p', { class: 'card-misses-words' });
@@ -307,9 +316,11 @@ export class CardView {
         show(this.unread, view.unread.shown);
         if (view.unread.shown) showText(this.unread, view.unread.text);
         show(this.sheet, view.page === 'card');
-        if (this.changed('headings', view.orderHeadings, view.rowHeadings)) {
+        if (this.changed('headings', view.orderHeadings, view.rowHeadings, view.mapCorner, view.mapNumbers)) {
             this.orderHeadings.forEach((heading, i) => showText(heading, view.orderHeadings[i] ?? ''));
             this.rowHeadings.forEach((heading, i) => showText(heading, view.rowHeadings[i] ?? ''));
+            showText(this.mapCorner, view.mapCorner);
+            this.mapNumbers.forEach((heads, i) => heads.forEach((head) => showText(head, view.mapNumbers[i] ?? '')));
         }
         view.cells.forEach((cell, i) => this.drawCell(cell, i));
         this.drawMisses(view);
