@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace kuku::card {
@@ -365,6 +366,91 @@ Result<std::u16string> CheckName(std::u16string_view name) {
     return kept;
 }
 
+namespace {
+
+std::u16string FromPoints(const std::u32string& points, std::size_t first, std::size_t last) {
+    std::u16string kept;
+    for (std::size_t at = first; at < last; ++at) {
+        const char32_t p = points[at];
+        if (p >= 0x10000) {
+            kept.push_back(char16_t(0xd800 + ((p - 0x10000) >> 10)));
+            kept.push_back(char16_t(0xdc00 + ((p - 0x10000) & 0x3ff)));
+        } else {
+            kept.push_back(char16_t(p));
+        }
+    }
+    return kept;
+}
+
+// Hiragana and katakana with their marks of repetition and ー, as a reading is written.
+bool IsKana(char32_t c) {
+    return (c >= 0x3041 && c <= 0x3096) || (c >= 0x309d && c <= 0x309f) ||
+           (c >= 0x30a1 && c <= 0x30fa) || (c >= 0x30fc && c <= 0x30ff);
+}
+
+} // namespace
+
+Result<std::u16string> CheckReading(std::u16string_view reading) {
+    if (reading.size() > std::size_t(MaxReadingLength) * 64)
+        return Refusal::ReadingTooLong;
+    const std::u32string points = Composed(CodePoints(reading));
+    std::size_t first = 0, last = points.size();
+    while (first < last && IsSpace(points[first]))
+        ++first;
+    while (last > first && IsSpace(points[last - 1]))
+        --last;
+    for (std::size_t at = first; at < last; ++at)
+        if (!IsKana(points[at]) && !(IsSpace(points[at]) && !IsSpace(points[at - 1])))
+            return Refusal::ReadingNotKana;
+    if (last - first > std::size_t(MaxReadingLength))
+        return Refusal::ReadingTooLong;
+    return FromPoints(points, first, last);
+}
+
+Result<int> CheckNumber(std::u16string_view number) {
+    std::size_t first = 0, last = number.size();
+    const auto space = [](char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
+    while (first < last && space(number[first]))
+        ++first;
+    while (last > first && space(number[last - 1]))
+        --last;
+    if (first == last)
+        return NoNumber;
+    if (last - first > 2)
+        return Refusal::NumberOutOfRange;
+    int value = 0;
+    for (std::size_t at = first; at < last; ++at) {
+        const char16_t c = number[at];
+        if (c >= u'0' && c <= u'9')
+            value = value * 10 + (c - u'0');
+        else if (c >= u'\uff10' && c <= u'\uff19')
+            value = value * 10 + (c - u'\uff10');
+        else
+            return Refusal::NumberOutOfRange;
+    }
+    if (value < MinNumber || value > MaxNumber)
+        return Refusal::NumberOutOfRange;
+    return value;
+}
+
+Result<std::u16string> CheckClassName(std::u16string_view name) {
+    const Result<std::u16string> asName = CheckName(name);
+    if (asName.Ok())
+        return asName;
+    if (asName.Why() == Refusal::NameEmpty)
+        return std::u16string();
+    return Refusal::ClassNameBad;
+}
+
+Result<CardBook> SetClassName(const CardBook& book, std::u16string_view name) {
+    Result<std::u16string> kept = CheckClassName(name);
+    if (!kept.Ok())
+        return kept.Why();
+    CardBook next = book;
+    next.className = kept.Value();
+    return next;
+}
+
 const Child* FindChild(const CardBook& book, ChildId id) {
     for (const Child& child : book.children)
         if (child.id == id)
@@ -420,6 +506,29 @@ Result<CardBook> RenameChild(const CardBook& book, ChildId id, std::u16string_vi
     return next;
 }
 
+Result<CardBook> SetChildPlace(const CardBook& book, ChildId id, int number,
+                               std::u16string_view reading, std::int64_t nowMs) {
+    if (!FindChild(book, id))
+        return Refusal::NoSuchChild;
+    if (number != NoNumber && (number < MinNumber || number > MaxNumber))
+        return Refusal::NumberOutOfRange;
+    Result<std::u16string> kept = CheckReading(reading);
+    if (!kept.Ok())
+        return kept.Why();
+    if (number != NoNumber)
+        for (const Child& other : book.children)
+            if (other.id != id && other.number == number)
+                return Refusal::NumberTaken;
+    CardBook next = book;
+    Child* child = FindIn(next, id);
+    if (child->number == number && child->reading == kept.Value())
+        return next;
+    child->number = number;
+    child->reading = kept.Value();
+    child->named = NextStamp(book, nowMs);
+    return next;
+}
+
 std::u16string RemovalWarning(const Child& child) {
     int checks = 0, practices = 0;
     for (const CheckRecord& record : child.checks)
@@ -466,7 +575,8 @@ Result<CardBook> Record(const CardBook& book, const CheckRecord& record) {
             return SameCheck(kept, record) ? Result<CardBook>(book)
                                            : Result<CardBook>(Refusal::ConflictingChecks);
     CardBook stamped;
-    stamped.children.push_back({chosen.id, chosen.name, chosen.named, {record}, {}});
+    stamped.children.push_back(
+        {chosen.id, chosen.name, chosen.named, {record}, {}, chosen.number, chosen.reading});
     stamped.children[0].checks[0].stamp = NextStamp(book, record.recordedAtMs);
     return Merge(book, stamped);
 }
@@ -524,16 +634,26 @@ Result<CardBook> Merge(const CardBook& book, const CardBook& incoming) {
         const Result<std::u16string> name = CheckName(from.name);
         if (!name.Ok() || name.Value() != from.name)
             return Refusal::BadNameInFile;
+        const Result<std::u16string> reading = CheckReading(from.reading);
+        if (!reading.Ok() || reading.Value() != from.reading ||
+            (from.number != NoNumber && (from.number < MinNumber || from.number > MaxNumber)))
+            return Refusal::BadNameInFile;
         if (Holds(next.removedChildren, from.id))
             continue;
         Child* into = FindIn(next, from.id);
         if (!into) {
-            next.children.push_back({from.id, from.name, from.named, {}, {}});
+            next.children.push_back(
+                {from.id, from.name, from.named, {}, {}, from.number, from.reading});
             into = &next.children.back();
-        } else if (std::pair(from.named, std::u16string_view(from.name)) >
-                   std::pair(into->named, std::u16string_view(into->name))) {
+        } else if (std::tuple(from.named, std::u16string_view(from.name), from.number,
+                              std::u16string_view(from.reading)) >
+                   std::tuple(into->named, std::u16string_view(into->name), into->number,
+                              std::u16string_view(into->reading))) {
+            // The entry is one register: name, number and reading go together.
             into->name = from.name;
             into->named = from.named;
+            into->number = from.number;
+            into->reading = from.reading;
         }
         touched.insert(from.id);
         into->removedChecks = United(into->removedChecks, from.removedChecks);
@@ -660,7 +780,8 @@ std::vector<FactId> PracticeFacts(const Child& child) {
 
 BookChange ChangeBetween(const CardBook& before, const CardBook& after) {
     BookChange change;
-    change.settings = after.chosen != before.chosen || after.targets != before.targets;
+    change.settings = after.chosen != before.chosen || after.targets != before.targets ||
+                      after.className != before.className;
     for (const ChildId id : after.removedChildren)
         if (!Holds(before.removedChildren, id))
             change.removedChildren.push_back(id);
@@ -668,11 +789,11 @@ BookChange ChangeBetween(const CardBook& before, const CardBook& after) {
         const Child* old = FindChild(before, child.id);
         if (old != nullptr && *old == child)
             continue;
-        BookChange::ChildChange changed{
-            child.id,    child.name,
-            child.named, old == nullptr || old->name != child.name || old->named != child.named,
-            {},          {},
-            {}};
+        const bool renamed = old == nullptr || old->name != child.name ||
+                             old->named != child.named || old->number != child.number ||
+                             old->reading != child.reading;
+        BookChange::ChildChange changed{child.id, child.name, child.named,  renamed,      {},
+                                        {},       {},         child.number, child.reading};
         std::map<CheckId, const CheckRecord*> kept;
         if (old != nullptr)
             for (const CheckRecord& record : old->checks)

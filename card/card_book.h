@@ -197,12 +197,23 @@ ChildId NewChildId(RandomSource& random);
 // gives the same id on every device.
 ChildId LegacyChildId(std::u16string_view name);
 
+// A child's place in the class: the 出席番号 and the name's reading in kana (よみ), for a name
+// in kanji. Both are part of the child's entry with the name, stamped by `named`, so a class list
+// from the teacher sets all three at once and the newest entry wins in every merge.
+constexpr int NoNumber = 0;
+constexpr int MinNumber = 1;
+constexpr int MaxNumber = 99;
+constexpr int MaxReadingLength = 20;   // code points
+constexpr int MaxClassNameLength = 20; // code points
+
 struct Child {
     ChildId id;
     std::u16string name;
-    std::int64_t named = 0;             // the stamp of the name: the newest rename wins
+    std::int64_t named = 0; // the stamp of the entry (name, number, reading): the newest wins
     std::vector<CheckRecord> checks;    // by stamp, then id: the order they were recorded
     std::vector<CheckId> removedChecks; // checks taken back, by id, each once
+    int number = NoNumber;              // 出席番号, MinNumber to MaxNumber, or NoNumber
+    std::u16string reading;             // hiragana or katakana, or empty
     friend bool operator==(const Child&, const Child&) = default;
 };
 
@@ -211,6 +222,7 @@ struct CardBook {
     std::vector<ChildId> removedChildren; // by id, each once
     std::optional<ChildId> chosen;        // nobody chosen yet
     Targets targets;
+    std::u16string className; // 「２ねん　１くみ」, for the class sheet and the files; may be empty
     friend bool operator==(const CardBook&, const CardBook&) = default;
 };
 
@@ -249,6 +261,19 @@ Result<CardBook> AddChild(const CardBook& book, std::u16string_view name, Random
                           std::int64_t nowMs);
 Result<CardBook> RenameChild(const CardBook& book, ChildId id, std::u16string_view newName,
                              std::int64_t nowMs);
+// The reading as it will be kept: composed, spaces at the ends dropped, then empty (no reading) or
+// 1 to MaxReadingLength code points of hiragana, katakana, ー and spaces between words.
+Result<std::u16string> CheckReading(std::u16string_view reading);
+// The number as typed (ASCII or wide digits, spaces at the ends dropped): NoNumber for nothing,
+// or MinNumber to MaxNumber.
+Result<int> CheckNumber(std::u16string_view number);
+// Sets the child's number and reading, stamped as a rename is. Another child's number is
+// refused (NumberTaken); NoNumber takes the number away.
+Result<CardBook> SetChildPlace(const CardBook& book, ChildId id, int number,
+                               std::u16string_view reading, std::int64_t nowMs);
+// The class's name: read as a child's name is, but may be empty.
+Result<std::u16string> CheckClassName(std::u16string_view name);
+Result<CardBook> SetClassName(const CardBook& book, std::u16string_view name);
 // What removing the child would lose, for the question asked first.
 std::u16string RemovalWarning(const Child& child);
 // Removing the chosen child chooses the first one left. The removal is kept, so no merge brings
@@ -273,17 +298,19 @@ Result<CardBook> Merge(const CardBook& book, const CardBook& incoming);
 // What turned `before` into `after`, for a store that writes changes rather than whole books (so
 // that two windows sharing one store keep what each other saved).
 struct BookChange {
-    bool settings = false;                // the choice or the targets
+    bool settings = false;                // the choice, the targets or the class's name
     std::vector<ChildId> removedChildren; // newly removed: their records go, their removal stays
     // Children new to the book, renamed, or whose checks or removals changed.
     struct ChildChange {
         ChildId id;
         std::u16string name;
         std::int64_t named = 0;
-        bool renamed = false;           // new, or its name changed: the name is to be written
+        bool renamed = false; // new, or its entry changed: name, number and reading to be written
         std::vector<CheckRecord> added; // new, or changed (also in `dropped`)
         std::vector<CheckId> dropped;   // no longer among the child's checks as they were
         std::vector<CheckId> removed;   // newly kept as removed
+        int number = NoNumber;
+        std::u16string reading;
     };
     std::vector<ChildChange> children;
 };

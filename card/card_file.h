@@ -75,6 +75,26 @@ std::string ChildFileHead(const Child& child);
 // each child its removed checks. Refused when the child is unknown.
 Result<std::string> Export(const CardBook& book, std::optional<ChildId> only = std::nullopt);
 
+// The class list a teacher hands to every device of the class (class-export): the class's name,
+// its targets and its children (ids, names, numbers, readings, and the removed children's ids),
+// without a single check, since a child's device has no need of the others' records. The file
+// is a card file of version 3, whose top level carries "class": {"name": …, "targets":
+// {"ascending": 100, "descending": 120, "shuffled": 150, "all": 850}}; a child's object of
+// version 3 may carry "number" (1 to 99) and "reading" (card_book.h), each only when set.
+struct ClassList {
+    std::u16string className;
+    Targets targets;
+    friend bool operator==(const ClassList&, const ClassList&) = default;
+};
+Result<std::string> ExportClassList(const CardBook& book);
+
+// A file as read: its records, and the class list's settings when it is one.
+struct CardFileRead {
+    CardBook records;
+    std::optional<ClassList> classList;
+};
+Result<CardFileRead> ReadAnyCardFile(std::string_view bytes);
+
 // The records of a file, checked and ready to merge (the targets and the choice are the reader's
 // own). The page's store keeps its whole book as such a file.
 Result<CardBook> ReadCardFile(std::string_view bytes);
@@ -83,5 +103,7 @@ Result<CardBook> ReadCardFile(std::string_view bytes);
 // file carrying a moment more than a day past `nowMs`, the device's wall clock, is refused, so
 // that a device whose clock was set years ahead cannot make its checks the newest for good.
 Result<CardBook> Import(const CardBook& book, std::string_view bytes, std::int64_t nowMs);
+// The same, and a class list's name and targets become the book's own.
+Result<CardBook> ImportAny(const CardBook& book, std::string_view bytes, std::int64_t nowMs);
 
 } // namespace kuku::card

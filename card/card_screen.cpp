@@ -177,12 +177,20 @@ Result<CardBook> Apply(const CardBook& book, const CardChange& change) {
                 return RemoveCheck(book, made.child, made.check);
             } else if constexpr (std::is_same_v<Made, TargetsChange>) {
                 return SetTargets(book, made.targets);
+            } else if constexpr (std::is_same_v<Made, PlaceChange>) {
+                return SetChildPlace(book, made.child, made.number, made.reading, made.nowMs);
+            } else if constexpr (std::is_same_v<Made, ClassNameChange>) {
+                return SetClassName(book, made.name);
             } else {
                 Result<CardBook> merged = Merge(book, made.incoming);
                 if (!merged.Ok())
                     return merged;
                 // A card with children always has one chosen: after an import, the first.
                 CardBook next = std::move(merged).Take();
+                if (made.classList) {
+                    next.className = made.classList->className;
+                    next.targets = made.classList->targets;
+                }
                 ChooseFirstIfNone(next);
                 return next;
             }

@@ -21,28 +21,21 @@
 
 #include "card/card_book.h"
 #include "card/check_request.h"
+#include "card/class_screen.h"
+#include "card/collection.h"
 #include "card/messages.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 namespace kuku::card {
-
-// The cells in the card's order, rows 1 to 9 by あがり, さがり and バラ, then ぜんぶ; each cell's
-// id (card-cell-7-descending, card-cell-all-ascending) is the element's id on the page and the
-// widget's object name on the desktop.
-constexpr std::size_t CellCount = 28;
-const std::array<CardCell, CellCount>& CardCells();
-std::string CellId(CardCell cell);
-std::optional<CardCell> CellNamed(std::string_view id);
-// The list of a cell's checks has the practices too, under this id.
-inline constexpr std::string_view PracticeId = "practice";
 
 // The はなまる stamp as both front ends draw it, in a box 100 wide and high: ten petals round a
 // circle, outlined, and a spiral in one stroke inside.
@@ -103,11 +96,24 @@ struct RemoveCheckChange {
 struct TargetsChange {
     Targets targets;
 };
+// A child's number and reading (child-number, child-reading).
+struct PlaceChange {
+    ChildId child;
+    int number = NoNumber;
+    std::u16string reading;
+    std::int64_t nowMs = 0;
+};
+struct ClassNameChange {
+    std::u16string name;
+};
+// An import, or a collection's records; a class list's name and targets become the card's.
 struct MergeChange {
     CardBook incoming;
+    std::optional<ClassList> classList;
 };
-using CardChange = std::variant<AddChildChange, RenameChildChange, RemoveChildChange, ChooseChange,
-                                RecordChange, RemoveCheckChange, TargetsChange, MergeChange>;
+using CardChange =
+    std::variant<AddChildChange, RenameChildChange, RemoveChildChange, ChooseChange, RecordChange,
+                 RemoveCheckChange, TargetsChange, PlaceChange, ClassNameChange, MergeChange>;
 // The change made on `book`.
 Result<CardBook> Apply(const CardBook& book, const CardChange& change);
 
@@ -139,23 +145,7 @@ public:
     virtual int MinuteOfDay(std::int64_t utcMs) const = 0;
 };
 
-// What the front end is, where one text depends on it.
-struct CardLayout {
-    bool nameBeside = false; // the name field is at the left of the welcome (the desktop)
-    bool printsPdf = false;  // the print button writes a PDF file (the desktop)
-};
-
 enum class CardKey { Enter, Space, Escape, Left, Right, Up, Down, Home, End, Other };
-
-// A control as drawn: there or not, usable or not, its text and what assistive tools read.
-struct CardControl {
-    bool shown = true;
-    bool enabled = true;
-    std::u16string text;
-    std::u16string name; // the accessible name, with the control's state
-    std::u16string tip;
-    friend bool operator==(const CardControl&, const CardControl&) = default;
-};
 
 struct CardCellView {
     std::string id;
@@ -172,6 +162,8 @@ struct CardChildView {
     std::string id; // the child's id in hex
     std::u16string name;
     bool chosen = false;
+    std::u16string number;  // 「１２」, or empty
+    std::u16string reading; // furigana above the name; empty when none
     friend bool operator==(const CardChildView&, const CardChildView&) = default;
 };
 
@@ -228,6 +220,18 @@ struct CardExportView {
     friend bool operator==(const CardExportView&, const CardExportView&) = default;
 };
 
+// class-report: what came of each file of a collection, shown over the card or the class view.
+struct CardReportView {
+    bool open = false;
+    int serial = 0; // a new report
+    CardControl heading;
+    std::u16string summary;
+    std::vector<std::u16string> lines; // a file each, in the order given
+    std::vector<bool> refused;         // the file's line says why it was not taken
+    CardControl close;                 // class-report-close
+    friend bool operator==(const CardReportView&, const CardReportView&) = default;
+};
+
 enum class CardPage { Welcome, Card, Unread };
 
 enum class CheckState { Closed, Open, Saving, Saved, SaveFailed };
@@ -239,7 +243,10 @@ struct CardScreenView {
     CardControl childrenHeading;
     CardControl childList;
     std::vector<CardChildView> children;
-    CardControl name; // child-name: `text` is what is typed
+    CardControl name;    // child-name: `text` is what is typed
+    CardControl number;  // child-number: the chosen child's 出席番号, `text` as typed
+    CardControl reading; // child-reading: the chosen child's よみ, `text` as typed
+    CardControl place;   // child-place: keeps the number and the reading as typed
     CardControl add;
     CardControl rename;
     CardControl remove;
@@ -271,6 +278,10 @@ struct CardScreenView {
     CardControl import;     // card-import
     std::size_t importCap = 0;
     CardControl print;
+    CardControl classOpen; // card-class
+    // The class view is open: ClassView() is what it shows.
+    bool classShown = false;
+    CardReportView report;
     CardControl historyOpen; // card-history-open
     CardHistoryView history;
     CardExportView exporting;
@@ -354,6 +365,28 @@ public:
     void Focused(std::string_view id);
     // A key on the card; true when the card took it (the front end then stops it).
     bool Key(CardKey key);
+    // The chosen child's number and reading as typed, and their keeping (child-place).
+    void NumberTyped(std::u16string_view text);
+    void ReadingTyped(std::u16string_view text);
+    void PlaceTapped();
+
+    // The class view (class_screen.h): card-class opens it, class-back closes it.
+    const ClassScreenView& ClassView() const;
+    void ClassTapped();
+    void ClassClosed();
+    void ClassSorted(ClassSort sort);
+    // A row, by its index as shown: that child is chosen and the card shows again.
+    void ClassRowTapped(std::size_t row);
+    void ClassNameEdited(std::u16string_view name);
+    void ClassExportTapped(); // the class list's file, through `exporting`
+    void ClassCsvTapped();    // the class's CSV, through `exporting`
+    void ChecksCsvTapped();   // every check's CSV, through `exporting`
+    // Files to collect, each as given or from inside a .zip (collection.h), merged here; or
+    // collected elsewhere (a thread of the desktop's) with Collect, then handed in.
+    void FilesChosen(std::span<const NamedFile> files);
+    void Collected(Collection collection);
+    void ReportClosed();
+
     // A message of the front end's own doings (the print-out written, or not), said as any other.
     void Say(std::u16string text, bool error);
 
