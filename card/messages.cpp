@@ -12,6 +12,16 @@ std::u16string_view RefusalText(Refusal refusal) {
         return u"なまえに　つかえない　もじが　あります";
     case Refusal::NameTaken:
         return u"おなじ　なまえの　こが　います";
+    case Refusal::ReadingNotKana:
+        return u"よみは　ひらがなか　カタカナで　いれてください";
+    case Refusal::ReadingTooLong:
+        return u"よみは　２０もじまでです";
+    case Refusal::NumberOutOfRange:
+        return u"ばんごうは　１から　９９までです";
+    case Refusal::NumberTaken:
+        return u"おなじ　ばんごうの　こが　います";
+    case Refusal::ClassNameBad:
+        return u"クラスの　なまえは　２０もじまでで、つかえない　もじは　いれられません";
     case Refusal::TooManyChildren:
         return u"こどもは　４０にんまでです";
     case Refusal::TooManyChecks:
