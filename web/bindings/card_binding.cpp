@@ -14,6 +14,8 @@
 #include "card/check_request.h"
 #include "card/check_screen.h"
 #include "card/check_session.h"
+#include "card/class_screen.h"
+#include "card/collection.h"
 #include "card/messages.h"
 #include "card/record_text.h"
 #include "web/bindings/print_binding.h"
@@ -30,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kuku::card {
 namespace {
@@ -469,6 +472,115 @@ Json HistoryJson(const CardHistoryView& history) {
             {"close", ControlJson(history.close)}};
 }
 
+Json ReportJson(const CardReportView& report) {
+    Json refused = Json::array();
+    for (const bool each : report.refused)
+        refused.push_back(each);
+    return {{"open", report.open},
+            {"serial", report.serial},
+            {"heading", ControlJson(report.heading)},
+            {"summary", Utf8Of(report.summary)},
+            {"lines", StringList(report.lines)},
+            {"refused", std::move(refused)},
+            {"close", ControlJson(report.close)}};
+}
+
+std::string SortName(ClassSort sort) {
+    switch (sort) {
+    case ClassSort::Number:
+        return "number";
+    case ClassSort::Name:
+        return "name";
+    case ClassSort::Stamps:
+        return "stamps";
+    }
+    return "number";
+}
+
+std::optional<ClassSort> SortNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, ClassSort> Sorts[] = {
+        {"number", ClassSort::Number}, {"name", ClassSort::Name}, {"stamps", ClassSort::Stamps}};
+    for (const auto& [key, value] : Sorts)
+        if (key == name)
+            return value;
+    return std::nullopt;
+}
+
+// The class view (card/class_screen.h) as one JSON text, apart from the card's: it is asked for
+// only while the class view shows, so the card's view after a save stays as small as it was.
+// A row's 28 cells are two short lists rather than 28 objects: 40 rows of them are most of it.
+Json ClassJson(const ClassScreenView& view) {
+    Json object = Json::object();
+    const std::pair<const char*, const CardControl*> controls[] = {
+        {"back", &view.back},
+        {"title", &view.title},
+        {"className", &view.className},
+        {"sortLabel", &view.sortLabel},
+        {"sortNumber", &view.sortNumber},
+        {"sortName", &view.sortName},
+        {"sortStamps", &view.sortStamps},
+        {"table", &view.table},
+        {"empty", &view.empty},
+        {"exportList", &view.exportList},
+        {"import", &view.import},
+        {"print", &view.print},
+        {"csv", &view.csv},
+        {"checksCsv", &view.checksCsv},
+    };
+    for (const auto& [name, control] : controls)
+        object[name] = ControlJson(*control);
+    object["windowTitle"] = Utf8Of(view.windowTitle);
+    object["sort"] = SortName(view.sort);
+    object["numberHead"] = Utf8Of(view.numberHead);
+    object["nameHead"] = Utf8Of(view.nameHead);
+    object["stampsHead"] = Utf8Of(view.stampsHead);
+    object["rowHeads"] = StringList(view.rowHeads);
+    Json columns = Json::array();
+    for (const ClassColumnView& column : view.columns)
+        columns.push_back({{"cellId", column.cellId},
+                           {"row", Utf8Of(column.row)},
+                           {"order", Utf8Of(column.order)},
+                           {"passed", column.passed},
+                           {"passedText", Utf8Of(column.passedText)},
+                           {"name", Utf8Of(column.name)}});
+    object["columns"] = std::move(columns);
+    Json rows = Json::array();
+    for (const ClassRowView& row : view.rows) {
+        Json passed = Json::array();
+        Json dates = Json::array();
+        for (const ClassCellMark& cell : row.cells) {
+            passed.push_back(cell.passed);
+            dates.push_back(Utf8Of(cell.date));
+        }
+        rows.push_back({{"childId", row.childId},
+                        {"id", row.id},
+                        {"number", Utf8Of(row.number)},
+                        {"name", Utf8Of(row.name)},
+                        {"reading", Utf8Of(row.reading)},
+                        {"passed", std::move(passed)},
+                        {"dates", std::move(dates)},
+                        {"stamps", row.stamps},
+                        {"stampsText", Utf8Of(row.stampsText)},
+                        {"open", ControlJson(row.open)}});
+    }
+    object["rows"] = std::move(rows);
+    const ClassMissesView& misses = view.misses;
+    Json children = Json::array();
+    Json counts = Json::array();
+    Json names = Json::array();
+    for (std::size_t row = 0; row < 9; ++row) {
+        children.push_back(misses.children[row]);
+        counts.push_back(StringList(misses.counts[row]));
+        names.push_back(StringList(misses.factNames[row]));
+    }
+    object["misses"] = {
+        {"heading", ControlJson(misses.heading)}, {"note", ControlJson(misses.note)},
+        {"mapCorner", Utf8Of(misses.mapCorner)},  {"mapNumbers", StringList(misses.mapNumbers)},
+        {"children", std::move(children)},        {"counts", std::move(counts)},
+        {"factNames", std::move(names)},          {"most", ControlJson(misses.most)}};
+    return object;
+}
+
 // Records as one of the page's stores kept them, through the one load rule (Kept).
 struct ReadRecords {
     CardBook book;
@@ -642,7 +754,7 @@ public:
                 Refuse(ticket, Refusal::NoSuchChild, std::move(now));
                 return val::null();
             }
-            const CardBook alone{{*child}, {}, child->id, now.targets};
+            const CardBook alone{{*child}, {}, child->id, now.targets, now.className};
             Result<CardBook> next = card::Record(alone, recording->record);
             if (!next.Ok()) {
                 Refuse(ticket, next.Why(), std::move(now));
@@ -680,6 +792,9 @@ public:
             {"childrenHeading", &view.childrenHeading},
             {"childList", &view.childList},
             {"name", &view.name},
+            {"number", &view.number},
+            {"reading", &view.reading},
+            {"place", &view.place},
             {"add", &view.add},
             {"rename", &view.rename},
             {"remove", &view.remove},
@@ -695,6 +810,7 @@ public:
             {"exportFile", &view.exportFile},
             {"import", &view.import},
             {"print", &view.print},
+            {"classOpen", &view.classOpen},
             {"historyOpen", &view.historyOpen},
             {"records", &view.records},
             {"freshFile", &view.freshFile},
@@ -706,8 +822,11 @@ public:
         object["page"] = PageName(view.page);
         Json children = Json::array();
         for (const CardChildView& child : view.children)
-            children.push_back(
-                {{"id", child.id}, {"name", Utf8Of(child.name)}, {"chosen", child.chosen}});
+            children.push_back({{"id", child.id},
+                                {"name", Utf8Of(child.name)},
+                                {"chosen", child.chosen},
+                                {"number", Utf8Of(child.number)},
+                                {"reading", Utf8Of(child.reading)}});
         object["children"] = std::move(children);
         Json cells = Json::array();
         for (const CardCellView& cell : view.cells)
@@ -738,6 +857,8 @@ public:
         object["maxTargetTenths"] = view.maxTargetTenths;
         object["exportAllOn"] = view.exportAllOn;
         object["importCap"] = view.importCap;
+        object["classShown"] = view.classShown;
+        object["report"] = ReportJson(view.report);
         object["history"] = HistoryJson(view.history);
         object["exportSerial"] = view.exporting.serial;
         object["exportName"] = Utf8Of(view.exporting.fileName);
@@ -759,6 +880,8 @@ public:
         object["freshEmptySerial"] = view.freshEmptySerial;
         return Parsed(object.dump());
     }
+    // The class view, while view.classShown says it shows.
+    val ClassView() const { return Parsed(ClassJson(parts_->screen.ClassView()).dump()); }
     // The print-out of the chosen child's card, or null when nobody is chosen.
     val PrintSheet() const { return PrintSheetValue(parts_->screen.Book()); }
     // The file an export asked for, as its bytes.
@@ -810,6 +933,35 @@ public:
     void CheckClosed() { parts_->screen.CheckClosed(); }
     void Focused(const std::string& id) { parts_->screen.Focused(id); }
     bool Key(const std::string& key) { return parts_->screen.Key(KeyNamed(key)); }
+    void NumberTyped(const std::u16string& text) { parts_->screen.NumberTyped(text); }
+    void ReadingTyped(const std::u16string& text) { parts_->screen.ReadingTyped(text); }
+    void PlaceTapped() { parts_->screen.PlaceTapped(); }
+    void ClassTapped() { parts_->screen.ClassTapped(); }
+    void ClassClosed() { parts_->screen.ClassClosed(); }
+    void ClassSorted(const std::string& sort) {
+        if (const std::optional<ClassSort> chosen = SortNamed(sort))
+            parts_->screen.ClassSorted(*chosen);
+    }
+    void ClassRowTapped(int row) {
+        if (row >= 0)
+            parts_->screen.ClassRowTapped(std::size_t(row));
+    }
+    void ClassNameEdited(const std::u16string& name) { parts_->screen.ClassNameEdited(name); }
+    void ClassExportTapped() { parts_->screen.ClassExportTapped(); }
+    void ClassCsvTapped() { parts_->screen.ClassCsvTapped(); }
+    void ChecksCsvTapped() { parts_->screen.ChecksCsvTapped(); }
+    // The files chosen or dropped, as {name, bytes}, a .zip's already opened into its files.
+    void FilesChosen(const val& files) {
+        std::vector<NamedFile> named;
+        const auto count = files["length"].as<unsigned>();
+        named.reserve(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const val file = files[i];
+            named.push_back({file["name"].as<std::u16string>(), file["bytes"].as<std::string>()});
+        }
+        parts_->screen.FilesChosen(named);
+    }
+    void ReportClosed() { parts_->screen.ReportClosed(); }
 
     // The check the screen opened, as the check's page runs it.
     // The check screen of the check this screen opened: its child, its cell or the practice of
@@ -928,6 +1080,20 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("CheckClosed", &PageCardScreen::CheckClosed)
         .function("Focused", &PageCardScreen::Focused)
         .function("Key", &PageCardScreen::Key)
+        .function("NumberTyped", &PageCardScreen::NumberTyped)
+        .function("ReadingTyped", &PageCardScreen::ReadingTyped)
+        .function("PlaceTapped", &PageCardScreen::PlaceTapped)
+        .function("ClassView", &PageCardScreen::ClassView)
+        .function("ClassTapped", &PageCardScreen::ClassTapped)
+        .function("ClassClosed", &PageCardScreen::ClassClosed)
+        .function("ClassSorted", &PageCardScreen::ClassSorted)
+        .function("ClassRowTapped", &PageCardScreen::ClassRowTapped)
+        .function("ClassNameEdited", &PageCardScreen::ClassNameEdited)
+        .function("ClassExportTapped", &PageCardScreen::ClassExportTapped)
+        .function("ClassCsvTapped", &PageCardScreen::ClassCsvTapped)
+        .function("ChecksCsvTapped", &PageCardScreen::ChecksCsvTapped)
+        .function("FilesChosen", &PageCardScreen::FilesChosen)
+        .function("ReportClosed", &PageCardScreen::ReportClosed)
         .function("NewCheckScreen", &PageCardScreen::NewCheckScreen)
         .function("RecordCheck", &PageCardScreen::RecordCheck);
 }

@@ -187,6 +187,86 @@ export interface HistoryView {
     close: Control;
 }
 
+// class-report: a line a file of a collection, in the order given; `refused[i]`: line i says
+// why that file was not taken.
+export interface ReportView {
+    open: boolean;
+    serial: number; // a new report
+    heading: Control;
+    summary: string;
+    lines: string[];
+    refused: boolean[];
+    close: Control; // class-report-close
+}
+
+export type ClassSort = 'number' | 'name' | 'stamps';
+
+// One of the class table's 28 columns, a cell of the card (card-cell-7-descending).
+export interface ClassColumn {
+    cellId: string;
+    row: string; // 「７」, 「ぜんぶ」
+    order: string; // 「あ」, 「さ」, 「バ」
+    passed: number; // how many children passed it
+    passedText: string;
+    name: string; // the column's accessible name, with the count
+}
+
+export interface ClassRow {
+    childId: string;
+    id: string; // class-row-<n>, n from 1 as shown
+    number: string; // 「１２」, or ''
+    name: string;
+    reading: string; // furigana above the name, or ''
+    passed: boolean[]; // the 28 cells, in the columns' order
+    dates: string[]; // the first pass of each, short (「１２/３」), '' when not passed
+    stamps: number;
+    stampsText: string;
+    open: Control; // the row's control: its name says the child and the stamps
+}
+
+// The class view (card/class_screen.h, ClassScreenView).
+export interface ClassScreenView {
+    windowTitle: string;
+    back: Control; // class-back
+    title: Control; // class-title
+    className: Control; // class-name: `text` is the name
+    sortLabel: Control;
+    sortNumber: Control; // class-sort-number
+    sortName: Control; // class-sort-name
+    sortStamps: Control; // class-sort-stamps
+    sort: ClassSort;
+    table: Control; // class-table: its caption and accessible name
+    numberHead: string;
+    nameHead: string;
+    stampsHead: string;
+    rowHeads: string[]; // １ … ９, ぜんぶ: over each group of columns
+    columns: ClassColumn[];
+    rows: ClassRow[];
+    empty: Control; // no child yet
+    misses: {
+        heading: Control;
+        note: Control;
+        mapCorner: string;
+        mapNumbers: string[];
+        children: number[][]; // [row - 1][times - 1]: how many have it weak now
+        counts: string[][]; // the same in words, '' for none
+        factNames: string[][];
+        most: Control; // class-misses-most
+    };
+    exportList: Control; // class-export
+    import: Control; // class-import
+    print: Control; // class-print
+    csv: Control; // class-csv
+    checksCsv: Control; // class-csv-checks
+}
+
+// A file to collect: its name as the teacher knows it (a .zip's entry as 「２くみ.zip／たろう.json」)
+// and its bytes.
+export interface NamedFile {
+    name: string;
+    bytes: Uint8Array;
+}
+
 export type QuestionName = '' | 'removeChild' | 'renameChild' | 'removeCheck' | 'freshEmpty';
 
 // The card as drawn (card/card_screen.h, CardScreenView).
@@ -195,8 +275,12 @@ export interface CardScreenView {
     title: Control;
     childrenHeading: Control;
     childList: Control;
-    children: { id: string; name: string; chosen: boolean }[];
+    // number: 「１２」 or ''; reading: the furigana above the name, or ''
+    children: { id: string; name: string; chosen: boolean; number: string; reading: string }[];
     name: Control; // child-name: `text` is what is typed, `tip` the placeholder
+    number: Control; // child-number: the chosen child's number as typed
+    reading: Control; // child-reading: the chosen child's reading as typed
+    place: Control; // child-place: keeps both
     add: Control;
     rename: Control;
     remove: Control;
@@ -226,6 +310,9 @@ export interface CardScreenView {
     import: Control;
     importCap: number; // the most bytes an import reads: one more tells a file too large
     print: Control;
+    classOpen: Control; // card-class
+    classShown: boolean; // the class view shows: ClassView() is what it shows
+    report: ReportView; // class-report
     historyOpen: Control;
     history: HistoryView;
     exportSerial: number; // a new export asked: ExportText() is the file, `exportName` its name
@@ -303,6 +390,23 @@ export interface CardScreen {
     Focused(id: string): void;
     // A key's KeyboardEvent.key; true when the card took it.
     Key(key: string): boolean;
+    NumberTyped(text: string): void;
+    ReadingTyped(text: string): void;
+    PlaceTapped(): void;
+    // The class view; asked for only while View().classShown.
+    ClassView(): ClassScreenView;
+    ClassTapped(): void;
+    ClassClosed(): void;
+    ClassSorted(sort: ClassSort): void;
+    // A row by its index as shown: that child's card shows.
+    ClassRowTapped(row: number): void;
+    ClassNameEdited(name: string): void;
+    ClassExportTapped(): void; // the class list, through exportSerial
+    ClassCsvTapped(): void; // the class's CSV, through exportSerial
+    ChecksCsvTapped(): void; // every check's CSV, through exportSerial
+    // Files to collect, a .zip's already opened into its files; the report shows what came of each.
+    FilesChosen(files: NamedFile[]): void;
+    ReportClosed(): void;
     // The check screen of the check this screen opened.
     NewCheckScreen(): CheckScreen;
     // The record the check screen's save button (check-save) gave, for the store to keep; false
