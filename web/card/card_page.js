@@ -133,6 +133,7 @@ class CardScreens {
             leave,
             drawn: () => this.drawn(),
             startAfresh: (file) => void this.startAfresh(file),
+            printClass: () => window.print(),
         }, runtime.Stamp());
         // The check the screen opens, as the check's page runs it, and the print-out's sheet.
         /** @type {Card} */
@@ -144,7 +145,8 @@ class CardScreens {
             save: (check) => this.save(check),
             close: () => this.closeCheck(),
         });
-        document.body.append(this.cardView.root, this.checkView.root, printOut(checks, runtime.Stamp()));
+        document.body.append(this.cardView.root, this.cardView.classView.root, this.cardView.report, this.checkView.root,
+            printOut(checks, runtime.Stamp()));
         // The card first shows the chosen child from a quick read of the records; once it is on
         // the screen the whole book is read and loaded, which with a class of 40 takes the core a
         // tenth of a second.
@@ -305,17 +307,20 @@ class CardScreens {
 
     show() {
         if (this.checkView.open) return;
-        this.cardView.root.hidden = false;
+        this.cardView.shown = true;
         this.cardView.draw();
-        this.cardView.focus();
+        if (this.cardView.view?.classShown) this.cardView.classView.back.focus({ preventScroll: true });
+        else this.cardView.focus();
     }
 
     hide() {
         if (this.checkView.open) this.checkView.abandon();
-        for (const dialog of this.cardView.root.querySelectorAll('dialog')) {
+        this.cardView.shown = false;
+        for (const dialog of [...this.cardView.root.querySelectorAll('dialog'), this.cardView.report]) {
             if (dialog.open) dialog.close();
         }
         this.cardView.root.hidden = true;
+        this.cardView.classView.root.hidden = true;
         this.checkView.root.hidden = true;
         this.behind(false);
     }

@@ -6,6 +6,8 @@
 // redraws that cell and the message and nothing else.
 
 import { button, checkbox, element, showText, stamp } from './card_dom.js';
+import { ClassView, nameWithReading } from './class_view.js';
+import { filesToCollect } from './collect_files.js';
 
 /** @typedef {import('./kuku_card.js').CardScreen} CardScreen */
 /** @typedef {import('./kuku_card.js').CardScreenView} ScreenView */
@@ -13,6 +15,7 @@ import { button, checkbox, element, showText, stamp } from './card_dom.js';
 /** @typedef {import('./kuku_card.js').Control} Control */
 /** @typedef {import('./kuku_card.js').QuestionName} QuestionName */
 /** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */
+/** @typedef {import('./kuku_card.js').ReportView} ReportView */
 
 /**
  * @typedef {object} CardHandlers
@@ -21,6 +24,7 @@ import { button, checkbox, element, showText, stamp } from './card_dom.js';
  * afresh, from what the view says
  * @property {(file: Uint8Array) => void} startAfresh new records from a card file's bytes, beside
  * damaged ones
+ * @property {() => void} printClass the class sheet, printed
  */
 
 // The cells' places on the grid: rows 1 to 9 by order (ascending, descending, shuffled), then all rows alone.
@@ -81,9 +85,21 @@ export class CardView {
         this.add = button('child-add', '');
         this.rename = button('child-rename', '');
         this.remove = button('child-remove', '');
+        // The chosen child's place in the class: the number and the name's reading.
+        this.numberText = element('span');
+        this.number = element('input', { id: 'child-number', class: 'child-number', type: 'text', inputmode: 'numeric', autocomplete: 'off' });
+        this.readingText = element('span');
+        this.reading = element('input', { id: 'child-reading', class: 'child-reading', type: 'text', autocomplete: 'off' });
+        this.place = button('child-place', '');
+        this.placeFields = element('div', { class: 'child-place-fields' }, [
+            element('label', { class: 'child-field' }, [this.numberText, this.number]),
+            element('label', { class: 'child-field' }, [this.readingText, this.reading]),
+            this.place,
+        ]);
         const children = element('section', { class: 'card-children', 'aria-labelledby': 'card-children-heading' }, [
             this.childrenHeading, this.list, this.name,
             element('div', { class: 'card-row' }, [this.add, this.rename]),
+            this.placeFields,
             this.remove,
         ]);
 
@@ -174,9 +190,10 @@ export class CardView {
         const importButton = element('label', { class: 'card-file-button' }, [this.importInput, this.importText]);
         this.print = button('card-print', '');
         this.historyOpen = button('card-history-open', '');
+        this.classOpen = button('card-class', '');
         this.adults = element('section', { class: 'card-adults' }, [
             this.targets,
-            element('div', { class: 'card-files' }, [this.exportAll.label, this.exportButton, importButton, this.historyOpen, this.print]),
+            element('div', { class: 'card-files' }, [this.exportAll.label, this.exportButton, importButton, this.historyOpen, this.print, this.classOpen]),
         ]);
 
         // Fixed in view whatever the screen's size (card.css); an error is read out at once.
@@ -247,8 +264,70 @@ export class CardView {
             this.adults, this.message, ...dialogs, this.history, checkQuestion,
         ]);
 
+        // What came of each file of a collection, over the card or the class view.
+        this.reportHeading = element('h2', { id: 'class-report-heading' });
+        this.reportSummary = element('p', { id: 'class-report-summary' });
+        this.reportLines = element('ul', { id: 'class-report-lines', class: 'class-report-lines' });
+        this.reportClose = button('class-report-close', '');
+        this.report = element('dialog', {
+            id: 'class-report', class: 'card-dialog class-report',
+            'aria-labelledby': 'class-report-heading', 'aria-describedby': 'class-report-summary',
+        }, [this.reportHeading, this.reportSummary, this.reportLines,
+            element('div', { class: 'card-row card-history-end' }, [this.reportClose])]);
+        this.reportSerial = 0;
+        this.reportClose.addEventListener('click', () => this.send((s) => s.ReportClosed()));
+        this.report.addEventListener('close', () => {
+            if (this.view?.report.open) this.send((s) => s.ReportClosed());
+        });
+
+        this.classView = new ClassView({
+            send: (event) => this.send(event),
+            collect: (files) => void this.collect(files),
+            print: () => handlers.printClass(),
+        }, drawing);
+        // Whether the card's route shows (card_page.js); the view then says which of the card
+        // and the class view.
+        this.shown = false;
+
         this.back.addEventListener('click', () => handlers.leave());
         this.name.addEventListener('input', () => this.send((s) => s.NameTyped(this.name.value)));
+        this.number.addEventListener('input', () => this.send((s) => s.NumberTyped(this.number.value)));
+        this.reading.addEventListener('input', () => this.send((s) => s.ReadingTyped(this.reading.value)));
+        this.place.addEventListener('click', () => this.send((s) => s.PlaceTapped()));
+        for (const field of [this.number, this.reading]) {
+            field.addEventListener('keydown', (event) => {
+                if (event.key !== 'Enter' || event.isComposing) return;
+                event.preventDefault();
+                event.stopPropagation();
+                this.send((s) => s.PlaceTapped());
+            });
+        }
+        this.classOpen.addEventListener('click', () => this.send((s) => s.ClassTapped()));
+        // Files dropped on the card or the class view are collected as those chosen are.
+        for (const target of [this.root, this.classView.root]) {
+            target.addEventListener('dragover', (event) => {
+                if (!event.dataTransfer?.types.includes('Files')) return;
+                event.preventDefault();
+                event.dataTransfer.dropEffect = 'copy';
+            });
+            target.addEventListener('drop', (event) => {
+                const files = event.dataTransfer?.files;
+                if (!files || files.length === 0) return;
+                event.preventDefault();
+                void this.collect([...files]);
+            });
+        }
+        this.classView.root.addEventListener('focusin', (event) => {
+            const id = /** @type {Element} */ (event.target).id;
+            if (id) this.screen.Focused(id);
+        });
+        this.classView.root.addEventListener('keydown', (event) => {
+            if (event.isComposing || event.ctrlKey || event.altKey || event.metaKey) return;
+            if (/** @type {Element} */ (event.target).closest('input')) return;
+            if (!this.screen.Key(event.key)) return;
+            event.preventDefault();
+            this.draw();
+        });
         this.add.addEventListener('click', () => this.send((s) => s.AddTapped()));
         this.rename.addEventListener('click', () => this.send((s) => s.RenameTapped()));
         this.remove.addEventListener('click', () => this.send((s) => s.RemoveTapped()));
@@ -308,6 +387,11 @@ export class CardView {
     draw() {
         const view = this.screen.View();
         this.view = view;
+        // The class view is asked for only while it shows: the card's view stays as it was.
+        const classShown = this.shown && view.classShown;
+        if (this.root.hidden !== (!this.shown || view.classShown)) this.root.hidden = !this.shown || view.classShown;
+        if (this.classView.root.hidden !== !classShown) this.classView.root.hidden = !classShown;
+        if (classShown) this.classView.draw(this.screen.ClassView());
         this.drawBar(view);
         this.drawChildren(view);
         this.drawRecords(view);
@@ -328,6 +412,7 @@ export class CardView {
         this.drawMessage(view);
         this.drawQuestion(view);
         this.drawHistory(view);
+        this.drawReport(view);
         this.drawExport(view);
         this.moveFocus(view);
         this.handlers.drawn();
@@ -359,20 +444,32 @@ export class CardView {
             showText(target, control.text);
             enable(target, control);
         }
+        const placeShown = view.number.shown || view.reading.shown || view.place.shown;
+        show(this.placeFields, placeShown);
+        for (const [field, text, control] of /** @type {const} */ ([[this.number, this.numberText, view.number], [this.reading, this.readingText, view.reading]])) {
+            showText(text, control.tip);
+            attribute(field, 'aria-label', control.name);
+            // Not under the adult's typing, nor while an input method composes in it.
+            if (field.value !== control.text && field !== document.activeElement) field.value = control.text;
+            enable(field, control);
+        }
+        showText(this.place, view.place.text);
+        enable(this.place, view.place);
+        if (view.place.name && view.place.name !== view.place.text) attribute(this.place, 'aria-label', view.place.name);
     }
 
     /** @param {ScreenView} view */
     drawChildren(view) {
-        if (this.changed('children', view.children.map(({ id, name }) => [id, name]), view.childList.enabled)) {
-            this.list.replaceChildren(...view.children.map(({ id, name }, index) => {
+        if (this.changed('children', view.children.map(({ id, name, number, reading }) => [id, name, number, reading]), view.childList.enabled)) {
+            this.list.replaceChildren(...view.children.map(({ id, name, number, reading }, index) => {
                 const input = element('input', { type: 'radio', name: 'card-child', value: id });
                 input.disabled = !view.childList.enabled;
                 input.addEventListener('change', () => {
                     if (input.checked) this.send((s) => s.ChildChosen(index));
                 });
-                const text = element('span');
-                showText(text, name);
-                return element('label', { class: 'child-item' }, [input, text]);
+                const shownNumber = element('span', { class: 'child-item-number' });
+                showText(shownNumber, number);
+                return element('label', { class: 'child-item' }, [input, shownNumber, nameWithReading(name, reading)]);
             }));
         }
         view.children.forEach((child, i) => {
@@ -470,6 +567,34 @@ export class CardView {
         enable(this.print, view.print);
         showText(this.historyOpen, view.historyOpen.text);
         enable(this.historyOpen, view.historyOpen);
+        show(this.classOpen, view.classOpen.shown);
+        showText(this.classOpen, view.classOpen.text);
+        enable(this.classOpen, view.classOpen);
+    }
+
+    /** @param {ScreenView} view */
+    drawReport(view) {
+        const { report } = view;
+        if (!report.open) {
+            if (this.report.open) this.report.close();
+            return;
+        }
+        if (report.serial !== this.reportSerial) {
+            this.reportSerial = report.serial;
+            showText(this.reportHeading, report.heading.text);
+            showText(this.reportSummary, report.summary);
+            this.reportLines.replaceChildren(...report.lines.map((line, i) => {
+                const refused = report.refused[i] ?? false;
+                const item = element('li', { class: refused ? 'refused' : 'taken' });
+                showText(item, line);
+                return item;
+            }));
+        }
+        showText(this.reportClose, report.close.text);
+        if (!this.report.open && this.shown) {
+            this.report.showModal();
+            this.reportClose.focus();
+        }
     }
 
     /** @param {ScreenView} view */
@@ -539,7 +664,8 @@ export class CardView {
         if (view.exportSerial === this.exportSerial) return;
         this.exportSerial = view.exportSerial;
         try {
-            const url = URL.createObjectURL(new Blob([this.screen.ExportText()], { type: 'application/json' }));
+            const type = view.exportName.endsWith('.csv') ? 'text/csv;charset=utf-8' : 'application/json';
+            const url = URL.createObjectURL(new Blob([this.screen.ExportText()], { type }));
             const link = element('a', { href: url, download: view.exportName, hidden: true });
             document.body.append(link);
             link.click();
@@ -558,7 +684,7 @@ export class CardView {
      * @param {ScreenView} view
      */
     moveFocus(view) {
-        if (view.focusSerial === this.focusSerial || this.root.hidden || this.root.inert) return;
+        if (view.focusSerial === this.focusSerial || !this.shown || this.root.inert) return;
         this.focusSerial = view.focusSerial;
         this.focusOn(view.focus);
     }
@@ -572,10 +698,15 @@ export class CardView {
             target = asked ? this.questions.get(asked)?.no ?? null : null;
         } else if (id === 'child-list') {
             target = this.list.querySelector('input:checked') ?? this.list.querySelector('input');
+        } else if (id === 'class-report' || id === 'class-report-close') {
+            target = this.reportClose;
+        } else if (this.view?.classShown) {
+            target = this.classView.find(id);
         } else {
             target = this.root.querySelector(`#${CSS.escape(id)}`);
         }
         if (target && !(/** @type {HTMLButtonElement} */ (target).disabled) && target.offsetParent !== null) target.focus();
+        else if (this.view?.classShown) this.classView.back.focus({ preventScroll: true });
         else this.focus();
     }
 
@@ -617,6 +748,16 @@ export class CardView {
         this.send((s) => s.ImportStarted());
         const bytes = await this.readChosen(this.importInput);
         if (bytes) this.send((s) => s.ImportBytes(bytes));
+    }
+
+    /**
+     * Files chosen or dropped, a .zip opened into its files, handed to the screen to collect.
+     * @param {File[]} files
+     */
+    async collect(files) {
+        if (!this.view) return;
+        const named = await filesToCollect(files, this.view.importCap);
+        this.send((s) => s.FilesChosen(named));
     }
 
     // A card file for new records beside damaged ones, read as an import is.
