@@ -10,7 +10,8 @@
 // Chromium can do (chromiumWindow below). Points are in page (CSS) pixels.
 //
 // type(text) types into the focused field, character by character (kana and kanji too, as an
-// input method would commit them); chooseFile(selector, path) gives an <input type=file> the file as a user choosing it would;
+// input method would commit them); chooseFile(selector, path) gives an <input type=file> the file as a user choosing it would
+// (`path` a list of paths: the files of a multiple choice, in that order);
 // download(action) runs action (a click, say) and gives the file it made the browser download,
 // { name, bytes }: Chromium and Gecko save it as a download (Gecko into a folder of the adapter's,
 // without asking); WebKitGTK's driver has no way to a download, so there the Blob the page hands
@@ -357,7 +358,7 @@ async function firefoxPage(browser, page, { width, height, touch, downloads }, c
         async chooseFile(selector, path) {
             const input = await page.$(selector);
             if (!input) throw new Error(`firefox: no element matches ${selector}`);
-            await input.uploadFile(path);
+            await input.uploadFile(...[path].flat());
         },
         // The file that appears in the folder, once complete (Gecko writes it beside as .part).
         async download(action) {
@@ -590,7 +591,8 @@ async function launchWebKit({ width, height }) {
                 return value;
             },
             addInitScript: async () => { throw new Unsupported('webkit', 'a script before the page\'s own'); },
-            chooseFile: async (selector, path) => { await driver.findElement(By.css(selector)).sendKeys(path); },
+            // Several files are one path a line, as WebDriver's Element Send Keys takes them.
+            chooseFile: async (selector, path) => { await driver.findElement(By.css(selector)).sendKeys([path].flat().join('\n')); },
             // The Blobs the page makes into addresses are noted as it makes them; the last one taken
             // by a link to download is read back.
             async download(action) {
