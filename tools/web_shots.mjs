@@ -42,10 +42,19 @@
 //     1024 × 768, 1366 × 768 and 1920 × 1080, a check just saved (its cell marked, the focus on it)
 //     and a refusal said: card-ENGINE-WIDTHxHEIGHT.png
 //
+// node tools/web_shots.mjs --class OUT_DIR
+//     the class view of a class of 40, collected from their 40 files, in every engine (KUKU_ENGINES
+//     picks them) at 1024 × 768, 1280 × 800, 1920 × 1080 and a phone's 390 × 844, at its top and
+//     scrolled to the cells' right end and the last row: class-ENGINE-WIDTHxHEIGHT.png and
+//     class-ENGINE-WIDTHxHEIGHT-scrolled.png; and the report of the collection at 1280 × 800
+//     with a broken file among them: class-report-ENGINE.png
+//
 // All use the root's node_modules and the built site (KUKU_WEB_SITE or build/web/site).
 
 import path from 'node:path';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { classOf, childFile, fileName } from '../tests/web/class_files.mjs';
 import { startServer } from '../tests/web/support.mjs';
 import { enginesToTest, launch } from '../tests/web/engines.mjs';
 import { startChromiumSession, openWindow, clickControl, labels } from '../tests/web/engine_window.mjs';
@@ -377,7 +386,57 @@ function damagedShots(out) {
     });
 }
 
-if (process.argv[2] === '--check') {
+const ClassSizes = [[1024, 768], [1280, 800], [1920, 1080], [390, 844]];
+
+async function classShots(out) {
+    const files = await mkdtemp(path.join(tmpdir(), 'kuku-class-shots-'));
+    try {
+        const broken = path.join(files, 'こわれた.json');
+        await writeFile(broken, '{"format":"kuku-card"');
+        const paths = [broken];
+        for (const child of classOf(40)) {
+            paths.push(path.join(files, fileName(child)));
+            await writeFile(paths.at(-1), childFile(child));
+        }
+        await inEachEngine(out, { width: 1280, height: 800 }, async ({ engine, browser, server, click, until }) => {
+            await openWindow(browser, server.url);
+            await click('card');
+            await until('card-class');
+            await click('card-class');
+            await until('class-view');
+            await browser.chooseFile('#class-import', paths);
+            await browser.waitFor(() => document.getElementById('class-report')?.open, { timeout: 30000 });
+            await browser.evaluate(() => document.fonts.ready.then(() => true));
+            const report = path.join(out, `class-report-${engine}.png`);
+            await browser.screenshot(report);
+            console.log(report);
+            await click('class-report-close');
+            await browser.waitFor(() => !document.getElementById('class-report').open);
+            for (const [width, height] of ClassSizes) {
+                await browser.resize(width, height);
+                await browser.waitFor((width) => innerWidth === width, {}, width);
+                for (const scrolled of [false, true]) {
+                    await browser.evaluate((scrolled) => new Promise((resolve) => {
+                        const scroller = document.querySelector('.class-scroller');
+                        document.getElementById('class-view').scrollTo(0, 0);
+                        scroller.scrollTo(scrolled ? scroller.scrollWidth : 0, scrolled ? scroller.scrollHeight : 0);
+                        requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)));
+                    }), scrolled);
+                    const file = path.join(out, `class-${engine}-${width}x${height}${scrolled ? '-scrolled' : ''}.png`);
+                    await browser.screenshot(file);
+                    console.log(file);
+                }
+            }
+        });
+    } finally {
+        await rm(files, { recursive: true, force: true });
+    }
+}
+
+if (process.argv[2] === '--class') {
+    if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --class OUT_DIR');
+    await classShots(path.resolve(process.argv[3]));
+} else if (process.argv[2] === '--check') {
     if (!process.argv[3]) throw new Error('usage: node tools/web_shots.mjs --check OUT_DIR');
     await checkShots(path.resolve(process.argv[3]));
 } else if (process.argv[2] === '--damaged') {
