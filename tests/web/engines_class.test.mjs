@@ -128,6 +128,7 @@ async function assertFits(browser, width, height) {
                 scrolled: scroller.scrollLeft > 0 || scroller.scrollWidth <= scroller.clientWidth,
                 pageWide: page.scrollWidth > page.clientWidth + 1,
                 box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+                group: at([...document.querySelectorAll('#class-table thead .class-group')].at(-1)),
                 head: at(document.querySelector('#class-table thead .class-column:last-child')),
                 corner: at(document.querySelector('#class-table thead th.class-name')),
                 number: at(last.querySelector('td.class-number')),
@@ -140,7 +141,8 @@ async function assertFits(browser, width, height) {
     assert.equal(fit.pageWide, false, `${where}: the page does not scroll sideways`);
     assert.deepEqual(fit.clipped, [], `${where}: no control cut off at the sides`);
     assert.ok(fit.scrolled, `${where}: the cells scroll`);
-    assert.ok(Math.abs(fit.head.top - fit.box.top) < 3 && fit.head.own, `${where}: the heads stay on top (${JSON.stringify(fit.head)})`);
+    assert.ok(Math.abs(fit.group.top - fit.box.top) < 3 && fit.group.own, `${where}: the heads stay on top (${JSON.stringify(fit.group)})`);
+    assert.ok(Math.abs(fit.head.top - fit.group.bottom) < 1.5 && fit.head.own, `${where}: the counts under them (${JSON.stringify(fit.head)})`);
     assert.ok(fit.corner.own && Math.abs(fit.corner.left - fit.box.left) < 60, `${where}: the name's head stays at the left`);
     assert.ok(fit.number.own && Math.abs(fit.number.left - fit.box.left) < 3, `${where}: the numbers stay at the left`);
     assert.ok(fit.name.own && fit.name.left < fit.box.left + 80, `${where}: the names stay at the left`);
@@ -149,7 +151,7 @@ async function assertFits(browser, width, height) {
 
 for (const engine of enginesToTest()) {
     describe(engine, () => {
-        const session = engineSession(engine, { width: 1280, height: 800 });
+        const session = engineSession(engine, { width: 1280, height: 800, touch: true });
         const children = classOf(40);
         let files;
         let paths;
@@ -225,10 +227,12 @@ for (const engine of enginesToTest()) {
             await opens(() => clickAtCell(browser, 'class-row-5'), children[4]);
             await opens(async () => {
                 await browser.evaluate(() => document.getElementById('class-row-7').scrollIntoView({ block: 'center' }));
-                await browser.tap('#class-row-7 .class-row-open');
+                // WebKitWebDriver has no touch: there the tap is a click (docs/tests.md).
+                if (browser.supports.touch) await browser.tap('#class-row-7 .class-row-open');
+                else await browser.click('#class-row-7 .class-row-open');
             }, children[6]);
             // Gecko's driven keys do not activate a button (docs/tests.md): there the click stands.
-            if (engine !== 'firefox') {
+            if (browser.supports.keyActivates) {
                 await opens(async () => {
                     await browser.evaluate(() => document.querySelector('#class-row-9 .class-row-open').focus());
                     await browser.press('Enter');

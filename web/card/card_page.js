@@ -145,7 +145,7 @@ class CardScreens {
             save: (check) => this.save(check),
             close: () => this.closeCheck(),
         });
-        document.body.append(this.cardView.root, this.cardView.classView.root, this.cardView.report, this.checkView.root,
+        document.body.append(this.cardView.root, this.cardView.classView.root, this.checkView.root,
             printOut(checks, runtime.Stamp()));
         // The card first shows the chosen child from a quick read of the records; once it is on
         // the screen the whole book is read and loaded, which with a class of 40 takes the core a

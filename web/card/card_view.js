@@ -267,7 +267,7 @@ export class CardView {
         // What came of each file of a collection, over the card or the class view.
         this.reportHeading = element('h2', { id: 'class-report-heading' });
         this.reportSummary = element('p', { id: 'class-report-summary' });
-        this.reportLines = element('ul', { id: 'class-report-lines', class: 'class-report-lines' });
+        this.reportLines = element('ul', { id: 'class-report-lines', class: 'class-report-lines', 'aria-labelledby': 'class-report-heading' });
         this.reportClose = button('class-report-close', '');
         this.report = element('dialog', {
             id: 'class-report', class: 'card-dialog class-report',
@@ -592,6 +592,9 @@ export class CardView {
         }
         showText(this.reportClose, report.close.text);
         if (!this.report.open && this.shown) {
+            // Inside the screen it is shown over, as the card's own dialogs are.
+            const over = view.classShown ? this.classView.root : this.root;
+            if (this.report.parentElement !== over) over.append(this.report);
             this.report.showModal();
             this.reportClose.focus();
         }

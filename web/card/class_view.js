@@ -16,9 +16,6 @@ import { button, element, showText } from './card_dom.js';
 /** @typedef {import('./kuku_card.js').CardScreen} CardScreen */
 /** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */
 
-const SvgNs = 'http://www.w3.org/2000/svg';
-const StampSymbol = 'class-stamp';
-
 /**
  * @typedef {object} ClassHandlers
  * @property {(event: (screen: CardScreen) => void) => void} send an event to the card screen,
@@ -50,47 +47,6 @@ function drawButton(target, control) {
 }
 
 /**
- * The stamp, drawn once as a symbol that every passed cell shows: a class of 40 has up to 1,120
- * of them.
- * @param {StampDrawing} drawing
- */
-function stampSymbol(drawing) {
-    const svg = document.createElementNS(SvgNs, 'svg');
-    svg.setAttribute('class', 'class-stamp-defs');
-    svg.setAttribute('aria-hidden', 'true');
-    const symbol = document.createElementNS(SvgNs, 'symbol');
-    symbol.setAttribute('id', StampSymbol);
-    symbol.setAttribute('viewBox', '0 0 100 100');
-    const petals = document.createElementNS(SvgNs, 'g');
-    petals.setAttribute('class', 'edge');
-    for (const [x, y] of drawing.petals) {
-        const circle = document.createElementNS(SvgNs, 'circle');
-        circle.setAttribute('cx', x.toFixed(2));
-        circle.setAttribute('cy', y.toFixed(2));
-        circle.setAttribute('r', drawing.petalRadius.toFixed(2));
-        petals.append(circle);
-    }
-    const fill = /** @type {SVGGElement} */ (petals.cloneNode(true));
-    fill.setAttribute('class', 'fill');
-    const spiral = document.createElementNS(SvgNs, 'path');
-    spiral.setAttribute('d', `M${drawing.spiral.map(([x, y]) => `${x.toFixed(2)} ${y.toFixed(2)}`).join('L')}`);
-    symbol.append(petals, fill, spiral);
-    svg.append(symbol);
-    return svg;
-}
-
-function smallStamp() {
-    const svg = document.createElementNS(SvgNs, 'svg');
-    svg.setAttribute('class', 'card-stamp class-stamp');
-    svg.setAttribute('viewBox', '0 0 100 100');
-    svg.setAttribute('aria-hidden', 'true');
-    const use = document.createElementNS(SvgNs, 'use');
-    use.setAttribute('href', `#${StampSymbol}`);
-    svg.append(use);
-    return svg;
-}
-
-/**
  * A name with its reading above it as furigana, when it has one.
  * @param {string} name
  * @param {string} reading
@@ -111,6 +67,11 @@ export class ClassView {
      */
     constructor(handlers, drawing) {
         this.handlers = handlers;
+        // A passed cell's stamp is small and drawn by card.css (.class-stamp), a red ring round a
+        // red dot: WebKitGTK's web process ends while it paints a scrolling table of some
+        // hundreds of the card's own stamp (as inline <svg>, as <use> of one <symbol>, or as one
+        // image), and at this size the petals and the spiral do not show anyway.
+        void drawing;
         /** @type {ClassScreenView | null} */
         this.view = null;
         /** @type {Map<string, string>} */
@@ -198,7 +159,6 @@ export class ClassView {
         ]);
 
         this.root = element('main', { id: 'class-view', class: 'card-page class-page', hidden: true, 'aria-labelledby': 'class-title' }, [
-            stampSymbol(drawing),
             element('header', { class: 'card-bar' }, [this.back, this.title]),
             element('div', { class: 'class-tools' }, [nameField, sorting]),
             this.empty, this.scroller, weak, files,
@@ -271,11 +231,12 @@ export class ClassView {
             this.columnHeads.forEach((head, i) => {
                 const column = view.columns[i];
                 if (!column) return;
-                attribute(head, 'aria-label', column.name);
                 attribute(head, 'title', column.name);
+                // Seen short, read out whole.
                 head.replaceChildren(
                     element('span', { class: 'class-order', 'aria-hidden': 'true' }, [column.order]),
                     element('span', { class: 'class-count', 'aria-hidden': 'true' }, [column.passedText]),
+                    element('span', { class: 'visually-hidden' }, [column.name]),
                 );
             });
         }
@@ -293,8 +254,12 @@ export class ClassView {
 
     /** @param {ClassRow} row */
     rowOf(row) {
-        const open = element('button', { type: 'button', class: 'class-row-open', 'aria-label': row.open.name },
-            [nameWithReading(row.name, row.reading)]);
+        // Seen as the name with its furigana, read out as the row's control says: the child and
+        // the stamps.
+        const shown = nameWithReading(row.name, row.reading);
+        shown.setAttribute('aria-hidden', 'true');
+        const open = element('button', { type: 'button', class: 'class-row-open' },
+            [shown, element('span', { class: 'visually-hidden' }, [row.open.name])]);
         open.disabled = !row.open.enabled;
         if (row.open.tip) open.title = row.open.tip;
         const number = element('td', { class: 'class-number' });
@@ -304,7 +269,7 @@ export class ClassView {
             const end = i % 3 === 2 || i === 27 ? ' group-end' : '';
             if (!passed) return element('td', { class: `class-cell${end}` });
             return element('td', { class: `class-cell passed${end}` },
-                [smallStamp(), element('span', { class: 'class-date' }, [date])]);
+                [element('span', { class: 'class-stamp', 'aria-hidden': 'true' }), element('span', { class: 'class-date' }, [date])]);
         });
         const stamps = element('td', { class: 'class-stamps' });
         showText(stamps, row.stampsText);
