@@ -55,7 +55,7 @@ struct FileReport {
     int children = 0; // new children
     int checks = 0;   // new checks
     std::optional<Refusal> why;
-    std::optional<Unread> unread; // NotRead: why
+    std::optional<Unread> unread;          // NotRead: why
     int overBy = 0;                        // children past MaxChildren
     std::vector<std::u16string> overNames; // the file's children that are new here
     bool classList = false;                // its class name and targets became the card's
