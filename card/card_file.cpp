@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::string_view FormatName = "kuku-card";
 // Version 1 knew children by name and checks by their wall-clock time; version 2 gives children
-// ids, stamps names and checks by the book's clock, and carries removals.
-constexpr std::int64_t FormatVersion = 2;
+// ids, stamps names and checks by the book's clock, and carries removals; version 3 adds a
+// child's number and reading, and the class list's name and targets.
+constexpr std::int64_t FormatVersion = 3;
 // A file may carry a moment this far ahead of the device's clock: time zones and clocks a little
 // off, never a check from a clock set years ahead.
 constexpr std::int64_t MaxAheadMs = 24LL * 60 * 60 * 1000;
@@ -36,25 +37,37 @@ struct Field {
 };
 
 // The objects of the file, and in them the keys each may have, by the bit of a mask of seen keys.
-enum class Object { Top, Child, Check };
+enum class Object { Top, Child, Check, Targets };
 
 // Each key with the first version that has it; a key of a later version than the file's is one
 // the file may not have.
-enum TopKey { Format, Version, Children, RemovedChildren };
-constexpr std::array<Field, 4> TopFields = {{
+enum TopKey { Format, Version, Children, RemovedChildren, ClassName, ClassTargets };
+constexpr std::array<Field, 6> TopFields = {{
     {"format", Holds::Text},
     {"version", Holds::Integer},
     {"children", Holds::List},
     {"removedChildren", Holds::Ids},
+    {"className", Holds::Text},
+    {"targets", Holds::List}, // an object: the one object that is no list's item
 }};
 
-enum ChildKey { ChildIdKey, Name, Named, Checks, RemovedChecks };
-constexpr std::array<Field, 5> ChildFields = {{
+enum ChildKey { ChildIdKey, Name, Named, Checks, RemovedChecks, ChildNumber, ChildReading };
+constexpr std::array<Field, 7> ChildFields = {{
     {"id", Holds::Text},
     {"name", Holds::Text},
     {"named", Holds::Integer},
     {"checks", Holds::List},
     {"removedChecks", Holds::Ids},
+    {"number", Holds::Integer},
+    {"reading", Holds::Text},
+}};
+
+// A class list's targets, in the order of Targets' fields.
+constexpr std::array<Field, 4> TargetFields = {{
+    {"ascending", Holds::Integer},
+    {"descending", Holds::Integer},
+    {"shuffled", Holds::Integer},
+    {"all", Holds::Integer},
 }};
 
 enum CheckKey {
@@ -94,6 +107,15 @@ constexpr std::uint32_t ChildKeys(std::int64_t version) {
     return Bit(Name) | Bit(Checks) |
            (version >= 2 ? Bit(ChildIdKey) | Bit(Named) | Bit(RemovedChecks) : 0);
 }
+// The keys an object may have besides those it must: a child's number and reading, written only
+// when set, and a class list's name and targets, which come together.
+constexpr std::uint32_t OptionalTopKeys(std::int64_t version) {
+    return version >= 3 ? Bit(ClassName) | Bit(ClassTargets) : 0;
+}
+constexpr std::uint32_t OptionalChildKeys(std::int64_t version) {
+    return version >= 3 ? Bit(ChildNumber) | Bit(ChildReading) : 0;
+}
+constexpr std::uint32_t AllTargetKeys = 0b1111;
 constexpr std::uint32_t PracticeKeys(std::int64_t version) {
     return Bit(Id) | Bit(Mode) | Bit(RecordedAt) | Bit(Date) | Bit(DurationMs) | Bit(Asked) |
            Bit(Missed) | (version >= 2 ? Bit(Stamp) : 0);
@@ -187,7 +209,7 @@ class FileReader {
 public:
     using Json = nlohmann::json;
 
-    Result<CardBook> Run(std::string_view bytes) {
+    Result<CardFileRead> Run(std::string_view bytes) {
         if (bytes.size() > MaxFileBytes)
             return Refusal::FileTooLarge;
         const bool whole = Json::sax_parse(bytes.data(), bytes.data() + bytes.size(), this);
@@ -201,13 +223,25 @@ public:
             return Refusal::FileBroken;
         if (deferred_)
             return *deferred_;
-        if (!version_ || topSeen_ != TopKeys(*version_))
+        if (!version_ || (topSeen_ & ~OptionalTopKeys(*version_)) != TopKeys(*version_))
             return Refusal::NotCardFile;
+        std::optional<ClassList> classList;
+        const std::uint32_t classKeys = topSeen_ & OptionalTopKeys(*version_);
+        if (classKeys == OptionalTopKeys(*version_) && classKeys != 0) {
+            const std::optional<std::u16string> name = Utf16Of(className_);
+            const Result<std::u16string> kept =
+                name ? CheckClassName(*name) : Result<std::u16string>(Refusal::ClassNameBad);
+            if (!kept.Ok() || *name != kept.Value())
+                return Refusal::NotCardFile;
+            classList = ClassList{kept.Value(), targets_};
+        } else if (classKeys != 0) {
+            return Refusal::NotCardFile;
+        }
         std::sort(book_.removedChildren.begin(), book_.removedChildren.end());
         book_.removedChildren.erase(
             std::unique(book_.removedChildren.begin(), book_.removedChildren.end()),
             book_.removedChildren.end());
-        return std::move(book_);
+        return CardFileRead{std::move(book_), std::move(classList)};
     }
 
     // The SAX interface.
@@ -238,6 +272,8 @@ public:
         if (Top().object == Object::Child) {
             if (Top().key == Name) {
                 name_ = std::move(text);
+            } else if (Top().key == ChildReading) {
+                reading_ = std::move(text);
             } else {
                 const std::optional<CheckId> id = ParseId(text);
                 if (!id)
@@ -260,11 +296,17 @@ public:
             frames_.push_back({Object::Top});
             return true;
         }
+        if (!inList_ && frames_.size() == 1 && Top().key == ClassTargets) {
+            frames_.push_back({Object::Targets});
+            return true;
+        }
         if (inList_ == Object::Child) {
             if (book_.children.size() >= std::size_t(MaxChildren))
                 return Refuse(Refusal::TooManyChildren);
             frames_.push_back({Object::Child});
             name_.clear();
+            reading_.clear();
+            number_ = NoNumber;
             childId_.reset();
             named_ = 0;
             book_.children.push_back({});
@@ -298,13 +340,18 @@ public:
         case Object::Check:
             frame.key = KeyIn(CheckFields, key);
             break;
+        case Object::Targets:
+            frame.key = KeyIn(TargetFields, key);
+            break;
         }
         // What the file's version has; and a file's records come after its version.
         const bool records = frame.object == Object::Top && frame.key >= Children;
-        const std::uint32_t allowed = !version_ ? (records ? 0 : Bit(Format) | Bit(Version))
-                                      : frame.object == Object::Top   ? TopKeys(*version_)
-                                      : frame.object == Object::Child ? ChildKeys(*version_)
-                                                                      : CellKeys(*version_);
+        const std::uint32_t allowed =
+            !version_                         ? (records ? 0 : Bit(Format) | Bit(Version))
+            : frame.object == Object::Top     ? TopKeys(*version_) | OptionalTopKeys(*version_)
+            : frame.object == Object::Child   ? ChildKeys(*version_) | OptionalChildKeys(*version_)
+            : frame.object == Object::Targets ? AllTargetKeys
+                                              : CellKeys(*version_);
         if (frame.key < 0 || !(allowed & Bit(frame.key)))
             return Refuse(frame.object == Object::Check ? Refusal::BadCheckInFile
                                                         : Refusal::NotCardFile);
@@ -322,14 +369,17 @@ public:
             return true;
         const Frame frame = Top();
         frames_.pop_back();
-        if (frame.object == Object::Check) {
+        if (frame.object == Object::Targets) {
+            if (frame.seen != AllTargetKeys)
+                return Refuse(Refusal::NotCardFile);
+        } else if (frame.object == Object::Check) {
             std::optional<CheckRecord> record = RecordOf(check_, frame.seen, *version_);
             if (!record)
                 return Refuse(Refusal::BadCheckInFile);
             book_.children.back().checks.push_back(std::move(*record));
             inList_ = Object::Check;
         } else if (frame.object == Object::Child) {
-            if (frame.seen != ChildKeys(*version_))
+            if ((frame.seen & ~OptionalChildKeys(*version_)) != ChildKeys(*version_))
                 return Refuse(Refusal::NotCardFile);
             // Through the rule a typed name goes through: a name written decomposed or with a
             // space at its end is the name it looks like.
@@ -343,6 +393,15 @@ public:
             // A version 1 child is known by its name.
             child.id = childId_ ? *childId_ : LegacyChildId(child.name);
             child.named = named_;
+            child.number = number_;
+            // A reading must be as it is kept, and not empty when it is written at all.
+            const std::optional<std::u16string> reading = Utf16Of(reading_);
+            const Result<std::u16string> keptReading =
+                reading ? CheckReading(*reading) : Result<std::u16string>(Refusal::ReadingNotKana);
+            if (!keptReading.Ok() ||
+                (frame.seen & Bit(ChildReading) && keptReading.Value().empty()))
+                return Refuse(Refusal::BadNameInFile);
+            child.reading = keptReading.Value();
             std::sort(child.removedChecks.begin(), child.removedChecks.end());
             child.removedChecks.erase(
                 std::unique(child.removedChecks.begin(), child.removedChecks.end()),
@@ -405,6 +464,8 @@ private:
             return ChildFields[std::size_t(frame.key)].holds;
         case Object::Check:
             return CheckFields[std::size_t(frame.key)].holds;
+        case Object::Targets:
+            return Holds::Integer;
         }
         return Holds::List;
     }
@@ -463,7 +524,28 @@ private:
         if (value > MaxExactInteger || value < -MaxExactInteger)
             return Refuse(Top().object == Object::Check ? Refusal::BadCheckInFile
                                                         : Refusal::NotCardFile);
-        if (Top().object == Object::Child) {
+        if (Top().object == Object::Targets) {
+            if (value < MinTargetTenths || value > MaxTargetTenths)
+                return Refuse(Refusal::NotCardFile);
+            const int tenths = int(value);
+            switch (Top().key) {
+            case 0:
+                targets_.ascendingTenths = tenths;
+                break;
+            case 1:
+                targets_.descendingTenths = tenths;
+                break;
+            case 2:
+                targets_.shuffledTenths = tenths;
+                break;
+            default:
+                targets_.allRowsTenths = tenths;
+            }
+        } else if (Top().object == Object::Child && Top().key == ChildNumber) {
+            if (value < MinNumber || value > MaxNumber)
+                return Refuse(Refusal::BadNameInFile);
+            number_ = int(value);
+        } else if (Top().object == Object::Child) {
             if (value < 0 || value > 253402300799999)
                 return Refuse(Refusal::NotCardFile);
             named_ = value;
@@ -489,6 +571,10 @@ private:
             }
             if (!skipping_)
                 version_ = *number;
+        } else if (key == ClassName && text && !skipping_) {
+            if (text->size() > MaxTextBytes)
+                return Refuse(Refusal::NotCardFile);
+            className_ = *text;
         } else if (!skipping_) {
             return Refuse(Refusal::NotCardFile);
         }
@@ -520,6 +606,10 @@ private:
     CardBook book_;
     std::size_t checks_ = 0;
     std::string name_;
+    std::string reading_;
+    int number_ = NoNumber;
+    std::string className_;
+    Targets targets_;
     std::optional<ChildId> childId_;
     std::int64_t named_ = 0;
     CheckValues check_;
@@ -612,7 +702,14 @@ std::string CheckFileText(const CheckRecord& record) {
 std::string ChildFileHead(const Child& child) {
     std::string text = R"({"id":")" + ChildIdText(child.id) + R"(","name":)";
     AppendString(Utf8Of(child.name), text);
-    text += R"(,"named":)" + std::to_string(child.named) + R"(,"removedChecks":)";
+    text += R"(,"named":)" + std::to_string(child.named);
+    if (child.number != NoNumber)
+        text += R"(,"number":)" + std::to_string(child.number);
+    if (!child.reading.empty()) {
+        text += R"(,"reading":)";
+        AppendString(Utf8Of(child.reading), text);
+    }
+    text += R"(,"removedChecks":)";
     AppendIds(child.removedChecks, text);
     return text + R"(,"checks":)";
 }
@@ -649,8 +746,37 @@ Result<std::string> Export(const CardBook& book, std::optional<ChildId> only) {
     return text;
 }
 
-Result<CardBook> ReadCardFile(std::string_view bytes) {
+Result<std::string> ExportClassList(const CardBook& book) {
+    std::string text = FileHead() + R"("className":)";
+    AppendString(Utf8Of(book.className), text);
+    const Targets& t = book.targets;
+    text += R"(,"targets":{"ascending":)" + std::to_string(t.ascendingTenths) +
+            R"(,"descending":)" + std::to_string(t.descendingTenths) + R"(,"shuffled":)" +
+            std::to_string(t.shuffledTenths) + R"(,"all":)" + std::to_string(t.allRowsTenths) +
+            R"(},"removedChildren":)";
+    AppendIds(book.removedChildren, text);
+    text += R"(,"children":[)";
+    bool first = true;
+    for (const Child& child : book.children) {
+        text += first ? "" : ",";
+        first = false;
+        // The child's removed checks stay with the child's own records: a class list has none.
+        Child entry{child.id, child.name, child.named, {}, {}, child.number, child.reading};
+        text += ChildFileHead(entry) + "[]}";
+    }
+    text += "]}\n";
+    return text;
+}
+
+Result<CardFileRead> ReadAnyCardFile(std::string_view bytes) {
     return FileReader().Run(bytes);
+}
+
+Result<CardBook> ReadCardFile(std::string_view bytes) {
+    Result<CardFileRead> read = FileReader().Run(bytes);
+    if (!read.Ok())
+        return read.Why();
+    return std::move(read).Take().records;
 }
 
 Result<CardBook> Import(const CardBook& book, std::string_view bytes, std::int64_t nowMs) {
@@ -660,6 +786,21 @@ Result<CardBook> Import(const CardBook& book, std::string_view bytes, std::int64
     if (Ahead(read.Value(), nowMs))
         return Refusal::RecordFromTheFuture;
     return Merge(book, read.Value());
+}
+
+Result<CardBook> ImportAny(const CardBook& book, std::string_view bytes, std::int64_t nowMs) {
+    const Result<CardFileRead> read = ReadAnyCardFile(bytes);
+    if (!read.Ok())
+        return read.Why();
+    if (Ahead(read.Value().records, nowMs))
+        return Refusal::RecordFromTheFuture;
+    Result<CardBook> merged = Merge(book, read.Value().records);
+    if (!merged.Ok() || !read.Value().classList)
+        return merged;
+    CardBook next = std::move(merged).Take();
+    next.className = read.Value().classList->className;
+    next.targets = read.Value().classList->targets;
+    return next;
 }
 
 } // namespace kuku::card

@@ -139,6 +139,11 @@ CardBook Kept(CardBook records, const KeptSettings& settings) {
             targeted.Ok())
             records.targets = *settings.targets;
     }
+    records.className.clear();
+    if (settings.className) {
+        if (const Result<std::u16string> name = CheckClassName(*settings.className); name.Ok())
+            records.className = name.Value();
+    }
     records.chosen.reset();
     if (settings.chosen) {
         std::optional<ChildId> id = ParseChildId(Utf8Of(*settings.chosen));

@@ -53,6 +53,7 @@ const StampDrawing& Stamp();
 struct KeptSettings {
     std::optional<std::u16string> chosen; // an id in hex, or a name
     std::optional<Targets> targets;
+    std::optional<std::u16string> className;
 };
 // The one way to load what a store kept: a chosen child the records do not hold, or none, is the
 // first child; targets out of range are the defaults.

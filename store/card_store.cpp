@@ -270,9 +270,19 @@ void ToVersion2(sqlite3* db) {
         throw SqlFailure{SQLITE_CONSTRAINT};
 }
 
+// Version 3: each child's class number (0 for none) and reading ('' for none), and the class's
+// name.
+void ToVersion3(sqlite3* db) {
+    Execute(db, R"sql(
+    ALTER TABLE children ADD COLUMN number INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE children ADD COLUMN reading TEXT NOT NULL DEFAULT '';
+    ALTER TABLE settings ADD COLUMN class_name TEXT NOT NULL DEFAULT '';
+    )sql");
+}
+
 // Step i carries a database from version i to version i + 1. A step is never edited once
 // released: a later change of the schema is a new step at the end.
-constexpr std::array<void (*)(sqlite3*), 2> Migrations = {ToVersion1, ToVersion2};
+constexpr std::array<void (*)(sqlite3*), 3> Migrations = {ToVersion1, ToVersion2, ToVersion3};
 constexpr int CurrentVersion = int(Migrations.size());
 // The first step's SQL spells the id in decimal.
 static_assert(ApplicationId == 1802857333);
@@ -395,15 +405,29 @@ std::optional<card::CheckRecord> ReadCheck(const Statement& row) {
     return record;
 }
 
+// A child's row of `SELECT id, uid, name, named, number, reading`, without its checks; a number
+// out of range is handed on as one, for the core to refuse.
+card::Child ChildOfRow(Statement& row) {
+    const std::int64_t number = row.Integer(4);
+    return {IdFromBytes<card::ChildId>(row.Blob(1)),
+            row.Text16(2),
+            row.Integer(3),
+            {},
+            {},
+            number < 0 || number > card::MaxNumber ? -1 : int(number),
+            row.Text16(5)};
+}
+
 card::Result<card::CardBook> LoadBook(sqlite3* db) {
     card::CardBook book;
     card::KeptSettings kept;
     Statement settings(db, "SELECT chosen, ascending_tenths, descending_tenths, shuffled_tenths, "
-                           "all_rows_tenths FROM settings WHERE id = 1");
+                           "all_rows_tenths, class_name FROM settings WHERE id = 1");
     const bool hasSettings = settings.Step();
     if (hasSettings) {
-        if (!IsText(settings, {0}) || !IsInteger(settings, {1, 2, 3, 4}))
+        if (!IsText(settings, {0, 5}) || !IsInteger(settings, {1, 2, 3, 4}))
             return Refusal::RecordsBroken;
+        kept.className = settings.Text16(5);
         auto tenths = [&](int column) {
             const std::int64_t value = settings.Integer(column);
             return value < 0 || value > card::MaxTargetTenths ? -1 : int(value);
@@ -423,18 +447,15 @@ card::Result<card::CardBook> LoadBook(sqlite3* db) {
     card::CardBook records;
     std::map<std::int64_t, std::size_t> childAt;
     std::map<std::string, std::size_t> childOfUid;
-    Statement childRows(db, "SELECT id, uid, name, named FROM children ORDER BY id");
+    Statement childRows(db,
+                        "SELECT id, uid, name, named, number, reading FROM children ORDER BY id");
     while (childRows.Step()) {
-        if (childRows.Type(1) != SQLITE_BLOB || !IsText(childRows, {2}) ||
-            !IsInteger(childRows, {3}) || childRows.Blob(1).size() != 16)
+        if (childRows.Type(1) != SQLITE_BLOB || !IsText(childRows, {2, 5}) ||
+            !IsInteger(childRows, {3, 4}) || childRows.Blob(1).size() != 16)
             return Refusal::RecordsBroken;
         childAt.emplace(childRows.Integer(0), records.children.size());
         childOfUid.emplace(childRows.Blob(1), records.children.size());
-        records.children.push_back({IdFromBytes<card::ChildId>(childRows.Blob(1)),
-                                    childRows.Text16(2),
-                                    childRows.Integer(3),
-                                    {},
-                                    {}});
+        records.children.push_back(ChildOfRow(childRows));
     }
     Statement checkRows(db, R"sql(SELECT id, child, mode, row, "order", recorded_at, date,
         duration_ms, target_tenths, asked, missed, stamp FROM checks ORDER BY child, stamp, id)sql");
@@ -479,15 +500,18 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
     const card::BookChange change = card::ChangeBetween(before, after);
     if (change.settings) {
         Statement settings(db, R"sql(INSERT INTO settings (id, chosen, ascending_tenths,
-            descending_tenths, shuffled_tenths, all_rows_tenths) VALUES (1, ?1, ?2, ?3, ?4, ?5)
+            descending_tenths, shuffled_tenths, all_rows_tenths, class_name)
+            VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6)
             ON CONFLICT (id) DO UPDATE SET chosen = ?1, ascending_tenths = ?2,
-            descending_tenths = ?3, shuffled_tenths = ?4, all_rows_tenths = ?5)sql");
+            descending_tenths = ?3, shuffled_tenths = ?4, all_rows_tenths = ?5,
+            class_name = ?6)sql");
         const std::string chosen = after.chosen ? card::IdText(*after.chosen) : std::string();
         settings.Bind(1, std::string_view(chosen))
             .Bind(2, after.targets.ascendingTenths)
             .Bind(3, after.targets.descendingTenths)
             .Bind(4, after.targets.shuffledTenths)
             .Bind(5, after.targets.allRowsTenths)
+            .Bind(6, std::u16string_view(after.className))
             .Run();
     }
 
@@ -506,7 +530,8 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
     Statement removed(db, "SELECT 1 FROM removed_children WHERE id = ?1");
     Statement addChild(db, R"sql(INSERT INTO children (uid, name, named) VALUES (?1, ?2, ?3)
         ON CONFLICT (uid) DO NOTHING)sql");
-    Statement rename(db, "UPDATE children SET name = ?2, named = ?3 WHERE uid = ?1");
+    Statement rename(
+        db, "UPDATE children SET name = ?2, named = ?3, number = ?4, reading = ?5 WHERE uid = ?1");
     Statement childRow(db, "SELECT id FROM children WHERE uid = ?1");
     Statement dropCheck(db, "DELETE FROM checks WHERE id = ?1");
     Statement keepCheckRemoval(
@@ -533,6 +558,8 @@ void SaveChange(sqlite3* db, const card::CardBook& before, const card::CardBook&
             rename.BindBlob(1, key.data(), int(key.size()))
                 .Bind(2, std::u16string_view(child.name))
                 .Bind(3, child.named)
+                .Bind(4, child.number)
+                .Bind(5, std::u16string_view(child.reading))
                 .Run();
         childRow.BindBlob(1, key.data(), int(key.size()));
         if (!childRow.Step())
@@ -576,11 +603,14 @@ card::CardBook SalvageBook(sqlite3* db) {
     card::CardBook kept;
     std::string chosen;
     card::Targets targets = kept.targets;
+    std::u16string className;
     try {
         Statement settings(db, "SELECT chosen, ascending_tenths, descending_tenths, "
-                               "shuffled_tenths, all_rows_tenths FROM settings WHERE id = 1");
-        if (settings.Step() && IsText(settings, {0}) && IsInteger(settings, {1, 2, 3, 4})) {
+                               "shuffled_tenths, all_rows_tenths, class_name FROM settings "
+                               "WHERE id = 1");
+        if (settings.Step() && IsText(settings, {0, 5}) && IsInteger(settings, {1, 2, 3, 4})) {
             chosen = settings.Text(0);
+            className = settings.Text16(5);
             auto tenths = [&](int column) {
                 return int(
                     std::clamp<std::int64_t>(settings.Integer(column), -1, card::MaxTargetTenths));
@@ -592,17 +622,13 @@ card::CardBook SalvageBook(sqlite3* db) {
 
     std::vector<std::pair<std::int64_t, card::Child>> children;
     try {
-        Statement childRows(db, "SELECT id, uid, name, named FROM children ORDER BY id");
+        Statement childRows(
+            db, "SELECT id, uid, name, named, number, reading FROM children ORDER BY id");
         while (children.size() < card::MaxChildren && childRows.Step()) {
-            if (childRows.Type(1) != SQLITE_BLOB || !IsText(childRows, {2}) ||
-                !IsInteger(childRows, {3}) || childRows.Blob(1).size() != 16)
+            if (childRows.Type(1) != SQLITE_BLOB || !IsText(childRows, {2, 5}) ||
+                !IsInteger(childRows, {3, 4}) || childRows.Blob(1).size() != 16)
                 continue;
-            children.push_back({childRows.Integer(0),
-                                {IdFromBytes<card::ChildId>(childRows.Blob(1)),
-                                 childRows.Text16(2),
-                                 childRows.Integer(3),
-                                 {},
-                                 {}}});
+            children.push_back({childRows.Integer(0), ChildOfRow(childRows)});
         }
     } catch (const SqlFailure&) {
     }
@@ -649,7 +675,7 @@ card::CardBook SalvageBook(sqlite3* db) {
     } catch (const SqlFailure&) {
     }
 
-    return card::Kept(std::move(book), {card::Utf16Of(chosen), targets});
+    return card::Kept(std::move(book), {card::Utf16Of(chosen), targets, className});
 }
 
 // A path as an SQLite URI's path: every byte a URI gives a meaning to escaped.

@@ -106,7 +106,7 @@ TEST(CardFile, WrittenAsDocumented) {
                            {{0, 9}}}});
     book.removedChildren = {{0, 0x5e}};
     EXPECT_EQ(Exported(book),
-              R"({"format":"kuku-card","version":2,)"
+              R"({"format":"kuku-card","version":3,)"
               R"("removedChildren":["0000000000000000000000000000005e"],"children":[)"
               R"({"id":"0000000000000000000000000000007a","name":"たろう","named":1800000000000,)"
               R"("removedChecks":["00000000000000000000000000000009"],"checks":[)"
@@ -234,11 +234,11 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
         {"a JSON array", "[]", Refusal::NotCardFile},
         {"another program's JSON", R"({"name":"たろう"})", Refusal::NotCardFile},
         {"the wrong format name", Replaced(good, "kuku-card", "kuku-cards"), Refusal::NotCardFile},
-        {"version 0", Replaced(good, R"("version":2)", R"("version":0)"), Refusal::NotCardFile},
-        {"an extra key", Replaced(good, R"("version":2,)", R"("version":2,"x":0,)"),
+        {"version 0", Replaced(good, R"("version":3)", R"("version":0)"), Refusal::NotCardFile},
+        {"an extra key", Replaced(good, R"("version":3,)", R"("version":3,"x":0,)"),
          Refusal::NotCardFile},
         {"records before the version",
-         Replaced(Replaced(good, R"("version":2,)", ""), "]}]}", R"(]}],"version":2})"),
+         Replaced(Replaced(good, R"("version":3,)", ""), "]}]}", R"(]}],"version":3})"),
          Refusal::NotCardFile},
         {"a child without its id",
          Replaced(good, R"("id":"0000000000000000000000000000007a",)", ""), Refusal::NotCardFile},
@@ -249,10 +249,10 @@ TEST(CardFile, BadFilesRefusedAndNothingChanged) {
         {"a check without its stamp", Replaced(good, R"("stamp":1800000060000,)", ""),
          Refusal::BadCheckInFile},
         {"deeply nested", deep, Refusal::NotCardFile},
-        {"a newer version", Replaced(good, R"("version":2)", R"("version":3)"),
+        {"a newer version", Replaced(good, R"("version":3)", R"("version":4)"),
          Refusal::NewerVersion},
         {"a newer version, its records unknown here",
-         Replaced(Replaced(good, R"("version":2)", R"("version":3)"), R"("mode")", R"("kind")"),
+         Replaced(Replaced(good, R"("version":3)", R"("version":4)"), R"("mode")", R"("kind")"),
          Refusal::NewerVersion},
         {"cut in half", good.substr(0, good.size() / 2), Refusal::FileBroken},
         {"cut before the last brace", good.substr(0, good.size() - 2), Refusal::FileBroken},
@@ -336,7 +336,7 @@ TEST(CardFile, ReadAsStrictJson) {
     const Case cases[] = {
         {"a byte order mark first", "\xEF\xBB\xBF" + good, std::nullopt},
         {"space around", " \t\r\n" + good + " \n", std::nullopt},
-        {"space inside", Replaced(good, R"("version":2,)", " \"version\" :\n2 ,\t"), std::nullopt},
+        {"space inside", Replaced(good, R"("version":3,)", " \"version\" :\n2 ,\t"), std::nullopt},
         {"escapes in a name", Replaced(good, "たろう", R"(た\u308dう)"), std::nullopt},
         {"an escaped emoji in a name", Replaced(good, "たろう", R"(\ud83d\udc31)"), std::nullopt},
         {"a trailing comma", Replaced(good, "]}]}", ",]}]}"), Refusal::FileBroken},
@@ -353,7 +353,7 @@ TEST(CardFile, ReadAsStrictJson) {
         {"a surrogate in UTF-8", Replaced(good, "たろう", "\xED\xA0\x80"), Refusal::FileBroken},
         {"a lone high surrogate", Replaced(good, "たろう", R"(\ud83d)"), Refusal::FileBroken},
         {"a lone low surrogate", Replaced(good, "たろう", R"(\ude00)"), Refusal::FileBroken},
-        {"a key twice at the top", Replaced(good, R"("version":2,)", R"("version":2,"version":2,)"),
+        {"a key twice at the top", Replaced(good, R"("version":3,)", R"("version":3,"version":3,)"),
          Refusal::FileBroken},
         {"a key twice in a check", Replaced(good, R"("row":7,)", R"("row":7,"row":7,)"),
          Refusal::FileBroken},
@@ -365,9 +365,9 @@ TEST(CardFile, ReadAsStrictJson) {
          Refusal::BadCheckInFile},
         {"an exponent", Replaced(good, R"("durationMs":8000)", R"("durationMs":8e3)"),
          Refusal::BadCheckInFile},
-        {"a version as text", Replaced(good, R"("version":2)", R"("version":"2")"),
+        {"a version as text", Replaced(good, R"("version":3)", R"("version":"3")"),
          Refusal::NotCardFile},
-        {"a version 1.0", Replaced(good, R"("version":2)", R"("version":2.0)"),
+        {"a version 1.0", Replaced(good, R"("version":3)", R"("version":3.0)"),
          Refusal::NotCardFile},
         {"a check that is a number", Replaced(good, R"("checks":[)", R"("checks":[0,)"),
          Refusal::BadCheckInFile},
@@ -481,7 +481,7 @@ TEST(CardFile, HostileShapesRefusedWhateverTheirSize) {
     }
     // The shapes read to their end, at the largest a file may be; the others stop at their first
     // item whatever follows.
-    EXPECT_EQ(ReadCardFile(keys("{", R"(,"version":2})", MaxFileBytes, 6)).Why(),
+    EXPECT_EQ(ReadCardFile(keys("{", R"(,"version":3})", MaxFileBytes, 6)).Why(),
               Refusal::NotCardFile);
     EXPECT_EQ(ReadCardFile(keys("{", "}", MaxFileBytes, 1000)).Why(), Refusal::NotCardFile);
 }
@@ -531,6 +531,78 @@ TEST(CardFile, EveryBookAtItsLimitsExportsAndImports) {
     more.children[0].checks.clear();
     more.children[0].removedChecks = {{5, 5}};
     EXPECT_EQ(Merge(book, more).Why(), Refusal::TooManyChecks);
+}
+
+// A class list carries the class's name and targets and its children's places (number,
+// reading), never a check: each child's device takes the list, and its checks then carry the
+// child's id from the list.
+TEST(CardFile, ClassListCarriesPlacesAndNoChecks) {
+    CardBook teacher = SecondDevice;
+    teacher = SetChildPlace(teacher, Taro, 12, u"タロウ", Later).Value();
+    teacher = SetClassName(teacher, u"２ねん　１くみ").Value();
+    teacher.targets = Targets{70, 90, 120, 600};
+    teacher = RemoveCheck(teacher, Hanako, CheckId{0, 6}).Value();
+    const Result<std::string> list = ExportClassList(teacher);
+    ASSERT_TRUE(list.Ok());
+    EXPECT_EQ(list.Value().find("\"checks\":[{"), std::string::npos) << list.Value();
+
+    const Result<CardFileRead> read = ReadAnyCardFile(list.Value());
+    ASSERT_TRUE(read.Ok());
+    ASSERT_TRUE(read.Value().classList);
+    EXPECT_EQ(*read.Value().classList, (ClassList{u"２ねん　１くみ", Targets{70, 90, 120, 600}}));
+    ASSERT_EQ(read.Value().records.children.size(), 2u);
+    for (const Child& child : read.Value().records.children) {
+        EXPECT_TRUE(child.checks.empty());
+        EXPECT_TRUE(child.removedChecks.empty());
+    }
+    const Child* taro = FindChild(read.Value().records, Taro);
+    ASSERT_NE(taro, nullptr);
+    EXPECT_EQ(taro->number, 12);
+    EXPECT_EQ(taro->reading, u"タロウ");
+
+    // A child's device: the list's targets and name become its own, its records stay.
+    const Result<CardBook> device = ImportAny(FirstDevice, list.Value(), Later);
+    ASSERT_TRUE(device.Ok());
+    EXPECT_EQ(device.Value().className, u"２ねん　１くみ");
+    EXPECT_EQ(device.Value().targets, (Targets{70, 90, 120, 600}));
+    EXPECT_EQ(FindChild(device.Value(), Taro)->checks.size(), 3u);
+    EXPECT_EQ(FindChild(device.Value(), Taro)->number, 12);
+    // An ordinary import leaves the device's settings as they are.
+    const Result<CardBook> plain = Import(FirstDevice, list.Value(), Later);
+    ASSERT_TRUE(plain.Ok());
+    EXPECT_EQ(plain.Value().targets, Targets{});
+    EXPECT_EQ(plain.Value().className, u"");
+
+    // The places go through the records' file and back.
+    const Result<CardBook> again = Imported(CardBook{}, Exported(teacher));
+    ASSERT_TRUE(again.Ok());
+    EXPECT_EQ(FindChild(again.Value(), Taro)->reading, u"タロウ");
+    EXPECT_EQ(FindChild(again.Value(), Hanako)->number, NoNumber);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::string good = list.Value();
+    const Case bad[] = {
+        {"number 0", Replaced(good, R"("number":12)", R"("number":0)")},
+        {"number 100", Replaced(good, R"("number":12)", R"("number":100)")},
+        {"number as text", Replaced(good, R"("number":12)", R"("number":"12")")},
+        {"a reading in kanji", Replaced(good, "タロウ", "太郎")},
+        {"an empty reading", Replaced(good, "\"タロウ\"", "\"\"")},
+        {"a name without targets",
+         Replaced(good, R"("targets":{"ascending":70,"descending":90,"shuffled":120,"all":600},)",
+                  "")},
+        {"a target missing", Replaced(good, R"("ascending":70,)", "")},
+        {"a target out of range", Replaced(good, R"("ascending":70)", R"("ascending":5)")},
+        {"an extra target", Replaced(good, R"("all":600)", R"("all":600,"x":1)")},
+        {"a class name with a control", Replaced(good, "２ねん　１くみ", "２ねん\\u0007")},
+        {"a number in version 2", Replaced(Exported(teacher), R"("version":3)", R"("version":2)")},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ReadAnyCardFile(c.bytes).Ok());
+    }
 }
 
 TEST(CardFile, RefusalTexts) {

@@ -242,6 +242,15 @@ TEST(CardStoreRoundTrip, EveryChangeIsKeptAndAFreshProcessLoadsTheSameBook) {
          }},
         {"rename the one with checks",
          [](const CardBook& b) { return RenameChild(b, IdOf(b, u"はなこ"), u"はな", TestNow); }},
+        {"number and reading",
+         [](const CardBook& b) {
+             return SetChildPlace(b, IdOf(b, u"山田　太郎"), 7, u"やまだ　たろう", TestNow);
+         }},
+        {"number taken away",
+         [](const CardBook& b) {
+             return SetChildPlace(b, IdOf(b, u"山田　太郎"), NoNumber, u"やまだ", TestNow);
+         }},
+        {"class name", [](const CardBook& b) { return SetClassName(b, u"２ねん　１くみ"); }},
         {"add then remove", [](const CardBook& b) { return Add(b, u"よしお"); }},
         {"remove", [](const CardBook& b) { return RemoveChild(b, IdOf(b, u"よしお")); }},
         {"remove the chosen", [](const CardBook& b) { return RemoveChild(b, IdOf(b, u"けん🍙")); }},
@@ -579,7 +588,7 @@ TEST(CardStoreSchema, ANewOrEmptyFileBecomesTheCurrentVersion) {
             EXPECT_TRUE(Must(store.Load()) == CardBook{});
         }
         Raw raw(file);
-        EXPECT_EQ(raw.Text("PRAGMA user_version"), "2");
+        EXPECT_EQ(raw.Text("PRAGMA user_version"), "3");
         EXPECT_EQ(raw.Text("PRAGMA application_id"), "1802857333");
         EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
         EXPECT_EQ(raw.Text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema "
@@ -608,7 +617,7 @@ TEST(CardStoreSchema, FilesItCannotUseAreRefusedAndLeftAsTheyWere) {
     const Case cases[] = {
         {"a newer kuku's database",
          [](const fs::path& f) {
-             Raw(f).Run("PRAGMA application_id = 1802857333; PRAGMA user_version = 3; "
+             Raw(f).Run("PRAGMA application_id = 1802857333; PRAGMA user_version = 4; "
                         "CREATE TABLE later (x)");
          },
          Refusal::RecordsNewer},
@@ -832,7 +841,7 @@ TEST(CardStoreSchema, AVersion1DatabaseIsCarriedForwardWithEveryChildAndCheck) {
     CardStore store;
     ASSERT_EQ(store.Open(file), std::nullopt);
     const CardBook book = Must(store.Load());
-    EXPECT_EQ(Raw(file).Text("PRAGMA user_version"), "2");
+    EXPECT_EQ(Raw(file).Text("PRAGMA user_version"), "3");
 
     ASSERT_EQ(book.children.size(), 2u);
     const Child* taro = FindChild(book, LegacyChildId(u"たろう"));

@@ -101,7 +101,7 @@ inline void KeepNewerClass(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     const bool done =
         sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-        sqlite3_exec(db, "PRAGMA user_version = 3", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_exec(db, "PRAGMA user_version = 4", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     if (!done)
         throw std::runtime_error("the version was not written");

@@ -136,7 +136,7 @@ private slots:
             << QByteArray("{\"format\":\"other\",\"version\":1,\"children\":[]}")
             << card::Refusal::NotCardFile;
         QTest::newRow("a newer kuku's")
-            << QByteArray("{\"format\":\"kuku-card\",\"version\":3,\"children\":[]}")
+            << QByteArray("{\"format\":\"kuku-card\",\"version\":4,\"children\":[]}")
             << card::Refusal::NewerVersion;
         QTest::newRow("cut short")
             << QByteArray("{\"format\":\"kuku-card\",\"version\":1,\"children\":[{\"name\":\"け")

@@ -89,6 +89,7 @@ val ChangeObject(const CardBook& after, const BookChange& change, bool carried =
         val settings = val::object();
         settings.set("chosen", ChosenText(after));
         settings.set("targets", TargetsObject(after.targets));
+        settings.set("className", after.className);
         object.set("settings", settings);
     } else {
         object.set("settings", val::null());
@@ -114,6 +115,8 @@ val ChangeObject(const CardBook& after, const BookChange& change, bool carried =
         entry.set("name", child.name);
         entry.set("named", double(child.named));
         entry.set("renamed", child.renamed);
+        entry.set("number", child.number);
+        entry.set("reading", child.reading);
         entry.set("added", Parsed(added));
         entry.set("dropped", dropped);
         entry.set("removed", removedChecks);
@@ -484,6 +487,8 @@ KeptSettings SettingsOf(const val& settings) {
             kept.targets = TargetsOf(targets);
         if (settings["chosen"].isString())
             kept.chosen = settings["chosen"].as<std::u16string>();
+        if (settings["className"].isString())
+            kept.className = settings["className"].as<std::u16string>();
     }
     return kept;
 }

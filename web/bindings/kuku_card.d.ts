@@ -38,17 +38,20 @@ export interface BookChange {
     // The records of a page before ids, now written as these children: the store drops them.
     carried: boolean;
     // The choice (the chosen child's id, '' for none) and the targets, when either changed.
-    settings: { chosen: string; targets: Targets } | null;
+    // The class's name too, '' for none.
+    settings: { chosen: string; targets: Targets; className: string } | null;
     // Children removed, by id: their records go, their removal is kept for good.
     removedChildren: string[];
-    // Children new to the book, renamed, or whose checks changed: the name and its stamp as they
-    // are now (`renamed`: to be written, since it is new or changed), the checks to add and to
-    // drop (by id), and the checks newly kept as removed.
+    // Children new to the book, renamed, or whose checks changed: the name, number (0 for none),
+    // reading ('' for none) and their stamp as they are now (`renamed`: to be written, since it is
+    // new or changed), the checks to add and to drop (by id), and the checks newly kept as removed.
     children: {
         id: string;
         name: string;
         named: number;
         renamed: boolean;
+        number: number;
+        reading: string;
         added: CheckFields[];
         dropped: string[];
         removed: string[];

@@ -2,14 +2,16 @@
 // card's core hands over and gives it back; no rule about checks, children or targets lives here.
 //
 // Object stores (version 2):
-//   children  { id, name, named }   key: id (the child's, 32 hex digits); the name and its stamp
+//   children  { id, name, named,    key: id (the child's, 32 hex digits); the name, the class
+//               number, reading }   number (0 for none) and reading ('' for none), and their stamp
 //   checks    { checks, removed }   key: the child's id. `checks` is the child's checks exactly as
 //                                   the card's file has them (card/card_file.h): the UTF-8 text
 //                                   of a JSON array of the checks' objects, oldest first;
 //                                   `removed` the ids of its checks taken back, likewise
 //   removed   true                  key: the id of a child removed, kept so that nothing brings
 //                                   it back
-//   settings  { chosen, targets }   key 'settings'; `chosen` the chosen child's id
+//   settings  { chosen, targets,    key 'settings'; `chosen` the chosen child's id, `className`
+//               className }         the class's name ('' for none; absent before there was one)
 //             n                     key 'version': counts the writes, so that a tab can tell
 //                                   whether the records moved since it read them
 //   version1  { name, checks }      key: name: what a page before ids kept (version 1's
@@ -46,7 +48,7 @@
 /** @typedef {import('./kuku_card.js').BookChange} BookChange */
 /** @typedef {import('./kuku_card.js').CheckFields} CheckFields */
 /** @typedef {import('./kuku_card.js').Targets} Targets */
-/** @typedef {{ chosen: string, targets: Targets }} Settings */
+/** @typedef {{ chosen: string, targets: Targets, className: string }} Settings */
 /** @typedef {{ checks: Uint8Array, removed: Uint8Array }} ChecksRecord */
 
 const DatabaseName = 'kuku-card';
@@ -121,7 +123,7 @@ const completion = (transaction) => new Promise((resolve, reject) => {
  */
 function settingsFrom(kept) {
     if (kept === undefined) return null;
-    const record = /** @type {{ chosen?: unknown, targets?: Record<string, unknown> } | null} */ (kept);
+    const record = /** @type {{ chosen?: unknown, targets?: Record<string, unknown>, className?: unknown } | null} */ (kept);
     const keys = ['ascendingTenths', 'descendingTenths', 'shuffledTenths', 'allRowsTenths'];
     const shaped = typeof record?.chosen === 'string' && typeof record.targets === 'object' && record.targets !== null
         && keys.every((key) => Number.isInteger(record.targets?.[key]));
@@ -129,6 +131,7 @@ function settingsFrom(kept) {
     const tenths = (key) => (shaped ? /** @type {number} */ (record?.targets?.[key]) : -1);
     return {
         chosen: shaped ? /** @type {string} */ (record?.chosen) : '',
+        className: typeof record?.className === 'string' ? record.className : '',
         targets: {
             ascendingTenths: tenths('ascendingTenths'),
             descendingTenths: tenths('descendingTenths'),
@@ -163,14 +166,19 @@ function joined(parts) {
  */
 function cardFile(children, checks, removed) {
     /** @type {Uint8Array[]} */
-    const parts = [encoder.encode(`{"format":"kuku-card","version":2,"removedChildren":${JSON.stringify(removed)},"children":[`)];
+    const parts = [encoder.encode(`{"format":"kuku-card","version":3,"removedChildren":${JSON.stringify(removed)},"children":[`)];
     children.forEach((record, i) => {
-        const { id, name, named } = /** @type {{ id?: unknown, name?: unknown, named?: unknown }} */ (record ?? {});
+        const { id, name, named, number, reading } =
+            /** @type {{ id?: unknown, name?: unknown, named?: unknown, number?: unknown, reading?: unknown }} */ (record ?? {});
+        // Written only when set, as the card's file has them; anything else is handed to the core,
+        // which refuses it.
+        const place = `${number === undefined || number === 0 ? '' : `,"number":${JSON.stringify(number)}`}${
+            reading === undefined || reading === '' ? '' : `,"reading":${JSON.stringify(reading)}`}`;
         const kept = /** @type {{ checks?: unknown, removed?: unknown } | undefined} */ (checks.get(id));
         const entry = typeof id === 'string' && typeof name === 'string' && Number.isInteger(named)
             && kept?.checks instanceof Uint8Array && kept.removed instanceof Uint8Array;
         parts.push(encoder.encode(`${i > 0 ? ',' : ''}${entry
-            ? `{"id":${JSON.stringify(id)},"name":${JSON.stringify(name)},"named":${named},"removedChecks":` : 'null'}`));
+            ? `{"id":${JSON.stringify(id)},"name":${JSON.stringify(name)},"named":${named}${place},"removedChecks":` : 'null'}`));
         if (entry) {
             parts.push(/** @type {Uint8Array} */ (kept?.removed), encoder.encode(',"checks":'),
                 /** @type {Uint8Array} */ (kept?.checks), encoder.encode('}'));
@@ -462,8 +470,8 @@ export class CardStore {
                 settingsStore.put(written, VersionKey);
             };
             if (change.settings) {
-                const { chosen, targets } = change.settings;
-                transaction.objectStore('settings').put({ chosen, targets: { ...targets } }, SettingsKey);
+                const { chosen, targets, className } = change.settings;
+                transaction.objectStore('settings').put({ chosen, targets: { ...targets }, className }, SettingsKey);
             }
             if (touchesChildren) {
                 const children = transaction.objectStore('children');
@@ -483,7 +491,9 @@ export class CardStore {
                     kept.onsuccess = () => {
                         try {
                             if (gone.result !== undefined) return;
-                            if (child.renamed) children.put({ id: child.id, name: child.name, named: child.named });
+                            if (child.renamed) {
+                                children.put({ id: child.id, name: child.name, named: child.named, number: child.number, reading: child.reading });
+                            }
                             checks.put(changedChecks(kept.result, child), child.id);
                         } catch (error) {
                             fail(error);
