@@ -165,24 +165,16 @@ void CountNew(const CardBook& before, const CardBook& after, const CardBook& fil
     }
 }
 
-// Until the reader of class lists is in: a card file only.
-Result<CardFileRead> ReadAny(std::string_view bytes) {
-    Result<CardBook> read = ReadCardFile(bytes);
-    if (!read.Ok())
-        return read.Why();
-    return CardFileRead{std::move(read).Take(), std::nullopt};
-}
-
 // The file read and merged onto the collection so far, or refused with nothing changed.
 void Take(Collection& collection, const NamedFile& file, std::int64_t nowMs, FileReport& report) {
-    Result<CardFileRead> read = ReadAny(file.bytes);
+    Result<CardFileRead> read = ReadAnyCardFile(file.bytes);
     if (!read.Ok()) {
         report.outcome = FileOutcome::Refused;
         report.why = read.Why();
         return;
     }
     // The import itself, so that a file is refused here exactly as one file imported alone is.
-    Result<CardBook> merged = Import(collection.book, file.bytes, nowMs);
+    Result<CardBook> merged = ImportAny(collection.book, file.bytes, nowMs);
     if (!merged.Ok()) {
         report.outcome = FileOutcome::Refused;
         report.why = merged.Why();

@@ -168,6 +168,59 @@ TEST(Collection, ANewerNameIsTakenWithNothingElseNew) {
     EXPECT_NE(Named(collection.book, u"たろうくん"), nullptr);
 }
 
+// The class list handed to every device comes back with the children's files: its name and
+// targets become the card's, and each child's checks join the child the list named.
+TEST(Collection, AClassListAndTheChildrensFiles) {
+    CardBook teacher;
+    teacher.className = u"２ねん　１くみ";
+    teacher.targets.ascendingTenths = 80;
+    Child taro = Taro;
+    taro.checks.clear();
+    taro.number = 1;
+    taro.reading = u"たろう";
+    Child hanako = Hanako;
+    hanako.checks.clear();
+    hanako.number = 2;
+    teacher.children = {taro, hanako};
+    const Result<std::string> list = ExportClassList(teacher);
+    ASSERT_TRUE(list.Ok());
+
+    Child taroDone = Taro; // the same child on the child's device, with its checks
+    taroDone.number = 1;
+    taroDone.reading = u"たろう";
+    CardBook before;
+    before.targets.ascendingTenths = 120;
+    const std::vector<NamedFile> files = {
+        Named16(u"２ねん１くみ.json", list.Value()),
+        Named16(u"たろう.json", FileOf({taroDone})),
+        Named16(u"２ねん１くみ（２）.json", list.Value()),
+    };
+    const Collection collection = Collect(before, files, TestNow);
+    ASSERT_EQ(collection.files.size(), 3U);
+    EXPECT_EQ(collection.files[0].outcome, FileOutcome::Added);
+    EXPECT_TRUE(collection.files[0].classList);
+    EXPECT_EQ(collection.files[0].children, 2);
+    EXPECT_EQ(collection.files[0].checks, 0);
+    EXPECT_EQ(Text(collection.files[0].line),
+              Text(u"２ねん１くみ.json：こども　２にん、クラスの　なまえと　めやす"));
+    EXPECT_EQ(collection.files[1].outcome, FileOutcome::Added);
+    EXPECT_FALSE(collection.files[1].classList);
+    EXPECT_EQ(Text(collection.files[1].line), Text(u"たろう.json：きろく　３こ"));
+    EXPECT_EQ(collection.files[2].outcome, FileOutcome::NothingNew);
+    EXPECT_TRUE(collection.files[2].classList);
+
+    ASSERT_TRUE(collection.classList);
+    EXPECT_EQ(Text(collection.classList->className), Text(u"２ねん　１くみ"));
+    EXPECT_EQ(collection.classList->targets, teacher.targets);
+    EXPECT_EQ(Text(collection.book.className), Text(u"２ねん　１くみ"));
+    EXPECT_EQ(collection.book.targets, teacher.targets);
+    ASSERT_EQ(collection.book.children.size(), 2U);
+    const Child* joined = Named(collection.book, u"たろう");
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->number, 1);
+    EXPECT_EQ(joined->checks.size(), 3U);
+}
+
 std::vector<Child> Class(int count, std::uint64_t firstId) {
     std::vector<Child> children;
     for (int i = 0; i < count; ++i)
