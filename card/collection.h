@@ -33,6 +33,7 @@ enum class Unread {
     TooManyBytes, // past MaxCollectedBytes, counted as unpacked: the .zip's entries from here on
     ZipBroken,    // not a .zip, or broken: nothing in it was read
     EntryBroken,  // one entry would not unpack
+    NoCardFiles,  // a .zip with no card file in it
 };
 
 struct NamedFile {
