@@ -50,6 +50,8 @@ std::u16string UnreadText(Unread why) {
         return u"zip ファイルが　こわれているか、zip では　ありません";
     case Unread::EntryBroken:
         return u"zip の　なかで　この　ファイルが　こわれています";
+    case Unread::NoCardFiles:
+        return u"zip の　なかに　カードの　ファイルが　ありません";
     }
     return u"";
 }
