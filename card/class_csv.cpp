@@ -1,10 +1,10 @@
 #include "card/class_csv.h"
 
+#include "card/child_order.h"
 #include "card/record_text.h"
 #include "card/screen_controls.h"
 
 #include <algorithm>
-#include <numeric>
 #include <tuple>
 #include <vector>
 
@@ -82,20 +82,6 @@ std::string NumberText(const Child& child) {
     return child.number == NoNumber ? std::string() : std::to_string(child.number);
 }
 
-// The children as listed everywhere: by number, those without one last, then by name, until
-// the class's order (child_order.h) is in.
-std::vector<std::size_t> Listed(const CardBook& book) {
-    std::vector<std::size_t> order(book.children.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto key = [&](std::size_t i) {
-        const Child& child = book.children[i];
-        return std::tuple(child.number == NoNumber, child.number, std::u16string_view(child.name));
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-    return order;
-}
-
 std::u16string FileName(std::u16string_view kind, const CardBook& book) {
     std::u16string name = u"kuku-";
     name.append(kind);
@@ -136,7 +122,7 @@ std::string ClassCsv(const CardBook& book) {
         head.Add(CellTitle(cell) + std::u16string(BestHead));
     }
     head.Add(StampsHead).To(csv);
-    for (const std::size_t index : Listed(book)) {
+    for (const std::size_t index : ListOrder(book)) {
         const Child& child = book.children[index];
         const CardView card = ViewCard(child);
         Row row;
