@@ -1,6 +1,7 @@
 #include "card/collection.h"
 
 #include "base/full_width.h"
+#include "card/child_order.h"
 
 #include <algorithm>
 #include <set>
@@ -128,13 +129,19 @@ void Overflow(const CardBook& book, const CardBook& file, FileReport& report) {
     for (const Child& child : book.children)
         if (!Holds(removed, child.id))
             kept.insert(child.id);
-    std::vector<std::u16string> newNames;
+    std::vector<const Child*> newChildren;
     for (const Child& child : file.children) {
         if (Holds(removed, child.id))
             continue;
         if (kept.insert(child.id).second)
-            newNames.push_back(child.name);
+            newChildren.push_back(&child);
     }
+    // Named as every list of the class names them.
+    std::sort(newChildren.begin(), newChildren.end(),
+              [](const Child* a, const Child* b) { return ListedBefore(*a, *b); });
+    std::vector<std::u16string> newNames;
+    for (const Child* child : newChildren)
+        newNames.push_back(child->name);
     const int overBy = int(kept.size()) - MaxChildren;
     if (overBy <= 0)
         return; // the removals' limit, not the children's

@@ -238,6 +238,7 @@ TEST(Collection, AFileOverTheClassLimitSaysByHowManyAndWho) {
     crowd.push_back(book.children[0]);
     crowd.push_back(book.children[1]);
     std::vector<Child> late = Class(3, 100);
+    late[2].number = 1; // named first, as the class is listed
     late.push_back(book.children[0]);
     const std::vector<NamedFile> files = {
         Named16(u"１くみ.json", FileOf(crowd)),
@@ -257,11 +258,11 @@ TEST(Collection, AFileOverTheClassLimitSaysByHowManyAndWho) {
     std::vector<std::string> names;
     for (const std::u16string& name : over.overNames)
         names.push_back(Text(name));
-    EXPECT_EQ(names, (std::vector<std::string>{"こ１００", "こ１０１", "こ１０２"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"こ１０２", "こ１００", "こ１０１"}));
     EXPECT_EQ(Text(over.line),
               Text(u"おくれて.json：いれませんでした。こどもが　４０にんを　２にん"
-                   u"　こえます。この　ファイルの　あたらしい　こ：こ１００、こ１０"
-                   u"１、こ１０２"));
+                   u"　こえます。この　ファイルの　あたらしい　こ：こ１０２、こ１０"
+                   u"０、こ１０１"));
 
     // One more still fits after the refused file, which left nothing behind.
     EXPECT_EQ(collection.files[2].outcome, FileOutcome::Added);
