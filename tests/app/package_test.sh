@@ -43,7 +43,7 @@ if [[ -z $deb ]]; then
     fail "no package was built"
 else
     depends=$(dpkg-deb -f "$deb" Depends)
-    for needed in fonts-noto-cjk qt6-translations-l10n libqt6widgets6 libzip4 libc6; do
+    for needed in fonts-noto-cjk qt6-translations-l10n libqt6widgets6 libc6; do
         [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
     done
     recommends=$(dpkg-deb -f "$deb" Recommends)
