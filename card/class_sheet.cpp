@@ -38,6 +38,7 @@ ClassSheet MakeClassSheet(const CardBook& book, LocalDate today) {
     sheet.numberHead = u"ばんごう";
     sheet.nameHead = u"なまえ";
     sheet.stampsHead = std::u16string(CardWordText(CardWord::Stamp));
+    sheet.passedHead = u"はなまるの　にんずう";
     sheet.legend = u"はなまるの　したは　はじめて　とれた　ひ（がつ/にち）";
 
     std::array<int, CellCount> passed{};

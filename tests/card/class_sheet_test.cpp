@@ -40,6 +40,7 @@ TEST(ClassSheet, SaysWhoseSheetItIsAndWhen) {
     EXPECT_EQ(sheet.numberHead, u"ばんごう");
     EXPECT_EQ(sheet.nameHead, u"なまえ");
     EXPECT_EQ(sheet.stampsHead, u"はなまる");
+    EXPECT_EQ(sheet.passedHead, u"はなまるの　にんずう");
     EXPECT_EQ(sheet.legend, u"はなまるの　したは　はじめて　とれた　ひ（がつ/にち）");
 
     struct Case {
