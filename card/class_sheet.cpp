@@ -2,9 +2,8 @@
 
 #include "base/full_width.h"
 #include "card/card_texts.h"
+#include "card/child_order.h"
 #include "card/screen_controls.h"
-
-#include <vector>
 
 namespace kuku::card {
 namespace {
@@ -16,16 +15,6 @@ std::u16string ShortDate(LocalDate date) {
 
 std::u16string ColumnRow(int row) {
     return row == AllRows ? RowText(AllRows) : FullWidthNumber(row);
-}
-
-// The children as the class lists them.
-// TODO(sheet): ListOrder (child_order.h) once it is built; until then the book's own order, by
-// name.
-std::vector<std::size_t> Listed(const CardBook& book) {
-    std::vector<std::size_t> order(book.children.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    return order;
 }
 
 } // namespace
@@ -42,7 +31,7 @@ ClassSheet MakeClassSheet(const CardBook& book, LocalDate today) {
     sheet.legend = u"はなまるの　したは　はじめて　とれた　ひ（がつ/にち）";
 
     std::array<int, CellCount> passed{};
-    for (const std::size_t index : Listed(book)) {
+    for (const std::size_t index : ListOrder(book)) {
         if (sheet.rows.size() == std::size_t(MaxChildren))
             break;
         const Child& child = book.children[index];

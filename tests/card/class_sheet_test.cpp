@@ -30,6 +30,13 @@ std::size_t Column(CardCell cell) {
     return 0;
 }
 
+std::vector<std::u16string> Names(const ClassSheet& sheet) {
+    std::vector<std::u16string> names;
+    for (const ClassSheetRow& row : sheet.rows)
+        names.push_back(row.name);
+    return names;
+}
+
 // The heads and the words around the table, with the class's name and without one.
 TEST(ClassSheet, SaysWhoseSheetItIsAndWhen) {
     CardBook book;
@@ -115,6 +122,28 @@ TEST(ClassSheet, EachCellItsFirstPassAndEachColumnItsCount) {
     }
 }
 
+// Rows as the class is listed: by number, those without one after, then by reading or name with
+// digits as numbers; a name keeps its reading for the furigana.
+TEST(ClassSheet, RowsAsTheClassIsListed) {
+    CardBook book;
+    book.children = {Pupil(u"井上", NoNumber, u"いのうえ"),
+                     Pupil(u"佐藤", 10, u"さとう"),
+                     Pupil(u"渡辺", 2, u"わたなべ"),
+                     Pupil(u"相川", NoNumber, u"あいかわ"),
+                     Pupil(u"たなか", 1),
+                     Pupil(u"ゆうき１０"),
+                     Pupil(u"ゆうき２")};
+    const ClassSheet sheet = MakeClassSheet(book, Today);
+    EXPECT_EQ(Names(sheet), (std::vector<std::u16string>{u"たなか", u"渡辺", u"佐藤", u"相川",
+                                                         u"井上", u"ゆうき２", u"ゆうき１０"}));
+    ASSERT_EQ(sheet.rows.size(), 7u);
+    EXPECT_EQ(sheet.rows[1].number, u"２");
+    EXPECT_EQ(sheet.rows[1].reading, u"わたなべ");
+    EXPECT_EQ(sheet.rows[2].number, u"１０");
+    EXPECT_EQ(sheet.rows[3].number, u"");
+    EXPECT_EQ(sheet.rows[0].reading, u"");
+}
+
 // A full class, every child with every cell, the longest name and the largest number.
 TEST(ClassSheet, FortyChildrenWithEveryStamp) {
     CardBook book;
@@ -126,6 +155,8 @@ TEST(ClassSheet, FortyChildrenWithEveryStamp) {
         child.reading.resize(MaxReadingLength);
         book.children.push_back(child);
     }
+    // One more than a book holds, listed last: the sheet keeps to one page of 40.
+    book.children.push_back(Pupil(u"わたる"));
     const ClassSheet sheet = MakeClassSheet(book, Today);
     ASSERT_EQ(sheet.rows.size(), std::size_t(MaxChildren));
     EXPECT_EQ(sheet.rows.front().number, u"６０");
