@@ -165,6 +165,12 @@ Result<CardBook> Apply(const CardBook& book, const CardChange& change) {
                 Result<CardBook> added = AddChild(book, made.name, random, made.nowMs);
                 if (!added.Ok())
                     return added;
+                if (made.number != NoNumber || !made.reading.empty()) {
+                    added = SetChildPlace(added.Value(), made.id, made.number, made.reading,
+                                          made.nowMs);
+                    if (!added.Ok())
+                        return added;
+                }
                 // The child just added is the one the adult goes on with.
                 return Choose(added.Value(), made.id);
             } else if constexpr (std::is_same_v<Made, RenameChildChange>) {

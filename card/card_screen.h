@@ -70,10 +70,14 @@ enum class Keeping {
 
 // One change of the records, handed to the store. The desktop's store makes it again on the
 // records as they are on its disk when another program wrote meanwhile, so it is a value.
+// A child added with the number and reading typed beside the name, if any, in one change, so
+// that a number another child has refuses the child rather than leaving one without it.
 struct AddChildChange {
     std::u16string name;
     ChildId id; // drawn by the screen
     std::int64_t nowMs = 0;
+    int number = NoNumber;
+    std::u16string reading;
 };
 struct RenameChildChange {
     ChildId child;
