@@ -403,6 +403,21 @@ private:
     void Focus(std::string id);
     void OpenCheck(std::optional<CardCell> cell);
     std::vector<CheckRecord> HistoryList() const;
+    // What the number and reading fields hold: as typed, or the chosen child's.
+    std::u16string NumberText() const;
+    std::u16string ReadingText() const;
+    enum class ExportKind { Card, ClassList, ClassCsv, ChecksCsv };
+    void StartExport(ExportKind kind, std::u16string fileName, std::string bytes);
+    // A collection's report, opened once its records are kept.
+    struct Report {
+        std::u16string summary;
+        std::vector<std::u16string> lines;
+        std::vector<bool> refused;
+        bool anyRefused = false;
+    };
+    void OpenReport(Report report);
+    // A collection that came while another write was awaited, taken once it is answered.
+    void CollectLater();
     void Update();
 
     CardStorePort& store_;
@@ -447,6 +462,22 @@ private:
     int exportChildren_ = 0;
     int exportChecks_ = 0;
     int freshSerial_ = 0;
+    ExportKind exportKind_ = ExportKind::Card;
+    // The number and reading as typed, for the child chosen then (none: a child to add).
+    std::optional<std::u16string> number_;
+    std::optional<std::u16string> reading_;
+    std::optional<ChildId> typedFor_;
+    bool classShown_ = false;
+    ClassSort classSort_ = ClassSort::Number;
+    bool classStale_ = true;
+    ClassScreenView classView_;
+    // Where the collection was started (card-import, class-import), for the focus after its report.
+    std::string importFrom_;
+    std::optional<Report> reportAwaited_;      // its records' write is awaited
+    std::optional<Collection> collectedLater_; // came while another write was awaited
+    bool reportOpen_ = false;
+    int reportSerial_ = 0;
+    Report report_;
     CardScreenView view_;
 };
 

@@ -59,12 +59,12 @@ enum class CardWord {
     DialogOpen,
     NotWritten,
     NotRead,
-    NumberLabel,  // child-number: 出席番号
-    NumberHint,   // what the number field takes
-    ReadingLabel, // child-reading: the name's よみ
-    ReadingHint,  // what the reading field takes
-    Place,        // child-place: keeps the number and the reading
-    ClassOpen,    // card-class: to the class view
+    NumberLabel,   // child-number: 出席番号
+    NumberHint,    // what the number field takes
+    ReadingLabel,  // child-reading: the name's よみ
+    ReadingHint,   // what the reading field takes
+    Place,         // child-place: keeps the number and the reading
+    ClassOpen,     // card-class: to the class view
     ReportHeading, // class-report
     ReportClose,   // class-report-close
 };
