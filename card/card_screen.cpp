@@ -881,13 +881,14 @@ void CardScreen::FilesChosen(std::span<const NamedFile> files) {
 }
 
 void CardScreen::Collected(Collection collection) {
-    importing_ = false;
-    if (keeping_ != Keeping::Kept) {
+    if (pending_ && keeping_ == Keeping::Kept) {
+        collectedLater_ = std::move(collection);
+        importing_ = true;
         Update();
         return;
     }
-    if (pending_) {
-        collectedLater_ = std::move(collection);
+    importing_ = false;
+    if (keeping_ != Keeping::Kept) {
         Update();
         return;
     }
@@ -896,9 +897,8 @@ void CardScreen::Collected(Collection collection) {
     Report report;
     report.summary = std::move(collection.summary);
     for (FileReport& file : collection.files) {
-        const bool refused = file.outcome == FileOutcome::Refused ||
-                             file.outcome == FileOutcome::OverLimit ||
-                             file.outcome == FileOutcome::NotRead;
+        const bool refused =
+            file.outcome != FileOutcome::Added && file.outcome != FileOutcome::NothingNew;
         report.lines.push_back(std::move(file.line));
         report.refused.push_back(refused);
         report.anyRefused = report.anyRefused || refused;
