@@ -692,6 +692,11 @@ TEST_F(CardScreenTest, TheClassViewOpensSortsAndCloses) {
     screen.ClassNameEdited(u"２ねん　１くみ");
     EXPECT_EQ(screen.ClassView(), ViewClass(screen.Book(), ClassSort::Stamps, {}));
     EXPECT_EQ(screen.ClassView().className.text, u"２ねん　１くみ");
+    // And another window's, as soon as it tells.
+    SeededRandom other{99};
+    screen.ChangedElsewhere(AddChild(screen.Book(), u"あきら", other, TestNow).Take());
+    EXPECT_EQ(screen.ClassView(), ViewClass(screen.Book(), ClassSort::Stamps, {}));
+    EXPECT_EQ(screen.ClassView().rows.size(), 3u);
 
     screen.ClassClosed();
     EXPECT_FALSE(View().classShown);
@@ -816,7 +821,8 @@ protected:
         CardBook jiro = AddChild({}, u"じろう", other, TestNow).Take();
         CardBook many;
         for (int i = 0; i < MaxChildren; ++i)
-            many = AddChild(many, u"こ" + FullWidthNumber(i), other, TestNow).Take();
+            many = AddChild(many, std::u16string(u"こ").append(FullWidthNumber(i)), other, TestNow)
+                       .Take();
         files = {{u"はなこ.json", Export(hanako).Value()},
                  {u"じろう.json", Export(jiro).Value()},
                  {u"はなこ（２）.json", Export(hanako).Value()},
@@ -906,6 +912,11 @@ TEST_F(CollectingTest, ACollectionFromAnotherThreadWaitsForTheWriteBeforeIt) {
     EXPECT_FALSE(View().report.open);
     EXPECT_EQ(View().message.text, RefusalText(Refusal::RecordsNotSaved));
     EXPECT_EQ(Names().size(), 4u);
+    // Nor later, under another import.
+    screen.ImportBytes(more.front().bytes);
+    store.Answer();
+    EXPECT_FALSE(View().report.open);
+    EXPECT_EQ(View().message.text, ImportedMessage(1, 0));
 }
 
 TEST_F(CollectingTest, EscapeClosesTheReportThenTheClassView) {
