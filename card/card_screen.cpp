@@ -705,7 +705,7 @@ bool CardScreen::ImportSize(std::uint64_t bytes) {
 Result<CardBook> CardScreen::ReadImport(std::string_view bytes, std::int64_t nowMs) {
     if (bytes.size() > MaxFileBytes)
         return Refusal::FileTooLarge;
-    return card::Import(CardBook{}, bytes, nowMs);
+    return ImportAny(CardBook{}, bytes, nowMs);
 }
 
 void CardScreen::ImportBytes(std::string_view bytes) {
@@ -727,7 +727,12 @@ void CardScreen::ImportRead(const Result<CardBook>& read) {
         Refused(read.Why());
         return;
     }
-    Write(MergeChange{read.Value(), std::nullopt});
+    // A class list brings its name and targets; a card file's book has neither.
+    const CardBook& records = read.Value();
+    std::optional<ClassList> classList;
+    if (!records.className.empty() || records.targets != Targets{})
+        classList = ClassList{records.className, records.targets};
+    Write(MergeChange{records, std::move(classList)});
     Update();
 }
 

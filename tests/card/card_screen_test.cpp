@@ -399,6 +399,28 @@ TEST_F(CardScreenTest, ImportsSayWhatTheyAdded) {
     EXPECT_EQ(View().importCap, MaxFileBytes);
 }
 
+// A child's device takes the teacher's class list through the card's own import: the class's
+// name and targets with the children; a child's card file leaves both as they were.
+TEST_F(CardScreenTest, AClassListImportedBringsTheClassNameAndTargets) {
+    Add(u"たろう");
+    screen.TargetEdited(0, 70);
+    SeededRandom other(99);
+    CardBook teacher = AddChild({}, u"はなこ", other, TestNow).Take();
+    screen.ImportBytes(Export(teacher).Value());
+    EXPECT_EQ(View().targets[0].tenths, 70);
+    EXPECT_EQ(screen.Book().className, u"");
+
+    teacher = SetClassName(teacher, u"２ねん　１くみ").Take();
+    teacher = SetTargets(teacher, {80, 120, 150, 850}).Take();
+    teacher = SetChildPlace(teacher, teacher.children[0].id, 5, u"はなこ", TestNow).Take();
+    screen.ImportBytes(ExportClassList(teacher).Value());
+    EXPECT_FALSE(View().messageIsError);
+    EXPECT_EQ(screen.Book().className, u"２ねん　１くみ");
+    EXPECT_EQ(View().targets[0].tenths, 80);
+    ASSERT_EQ(Names(), (std::vector<std::u16string>{u"はなこ", u"たろう"}));
+    EXPECT_EQ(View().children[0].number, u"５");
+}
+
 TEST_F(CardScreenTest, ExportsSayWhatTheyWrote) {
     Add(u"たろう");
     Add(u"はなこ");
