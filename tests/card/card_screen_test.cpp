@@ -128,7 +128,7 @@ TEST(KeptRecords, AMissingChoiceIsTheFirstChildAndBadTargetsTheDefaults) {
     records = AddChild(records, u"あきら", random, TestNow).Take();
     // A child an older page kept by name, carried forward with the id its name gives.
     CardBook older;
-    older.children.push_back({LegacyChildId(u"ゆき"), u"ゆき", TestNow, {}, {}});
+    older.children.push_back({LegacyChildId(u"ゆき"), u"ゆき", TestNow, {}, {}, NoNumber, {}});
     records = Merge(records, older).Take();
     const ChildId hanako = test_support::IdOf(records, u"はなこ");
     const Targets strict{70, 90, 120, 600};
@@ -152,12 +152,12 @@ TEST(KeptRecords, AMissingChoiceIsTheFirstChildAndBadTargetsTheDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CardBook book = Kept(records, {c.chosen, c.targets});
+        const CardBook book = Kept(records, {c.chosen, c.targets, std::nullopt});
         ASSERT_TRUE(book.chosen);
         EXPECT_EQ(FindChild(book, *book.chosen)->name, c.shown);
         EXPECT_EQ(book.targets, c.kept);
     }
-    EXPECT_FALSE(Kept(CardBook{}, {u"はなこ", {}}).chosen);
+    EXPECT_FALSE(Kept(CardBook{}, {u"はなこ", {}, {}}).chosen);
 }
 
 TEST_F(CardScreenTest, TheWelcomeShowsOnlyWithNoChild) {
@@ -845,11 +845,17 @@ protected:
         for (int i = 0; i < MaxChildren; ++i)
             many = AddChild(many, std::u16string(u"こ").append(FullWidthNumber(i)), other, TestNow)
                        .Take();
-        files = {{u"はなこ.json", Export(hanako).Value()},
-                 {u"じろう.json", Export(jiro).Value()},
-                 {u"はなこ（２）.json", Export(hanako).Value()},
-                 {u"こわれた.json", "{\"format\":\"kuku-card\",\"version\":"},
-                 {u"クラス.json", Export(many).Value()}};
+        files = {File(u"はなこ.json", Export(hanako).Value()),
+                 File(u"じろう.json", Export(jiro).Value()),
+                 File(u"はなこ（２）.json", Export(hanako).Value()),
+                 File(u"こわれた.json", "{\"format\":\"kuku-card\",\"version\":"),
+                 File(u"クラス.json", Export(many).Value())};
+    }
+    static NamedFile File(std::u16string name, std::string bytes) {
+        NamedFile file;
+        file.name = std::move(name);
+        file.bytes = std::move(bytes);
+        return file;
     }
     std::vector<NamedFile> files;
 };
@@ -928,7 +934,7 @@ TEST_F(CollectingTest, ACollectionFromAnotherThreadWaitsForTheWriteBeforeIt) {
     screen.ReportClosed();
     SeededRandom other(5);
     const CardBook yuki = AddChild({}, u"ゆき", other, TestNow).Take();
-    const std::vector<NamedFile> more{{u"ゆき.json", Export(yuki).Value()}};
+    const std::vector<NamedFile> more{File(u"ゆき.json", Export(yuki).Value())};
     screen.FilesChosen(more);
     store.Answer(Refusal::RecordsNotSaved);
     EXPECT_FALSE(View().report.open);
