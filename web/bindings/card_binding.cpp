@@ -497,6 +497,20 @@ std::string SortName(ClassSort sort) {
     return "number";
 }
 
+// Why the page did not unpack a file (web/card/zip_files.js's Unread).
+std::optional<Unread> UnreadNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, Unread> Reasons[] = {
+        {"tooManyFiles", Unread::TooManyFiles}, {"tooManyBytes", Unread::TooManyBytes},
+        {"zipBroken", Unread::ZipBroken},       {"entryBroken", Unread::EntryBroken},
+        {"noCardFiles", Unread::NoCardFiles},
+    };
+    for (const auto& [key, value] : Reasons)
+        if (key == name)
+            return value;
+    // A reason this page does not know is still a file not read.
+    return Unread::EntryBroken;
+}
+
 std::optional<ClassSort> SortNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, ClassSort> Sorts[] = {
         {"number", ClassSort::Number}, {"name", ClassSort::Name}, {"stamps", ClassSort::Stamps}};
@@ -857,6 +871,8 @@ public:
         object["maxTargetTenths"] = view.maxTargetTenths;
         object["exportAllOn"] = view.exportAllOn;
         object["importCap"] = view.importCap;
+        object["collectFiles"] = MaxCollectedFiles;
+        object["collectBytes"] = MaxCollectedBytes;
         object["classShown"] = view.classShown;
         object["report"] = ReportJson(view.report);
         object["history"] = HistoryJson(view.history);
@@ -957,7 +973,10 @@ public:
         named.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
             const val file = files[i];
-            named.push_back({file["name"].as<std::u16string>(), file["bytes"].as<std::string>()});
+            const val unread = file["unread"];
+            named.push_back(
+                {file["name"].as<std::u16string>(), file["bytes"].as<std::string>(),
+                 unread.isString() ? UnreadNamed(unread.as<std::string>()) : std::nullopt});
         }
         parts_->screen.FilesChosen(named);
     }

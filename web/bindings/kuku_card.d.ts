@@ -262,9 +262,11 @@ export interface ClassScreenView {
 
 // A file to collect: its name as the teacher knows it (a .zip's entry as 「２くみ.zip／たろう.json」)
 // and its bytes.
+// `unread`: not unpacked, and why (card/collection.h's Unread); `bytes` is then empty.
 export interface NamedFile {
     name: string;
     bytes: Uint8Array;
+    unread?: 'tooManyFiles' | 'tooManyBytes' | 'zipBroken' | 'entryBroken' | 'noCardFiles' | null;
 }
 
 export type QuestionName = '' | 'removeChild' | 'renameChild' | 'removeCheck' | 'freshEmpty';
@@ -309,6 +311,8 @@ export interface CardScreenView {
     exportFile: Control;
     import: Control;
     importCap: number; // the most bytes an import reads: one more tells a file too large
+    collectFiles: number; // the most files one collection takes, a .zip's entries counted
+    collectBytes: number; // the most bytes one collection unpacks
     print: Control;
     classOpen: Control; // card-class
     classShown: boolean; // the class view shows: ClassView() is what it shows

@@ -284,7 +284,7 @@ export class CardView {
             send: (event) => this.send(event),
             collect: (files) => void this.collect(files),
             print: () => handlers.printClass(),
-        }, drawing);
+        });
         // Whether the card's route shows (card_page.js); the view then says which of the card
         // and the class view.
         this.shown = false;
@@ -759,7 +759,8 @@ export class CardView {
      */
     async collect(files) {
         if (!this.view) return;
-        const named = await filesToCollect(files, this.view.importCap);
+        const { importCap, collectFiles, collectBytes } = this.view;
+        const named = await filesToCollect(files, { files: collectFiles, bytes: collectBytes, fileBytes: importCap });
         this.send((s) => s.FilesChosen(named));
     }
 

@@ -14,7 +14,6 @@ import { button, element, showText } from './card_dom.js';
 /** @typedef {import('./kuku_card.js').ClassSort} ClassSort */
 /** @typedef {import('./kuku_card.js').Control} Control */
 /** @typedef {import('./kuku_card.js').CardScreen} CardScreen */
-/** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */
 
 /**
  * @typedef {object} ClassHandlers
@@ -62,16 +61,14 @@ export function nameWithReading(name, reading) {
 
 export class ClassView {
     /**
+     * A passed cell's stamp is small and drawn by card.css (.class-stamp), a red ring round a red
+     * dot, not the card's own drawing: WebKitGTK's web process ends while it paints a scrolling
+     * table of some hundreds of those (as inline <svg>, as <use> of one <symbol>, or as one
+     * image), and at this size the petals and the spiral do not show anyway.
      * @param {ClassHandlers} handlers
-     * @param {StampDrawing} drawing
      */
-    constructor(handlers, drawing) {
+    constructor(handlers) {
         this.handlers = handlers;
-        // A passed cell's stamp is small and drawn by card.css (.class-stamp), a red ring round a
-        // red dot: WebKitGTK's web process ends while it paints a scrolling table of some
-        // hundreds of the card's own stamp (as inline <svg>, as <use> of one <symbol>, or as one
-        // image), and at this size the petals and the spiral do not show anyway.
-        void drawing;
         /** @type {ClassScreenView | null} */
         this.view = null;
         /** @type {Map<string, string>} */

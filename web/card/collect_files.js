@@ -1,7 +1,8 @@
 // The files a teacher collects (class-import, or dropped on the card or the class view), read for
 // the card's core: each card file as its bytes, and each .zip (a drive's folder download, a
 // class's submissions) opened into the files inside it by zip_files.js. Whether a file is taken,
-// and what the report says of it, is the core's (card/collection.h); only the reading is here.
+// and what the report says of it, is the core's (card/collection.h); only the reading is here,
+// within the collection's limits, which a file past them is handed on without being read.
 
 import { zipFiles } from './zip_files.js';
 
@@ -18,22 +19,31 @@ const isZip = (head) => ZipStarts.some((start) => start.every((byte, i) => head[
  * the core takes one, and a byte more, so that one too large is said to be so without being read
  * whole; a file that cannot be read is handed on empty, and the core says it was not taken.
  * @param {File[]} files
- * @param {number} cap the most bytes one card file may have
+ * @param {{ files: number, bytes: number, fileBytes: number }} limits what one collection takes:
+ * files, bytes unpacked, and the most bytes of one card file
  * @returns {Promise<NamedFile[]>}
  */
-export async function filesToCollect(files, cap) {
+export async function filesToCollect(files, limits) {
+    const allowance = { ...limits };
     /** @type {NamedFile[]} */
     const named = [];
     for (const file of files) {
+        if (allowance.files <= 0 || allowance.bytes <= 0) {
+            named.push({ name: file.name, bytes: new Uint8Array(), unread: allowance.files <= 0 ? 'tooManyFiles' : 'tooManyBytes' });
+            continue;
+        }
         try {
             const head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
             if (isZip(head)) {
-                named.push(...await zipFiles(file.name, new Uint8Array(await file.arrayBuffer())));
+                named.push(...zipFiles(new Uint8Array(await file.arrayBuffer()), file.name, allowance));
                 continue;
             }
-            named.push({ name: file.name, bytes: new Uint8Array(await file.slice(0, cap + 1).arrayBuffer()) });
+            const bytes = new Uint8Array(await file.slice(0, Math.min(allowance.fileBytes + 1, allowance.bytes)).arrayBuffer());
+            allowance.files -= 1;
+            allowance.bytes -= bytes.length;
+            named.push({ name: file.name, bytes, unread: null });
         } catch {
-            named.push({ name: file.name, bytes: new Uint8Array() });
+            named.push({ name: file.name, bytes: new Uint8Array(), unread: null });
         }
     }
     return named;
