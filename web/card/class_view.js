@@ -202,8 +202,10 @@ export class ClassView {
         this.view = view;
         drawButton(this.back, view.back);
         showText(this.title, view.title.text);
-        showText(this.nameLabel, view.className.tip || view.className.name);
-        attribute(this.className, 'aria-label', view.className.name);
+        // The field's name beside it, what it takes as its placeholder and tip.
+        showText(this.nameLabel, view.className.name);
+        attribute(this.className, 'placeholder', view.className.tip);
+        attribute(this.className, 'title', view.className.tip);
         if (this.className.value !== view.className.text && this.className !== document.activeElement) {
             this.className.value = view.className.text;
         }
