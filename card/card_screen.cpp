@@ -875,7 +875,8 @@ void CardScreen::ChecksCsvTapped() {
         return;
     exportChildren_ = int(book_.children.size());
     exportChecks_ = CheckCount(book_);
-    StartExport(ExportKind::ChecksCsv, ChecksCsvFileName(book_), ChecksCsv(book_));
+    StartExport(ExportKind::ChecksCsv, ChecksCsvFileName(book_),
+                ChecksCsv(book_, [this](std::int64_t utcMs) { return clock_.MinuteOfDay(utcMs); }));
 }
 
 void CardScreen::FilesChosen(std::span<const NamedFile> files) {
@@ -915,7 +916,7 @@ void CardScreen::Collected(Collection collection) {
     }
     // Every file's records in one write; the report opens once they are kept.
     reportAwaited_ = std::move(report);
-    Write(MergeChange{std::move(collection.book), std::nullopt});
+    Write(MergeChange{std::move(collection.book), std::move(collection.classList)});
     if (!pending_)
         reportAwaited_.reset(); // refused before the store: said
     Update();

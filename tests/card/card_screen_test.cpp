@@ -822,7 +822,8 @@ TEST_F(CardScreenTest, TheClassesFilesAreItsListAndItsSpreadsheets) {
 
     screen.ChecksCsvTapped();
     EXPECT_EQ(View().exporting.fileName, ChecksCsvFileName(screen.Book()));
-    EXPECT_EQ(View().exporting.bytes, ChecksCsv(screen.Book()));
+    EXPECT_EQ(View().exporting.bytes,
+              ChecksCsv(screen.Book(), [this](std::int64_t ms) { return clock.MinuteOfDay(ms); }));
     screen.Exported(View().exporting.fileName);
     EXPECT_EQ(View().message.text, ChecksCsvExportedMessage(ChecksCsvFileName(screen.Book()), 1));
     screen.ChecksCsvTapped();
