@@ -16,11 +16,16 @@
 //                                reciting and its result with a miss, and ７のだん　バラ alone
 //                                (PREFIX-ready.png, -running.png, -result.png, -alone.png), and
 //                                prints each shown control that is not whole inside the window
+//   card_shot class-demo         keeps a class of 40 in the card, some months into the year
+//   card_shot class OUT.png W H  renders the class view in a window of W × H, scrolled to its
+//                                start, and prints each shown control that is not whole inside
+//                                the window
 
 #include "card/card_book.h"
 #include "store/card_store.h"
 #include "tests/support/damaged_records.h"
 #include "tests/support/hand_clock.h"
+#include "tests/support/sample_class.h"
 #include "ui/appearance.h"
 #include "ui/card_window.h"
 
@@ -190,13 +195,33 @@ int Fit(CardWindow& card, test_support::HandClock& clock, const char* prefix, in
     return outside == 0 ? 0 : 1;
 }
 
+// The class view's shown controls that are not whole inside the window.
+int ClassOutside(const QWidget& card) {
+    int outside = 0;
+    const QRect inside = card.rect();
+    for (const QWidget* control : card.findChildren<QWidget*>()) {
+        if (!control->objectName().startsWith(QStringLiteral("class-")) ||
+            !control->isVisibleTo(&card))
+            continue;
+        const QRect at(control->mapTo(&card, QPoint(0, 0)), control->size());
+        if (!inside.contains(at)) {
+            std::printf("%s at %d,%d %dx%d outside %dx%d\n", qPrintable(control->objectName()),
+                        at.x(), at.y(), at.width(), at.height(), inside.width(), inside.height());
+            ++outside;
+        }
+    }
+    return outside;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: card_shot show | demo | damaged | card OUT.png [W H] | check OUT.png "
-                     "| alone OUT.png | history OUT.png | fit PREFIX W H\n");
+        std::fprintf(
+            stderr,
+            "usage: card_shot show | demo | damaged | card OUT.png [W H] | check OUT.png "
+            "| alone OUT.png | history OUT.png | fit PREFIX W H | class-demo | class OUT.png W "
+            "H\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -206,6 +231,12 @@ int main(int argc, char* argv[]) {
     const std::string_view what = argv[1];
     if (what == "demo")
         return Demo();
+    if (what == "class-demo") {
+        store::CardStore store;
+        if (store.Open(store::DefaultCardStorePath()))
+            return 1;
+        return store.Save(card::CardBook{}, test_support::SampleClass(40, 90)) ? 1 : 0;
+    }
     if (what == "damaged") {
         const std::filesystem::path file = store::DefaultCardStorePath();
         std::filesystem::create_directories(file.parent_path());
@@ -228,6 +259,15 @@ int main(int argc, char* argv[]) {
     }
     if (what == "fit" && argc >= 5)
         return Fit(card, clock, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (what == "class" && argc >= 5) {
+        card.resize(std::atoi(argv[3]), std::atoi(argv[4]));
+        card.findChild<QAbstractButton*>(QStringLiteral("card-class"))->click();
+        QApplication::processEvents();
+        const int outside = ClassOutside(card);
+        if (!card.grab().save(QString::fromLocal8Bit(argv[2])))
+            return 1;
+        return outside == 0 ? 0 : 1;
+    }
     QWidget* shot = &card;
     if (what == "alone") {
         card.findChild<QAbstractButton*>(QStringLiteral("card-cell-8-shuffled"))->click();

@@ -7,14 +7,21 @@
 #include "ui/card_paint.h"
 #include "ui/card_print.h"
 #include "ui/check_window.h"
+#include "ui/class_report.h"
+#include "ui/class_view.h"
+#include "ui/name_delegate.h"
 #include "ui/phrase_text.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QDateTime>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -286,7 +294,50 @@ void CardWindow::Build() {
     layout->addLayout(top, 1);
     layout->addWidget(BuildAdults(content));
     scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    views_ = new QStackedWidget(this);
+    views_->addWidget(scroll);
+    classView_ = new ClassView({.back =
+                                    [this] {
+                                        screen_->ClassClosed();
+                                        Render();
+                                    },
+                                .sorted =
+                                    [this](card::ClassSort sort) {
+                                        screen_->ClassSorted(sort);
+                                        Render();
+                                    },
+                                .rowTapped =
+                                    [this](std::size_t row) {
+                                        screen_->ClassRowTapped(row);
+                                        Render();
+                                    },
+                                .nameEdited =
+                                    [this](std::u16string name) {
+                                        screen_->ClassNameEdited(name);
+                                        Render();
+                                    },
+                                .exportList =
+                                    [this] {
+                                        screen_->ClassExportTapped();
+                                        Render();
+                                    },
+                                .import = [this] { CollectFiles(); },
+                                .print = [this] { PrintClass(); },
+                                .csv =
+                                    [this] {
+                                        screen_->ClassCsvTapped();
+                                        Render();
+                                    },
+                                .checksCsv =
+                                    [this] {
+                                        screen_->ChecksCsvTapped();
+                                        Render();
+                                    }},
+                               views_);
+    views_->addWidget(classView_);
+    outer->addWidget(views_, 1);
+    // A class's files dropped anywhere on the window are collected as chosen ones are.
+    setAcceptDrops(true);
 
     // Shown only while the card keeps its records to look at.
     records_ = new QWidget(this);
@@ -340,6 +391,7 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
     children_->setObjectName(QStringLiteral("child-list"));
     children_->setFont(FontOfSize(children_, 18));
     children_->setMinimumWidth(160);
+    children_->setItemDelegate(new NameDelegate(children_));
     panel->setMaximumWidth(230);
     layout->addWidget(children_, 1);
     name_ = new QLineEdit(panel);
@@ -353,6 +405,24 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
     nameHint_->setWordWrap(true);
     nameHint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(nameHint_);
+    // The chosen child's class number and reading, kept together by child-place.
+    auto* place = new QHBoxLayout;
+    place->setSpacing(6);
+    number_ = new QLineEdit(panel);
+    number_->setObjectName(QStringLiteral("child-number"));
+    number_->setFont(FontOfSize(number_, 16));
+    number_->setMaxLength(4);
+    number_->setFixedWidth(56);
+    number_->installEventFilter(this);
+    reading_ = new QLineEdit(panel);
+    reading_->setObjectName(QStringLiteral("child-reading"));
+    reading_->setFont(FontOfSize(reading_, 16));
+    reading_->installEventFilter(this);
+    place->addWidget(number_);
+    place->addWidget(reading_, 1);
+    layout->addLayout(place);
+    place_ = Button("child-place", panel);
+    layout->addWidget(place_);
     // One above the other, so that the list keeps narrow beside the card.
     add_ = Button("child-add", panel);
     rename_ = Button("child-rename", panel);
@@ -362,6 +432,14 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
 
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { screen_->NameTyped(ToU16(text)); });
+    connect(number_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { screen_->NumberTyped(ToU16(text)); });
+    connect(reading_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { screen_->ReadingTyped(ToU16(text)); });
+    connect(place_, &QPushButton::clicked, this, [this] {
+        screen_->PlaceTapped();
+        Render();
+    });
     connect(add_, &QPushButton::clicked, this, [this] {
         screen_->AddTapped();
         Render();
@@ -498,7 +576,7 @@ QWidget* CardWindow::BuildAdults(QWidget* parent) {
             Render();
         });
     }
-    layout->addWidget(targets_, 0, 0, 1, 5);
+    layout->addWidget(targets_, 0, 0, 1, 6);
 
     exportAll_ = new QCheckBox(panel);
     exportAll_->setObjectName(QStringLiteral("card-export-all"));
@@ -506,13 +584,20 @@ QWidget* CardWindow::BuildAdults(QWidget* parent) {
     import_ = Button("card-import", panel);
     history_ = Button("card-history-open", panel);
     print_ = Button("card-print", panel);
+    class_ = Button("card-class", panel);
+    class_->setFont(FontOfSize(class_, 16, true));
     // A second row below the targets, so that the window keeps to a 1024 px screen.
     layout->addWidget(exportAll_, 1, 0);
     layout->addWidget(export_, 1, 1);
     layout->addWidget(import_, 1, 2);
     layout->addWidget(history_, 1, 3);
     layout->addWidget(print_, 1, 4);
-    layout->setColumnStretch(5, 1);
+    layout->addWidget(class_, 1, 5);
+    layout->setColumnStretch(6, 1);
+    connect(class_, &QPushButton::clicked, this, [this] {
+        screen_->ClassTapped();
+        Render();
+    });
     connect(exportAll_, &QCheckBox::toggled, this, [this](bool on) {
         screen_->ExportAllToggled(on);
         Render();
@@ -603,7 +688,15 @@ void CardWindow::Render() {
     const card::CardScreenView& view = screen_->View();
     const card::CardScreenView* before = shown_ ? &*shown_ : nullptr;
 
-    setWindowTitle(FromU16(view.windowTitle));
+    if (view.classShown) {
+        const card::ClassScreenView& shownClass = screen_->ClassView();
+        setWindowTitle(FromU16(shownClass.windowTitle));
+        classView_->Draw(shownClass);
+    } else {
+        setWindowTitle(FromU16(view.windowTitle));
+    }
+    views_->setCurrentWidget(view.classShown ? static_cast<QWidget*>(classView_)
+                                             : views_->widget(0));
     DrawControl(childrenHeading_, view.childrenHeading);
     children_->setAccessibleName(FromU16(view.childList.name));
     children_->setEnabled(view.childList.enabled);
@@ -611,7 +704,15 @@ void CardWindow::Render() {
         const QSignalBlocker quiet(children_);
         children_->clear();
         for (const card::CardChildView& child : view.children) {
-            children_->addItem(FromU16(child.name));
+            auto* item = new QListWidgetItem(FromU16(child.name), children_);
+            item->setData(NumberRole, FromU16(child.number));
+            item->setData(ReadingRole, FromU16(child.reading));
+            // Read out as a class list is read: the number, the name, then how it is said.
+            QStringList said;
+            for (const std::u16string* part : {&child.number, &child.name, &child.reading})
+                if (!part->empty())
+                    said.append(FromU16(*part));
+            item->setData(Qt::AccessibleTextRole, said.join(QChar(u'\u3000')));
             if (child.chosen)
                 children_->setCurrentRow(children_->count() - 1);
         }
@@ -622,6 +723,17 @@ void CardWindow::Render() {
     ShowPhrases(*nameHint_, view.name.tip);
     name_->setAccessibleName(FromU16(view.name.name));
     name_->setEnabled(view.name.enabled);
+    for (auto [field, control] :
+         {std::pair{number_, &view.number}, std::pair{reading_, &view.reading}}) {
+        if (field->text() != FromU16(control->text))
+            field->setText(FromU16(control->text));
+        field->setVisible(control->shown);
+        field->setEnabled(control->enabled);
+        field->setAccessibleName(FromU16(control->name));
+        field->setPlaceholderText(FromU16(control->name));
+        field->setToolTip(FromU16(control->tip));
+    }
+    DrawControl(place_, view.place);
     DrawControl(add_, view.add);
     DrawControl(rename_, view.rename);
     DrawControl(remove_, view.remove);
@@ -665,6 +777,7 @@ void CardWindow::Render() {
     DrawControl(import_, view.import);
     DrawControl(print_, view.print);
     DrawControl(history_, view.historyOpen);
+    DrawControl(class_, view.classOpen);
 
     records_->setVisible(view.records.shown);
     ShowPhrases(*recordsNote_, view.records.text);
@@ -691,14 +804,18 @@ void CardWindow::Render() {
     shown_ = view;
 
     RenderHistory(view);
+    RenderReport(view);
     RenderQuestion(view);
     RenderCheck(view);
     if (exportAsked)
         SaveExport(view.exporting);
     if (freshAsked)
         StartAfresh({});
-    if (focusAsked && !view.focus.empty() && view.question.asked == card::CardQuestion::None) {
-        if (auto* target = findChild<QWidget*>(QString::fromStdString(view.focus));
+    if (focusAsked && !view.focus.empty() && view.question.asked == card::CardQuestion::None &&
+        !view.report.open) {
+        const bool onClass = view.classShown && classView_->FocusOn(view.focus);
+        if (auto* target =
+                onClass ? nullptr : findChild<QWidget*>(QString::fromStdString(view.focus));
             target && target->isVisible() && target->isEnabled())
             target->setFocus(Qt::OtherFocusReason);
     }
@@ -731,6 +848,28 @@ void CardWindow::RenderHistory(const card::CardScreenView& view) {
         return;
     }
     historyDialog_->Draw(view.history);
+}
+
+void CardWindow::RenderReport(const card::CardScreenView& view) {
+    if (!view.report.open) {
+        if (report_) {
+            report_->hide();
+            report_->deleteLater();
+        }
+        return;
+    }
+    if (!report_) {
+        report_ = new ClassReportDialog(
+            [this] {
+                screen_->ReportClosed();
+                Render();
+            },
+            this);
+        report_->Draw(view.report);
+        report_->open();
+        return;
+    }
+    report_->Draw(view.report);
 }
 
 void CardWindow::RenderQuestion(const card::CardScreenView& view) {
@@ -840,10 +979,14 @@ QString CardOrAnyFilter() {
 
 } // namespace
 
+// The card's file, the class list or a CSV: the kind is the suggested name's.
 void CardWindow::SaveExport(const card::CardExportView& file) {
+    const QString name = FromU16(file.fileName);
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    const bool csv = suffix == QLatin1String("csv");
     QFileDialog* dialog = FileDialog(QFileDialog::AcceptSave, Word(card::CardWord::Export),
-                                     CardFilter(), FromU16(file.fileName));
-    dialog->setDefaultSuffix(QStringLiteral("json"));
+                                     csv ? QStringLiteral("*.csv") : CardFilter(), name);
+    dialog->setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("json"));
     const std::string bytes = file.bytes;
     connect(dialog, &QFileDialog::fileSelected, this, [this, bytes](const QString& path) {
         QSaveFile out(path);
@@ -876,6 +1019,105 @@ void CardWindow::Import() {
             });
     });
     dialog->open();
+}
+
+// A class's files, many at once: card files and the .zip a drive or a class's submissions come in.
+void CardWindow::CollectFiles() {
+    const card::ClassScreenView& shownClass = screen_->ClassView();
+    QFileDialog* dialog =
+        FileDialog(QFileDialog::AcceptOpen, FromU16(shownClass.import.text),
+                   Word(card::CardWord::FileKind) + QStringLiteral(" (*.json *.zip);;") +
+                       Word(card::CardWord::AnyFile) + QStringLiteral(" (*)"),
+                   {});
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    connect(dialog, &QFileDialog::filesSelected, this, &CardWindow::Collect);
+    dialog->open();
+}
+
+namespace {
+
+// What a dropped folder holds of a class's files, by name, as a drive's folder download is.
+QStringList ClassFilesIn(const QString& folder) {
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.json"), QStringLiteral("*.zip")}, QDir::Files))
+        files.append(dir.filePath(name));
+    return files;
+}
+
+// The files as chosen, each read whole up to one byte past what the reader takes (so that the
+// core can say it is too large), none past what may be collected in one go.
+std::vector<card::NamedFile> ReadCollected(const QStringList& paths) {
+    std::vector<card::NamedFile> files;
+    std::size_t total = 0;
+    for (const QString& path : paths) {
+        card::NamedFile file;
+        file.name = QFileInfo(path).fileName().toStdU16String();
+        if (files.size() < card::MaxCollectedFiles && total <= card::MaxCollectedBytes) {
+            QFile in(path);
+            if (in.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
+                file.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
+                total += file.bytes.size();
+            }
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+} // namespace
+
+// The files are read on a thread, so that a class's worth from a slow drive never stops the
+// window; the screen then takes them all at once, each merged on its own.
+void CardWindow::Collect(const QStringList& chosen) {
+    if (collecting_ || chosen.isEmpty())
+        return;
+    QStringList paths;
+    for (const QString& path : chosen)
+        paths.append(QFileInfo(path).isDir() ? ClassFilesIn(path) : QStringList{path});
+    // In the order a teacher reads a folder: たろう２ before たろう１０.
+    QCollator order;
+    order.setNumericMode(true);
+    std::sort(paths.begin(), paths.end(), [&order](const QString& a, const QString& b) {
+        return order.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    });
+    if (paths.isEmpty())
+        return;
+    collecting_ = true;
+    auto files = std::make_shared<std::vector<card::NamedFile>>();
+    QThread* reader = QThread::create([paths, files] { *files = ReadCollected(paths); });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, files] {
+        collecting_ = false;
+        screen_->FilesChosen(*files);
+        Render();
+    });
+    reader->start();
+}
+
+void CardWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+    QWidget::dragEnterEvent(event);
+}
+
+void CardWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    if (const QMimeData* data = event->mimeData())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+    if (paths.isEmpty())
+        return QWidget::dropEvent(event);
+    event->acceptProposedAction();
+    Collect(paths);
 }
 
 // Reading and checking a file at the size limit takes a good part of a second, so both happen
@@ -921,6 +1163,8 @@ void CardWindow::ReadCardFile(const QString& path,
             });
     reader->start();
 }
+
+void CardWindow::PrintClass() {}
 
 void CardWindow::Print() {
     const card::CardBook& book = screen_->Book();
