@@ -389,7 +389,7 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
     layout->addWidget(childrenHeading_);
     children_ = new QListWidget(panel);
     children_->setObjectName(QStringLiteral("child-list"));
-    children_->setFont(FontOfSize(children_, 18));
+    children_->setFont(FontOfSize(children_, 17));
     children_->setMinimumWidth(160);
     children_->setItemDelegate(new NameDelegate(children_));
     panel->setMaximumWidth(230);

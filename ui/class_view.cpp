@@ -33,11 +33,11 @@ constexpr int FirstCell = 2;
 constexpr int StampsColumn = FirstCell + int(card::CellCount);
 constexpr int ColumnCount = StampsColumn + 1;
 
-constexpr int RowHeight = 44;
+constexpr int RowHeight = 42;
 constexpr int NumberWidth = 48;
 constexpr int NameWidth = 150;
-constexpr int CellWidth = 46;
-constexpr int StampsWidth = 60;
+constexpr int CellWidth = 50; // the least: wider where the window has room
+constexpr int StampsWidth = 64;
 
 // A cell's passed flag, for its delegate.
 constexpr int PassedRole = Qt::UserRole + 10;
@@ -164,16 +164,27 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(option.rect).adjusted(2, 2, -2, -2);
+        // A 段's three cells apart from the next 段's.
+        if ((index.column() - FirstCell) % 3 == 0) {
+            painter->setPen(QPen(QColor(0x90, 0x90, 0x90), 1));
+            painter->drawLine(QPointF(option.rect.left() + 0.5, option.rect.top()),
+                              QPointF(option.rect.left() + 0.5, option.rect.bottom() + 1));
+        }
         if (index.data(PassedRole).toBool()) {
             const qreal radius = qMin(box.width(), box.height()) * 0.3;
             PaintStamp(*painter, QPointF(box.center().x(), box.top() + radius + 1), radius);
+            // The date whole, in a smaller size where a month of two digits needs it.
+            const QString date = index.data().toString();
             QFont small = option.font;
             small.setPixelSize(11);
+            while (small.pixelSize() > 8 &&
+                   QFontMetrics(small).horizontalAdvance(date) > box.width())
+                small.setPixelSize(small.pixelSize() - 1);
             painter->setFont(small);
             painter->setPen(StampRed().darker(120));
-            painter->drawText(QRectF(box.left(), box.top() + 2 * radius + 2, box.width(),
+            painter->drawText(QRectF(box.left() - 2, box.top() + 2 * radius + 2, box.width() + 4,
                                      box.bottom() - box.top() - 2 * radius - 2),
-                              Qt::AlignHCenter | Qt::AlignVCenter, index.data().toString());
+                              Qt::AlignHCenter | Qt::AlignVCenter, date);
         } else {
             painter->setPen(Qt::NoPen);
             painter->setBrush(QColor(0xC8, 0xC8, 0xC8));
@@ -204,7 +215,7 @@ public:
         shown_ = view;
         update();
     }
-    QSize sizeHint() const override { return {210, 210}; }
+    QSize sizeHint() const override { return {190, 190}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -303,17 +314,18 @@ ClassView::ClassView(Events events, QWidget* parent)
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("class-title"));
     title_->setFont(FontOfSize(title_, 22, true));
+    // A long class name wraps, never widens the window.
+    title_->setWordWrap(true);
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(title_, 1);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("class-name"));
     name_->setFont(FontOfSize(name_, 16));
-    name_->setMinimumWidth(180);
+    name_->setMinimumWidth(170);
     name_->setMaximumWidth(260);
-    top->addWidget(name_);
-    layout->addLayout(top);
 
-    auto* sorting = new QHBoxLayout;
-    sorting->setSpacing(8);
+    // In the title's line, so that the table has the height.
+    QHBoxLayout* sorting = top;
     sortLabel_ = new QLabel(this);
     sortLabel_->setFont(FontOfSize(sortLabel_, 15, true));
     sorting->addWidget(sortLabel_);
@@ -325,15 +337,18 @@ ClassView::ClassView(Events events, QWidget* parent)
                                 std::pair{sortStamps_, card::ClassSort::Stamps}}) {
         button->setCheckable(true);
         button->setFont(FontOfSize(button, 15));
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         sorting->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, sort = sort] { events_.sorted(sort); });
     }
-    sorting->addStretch(1);
+    top->addSpacing(8);
+    top->addWidget(name_);
+    layout->addLayout(top);
     empty_ = new QLabel(this);
     empty_->setObjectName(QStringLiteral("class-empty"));
-    empty_->setFont(FontOfSize(empty_, 16));
-    sorting->addWidget(empty_);
-    layout->addLayout(sorting);
+    empty_->setFont(FontOfSize(empty_, 18));
+    empty_->setWordWrap(true);
+    layout->addWidget(empty_);
 
     model_ = new ClassTableModel(this);
     names_ = MakeTable("class-table");
@@ -347,11 +362,13 @@ ClassView::ClassView(Events events, QWidget* parent)
     names_->horizontalHeader()->resizeSection(NumberColumn, NumberWidth);
     names_->horizontalHeader()->resizeSection(NameColumn, NameWidth);
     auto* cellDelegate = new CellDelegate(cells_);
+    QHeaderView* cellHeads = cells_->horizontalHeader();
+    cellHeads->setMinimumSectionSize(CellWidth);
     for (int column = FirstCell; column < StampsColumn; ++column) {
         cells_->setItemDelegateForColumn(column, cellDelegate);
-        cells_->horizontalHeader()->resizeSection(column, CellWidth);
+        cellHeads->setSectionResizeMode(column, QHeaderView::Stretch);
     }
-    cells_->horizontalHeader()->resizeSection(StampsColumn, StampsWidth);
+    cellHeads->resizeSection(StampsColumn, StampsWidth);
     names_->setFixedWidth(NumberWidth + NameWidth + 2 * names_->frameWidth());
     // One selection and one vertical scroll for both halves, so that they read as one table.
     cells_->setSelectionModel(names_->selectionModel());

@@ -85,7 +85,7 @@ QSize NameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     if (!index.data(NumberRole).toString().isEmpty())
         width += metrics.horizontalAdvance(QStringLiteral("００")) + 12;
     // Every row as tall as one with furigana, so that the list does not jump as readings come.
-    return {width + 16, metrics.height() + small.height() + 8};
+    return {width + 16, metrics.height() + small.height() + 4};
 }
 
 } // namespace kuku::ui
