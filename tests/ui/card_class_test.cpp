@@ -284,10 +284,10 @@ private slots:
             QVERIFY2(lines[i].text.contains(cases[i].name), qPrintable(lines[i].text));
             QVERIFY2(lines[i].marked == cases[i].refused, qPrintable(lines[i].text));
         }
-        // Who would have gone past 40 is named, and how many.
+        // Who would have gone past 40 is named, and how many: 39 and three more.
         for (const char* name : {"みお", "りく", "ゆい"})
             QVERIFY2(lines[4].text.contains(QString::fromUtf8(name)), qPrintable(lines[4].text));
-        QVERIFY2(lines[4].text.contains(QStringLiteral("１")), qPrintable(lines[4].text));
+        QVERIFY2(lines[4].text.contains(QStringLiteral("２")), qPrintable(lines[4].text));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!ReportOf(*card));
         QCOMPARE(ChildNames(*card).size(), 39);
@@ -317,14 +317,16 @@ private slots:
         QWidget* target = onClass
                               ? TableOf(*OpenClass(*card))->viewport()
                               : static_cast<QWidget*>(FindControl<QWidget>(*card, "card-title"));
+        // Through the window system's window, which hands the drag to whatever is under it, as
+        // a file manager's drag is.
         QMimeData mime;
         mime.setUrls(urls);
-        const QPoint at = target->rect().center();
+        const QPoint at = target->mapTo(card, target->rect().center());
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
+        QCoreApplication::sendEvent(card->windowHandle(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &drop);
+        QCoreApplication::sendEvent(card->windowHandle(), &drop);
         QTRY_VERIFY(ReportOf(*card));
         QCOMPARE(ReportLines(*ReportOf(*card)).size(), 6);
         Click(FindControl<QWidget>(*ReportOf(*card), "class-report-close"));
@@ -355,7 +357,8 @@ private slots:
         QCOMPARE(names->model()->rowCount(), 40);
         // The cells do not all fit: they scroll.
         QVERIFY(cells->horizontalScrollBar()->maximum() > 0);
-        Click(names->viewport());
+        // A click would open a child's card: the keyboard goes to the last cell.
+        cells->setFocus();
         QTest::keyClick(cells, Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(cells->horizontalScrollBar()->value(),
                      cells->horizontalScrollBar()->maximum());
