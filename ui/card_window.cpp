@@ -2,15 +2,18 @@
 
 #include "card/card_file.h"
 #include "card/card_texts.h"
+#include "card/class_sheet.h"
 #include "ui/appearance.h"
 #include "ui/card_history.h"
 #include "ui/card_paint.h"
 #include "ui/card_print.h"
 #include "ui/check_window.h"
+#include "ui/class_print.h"
 #include "ui/class_report.h"
 #include "ui/class_view.h"
 #include "ui/name_delegate.h"
 #include "ui/phrase_text.h"
+#include "ui/zip_files.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -32,9 +35,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -1046,21 +1052,35 @@ QStringList ClassFilesIn(const QString& folder) {
     return files;
 }
 
-// The files as chosen, each read whole up to one byte past what the reader takes (so that the
-// core can say it is too large), none past what may be collected in one go.
+// The files as chosen, a .zip's opened file by file, each read whole up to one byte past what the
+// reader takes (so that the core can say it is too large); what is past the collection's limits
+// is handed on unread, so that the report has its line.
 std::vector<card::NamedFile> ReadCollected(const QStringList& paths) {
     std::vector<card::NamedFile> files;
-    std::size_t total = 0;
+    ZipAllowance left;
     for (const QString& path : paths) {
+        if (QFileInfo(path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0) {
+            std::vector<card::NamedFile> inside = ZipFilesAt(path, &left);
+            std::move(inside.begin(), inside.end(), std::back_inserter(files));
+            continue;
+        }
         card::NamedFile file;
         file.name = QFileInfo(path).fileName().toStdU16String();
-        if (files.size() < card::MaxCollectedFiles && total <= card::MaxCollectedBytes) {
-            QFile in(path);
-            if (in.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
+        QFile in(path);
+        if (left.files == 0) {
+            file.unread = card::Unread::TooManyFiles;
+        } else if (in.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
+            if (std::size_t(bytes.size()) > left.bytes) {
+                file.unread = card::Unread::TooManyBytes;
+                left.bytes = 0;
+            } else {
                 file.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
-                total += file.bytes.size();
+                left.bytes -= file.bytes.size();
             }
+            --left.files;
+        } else {
+            --left.files;
         }
         files.push_back(std::move(file));
     }
@@ -1164,7 +1184,58 @@ void CardWindow::ReadCardFile(const QString& path,
     reader->start();
 }
 
-void CardWindow::PrintClass() {}
+namespace {
+
+card::LocalDate Today() {
+    const QDate today = QDate::currentDate();
+    return {today.year(), today.month(), today.day()};
+}
+
+} // namespace
+
+// The class sheet to a PDF file, or to a printer through the system's print dialog: a menu of
+// the two under class-print.
+void CardWindow::PrintClass() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("class-print-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(FontOfSize(menu, 16));
+    QAction* pdf = menu->addAction(Word(card::CardWord::PrintPdf));
+    pdf->setObjectName(QStringLiteral("class-print-pdf"));
+    QAction* printer = menu->addAction(Word(card::CardWord::Print));
+    printer->setObjectName(QStringLiteral("class-print-printer"));
+    connect(pdf, &QAction::triggered, this, [this] {
+        const card::ClassSheet sheet = card::MakeClassSheet(screen_->Book(), Today());
+        QFileDialog* dialog =
+            FileDialog(QFileDialog::AcceptSave, Word(card::CardWord::PrintPdf),
+                       Word(card::CardWord::PdfKind) + QStringLiteral(" (*.pdf)"),
+                       FromU16(card::ClassListFileName(screen_->Book().className))
+                           .replace(QStringLiteral(".json"), QStringLiteral(".pdf")));
+        dialog->setDefaultSuffix(QStringLiteral("pdf"));
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+            // The class as it is when the file is written.
+            const card::ClassSheet now = card::MakeClassSheet(screen_->Book(), Today());
+            if (!WriteClassPdf(path, now, font())) {
+                screen_->Say(std::u16string(card::CardWordText(card::CardWord::NotWritten)), true);
+                Render();
+            }
+        });
+        dialog->open();
+    });
+    connect(printer, &QAction::triggered, this, [this] {
+        auto paper = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        SetUpClassPrinter(*paper, card::MakeClassSheet(screen_->Book(), Today()));
+        auto* dialog = new QPrintDialog(paper.get(), this);
+        dialog->setObjectName(QStringLiteral("class-print-dialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QDialog::accepted, this, [this, paper] {
+            PrintClassSheet(*paper, card::MakeClassSheet(screen_->Book(), Today()), font());
+        });
+        dialog->open();
+    });
+    auto* button = findChild<QWidget*>(QStringLiteral("class-print"));
+    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+}
 
 void CardWindow::Print() {
     const card::CardBook& book = screen_->Book();

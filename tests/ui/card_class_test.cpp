@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <zip.h>
+
 using namespace kuku;
 using namespace kuku::ui;
 using namespace kuku::test_support;
@@ -103,6 +105,30 @@ QStringList TableNames(const QWidget& card) {
     return names;
 }
 
+// The files of `folder` named `names` in one .zip at `path`, deflated, as a drive's folder
+// download gives them.
+bool ZipUp(const QString& folder, const QStringList& names, const QString& path) {
+    int error = 0;
+    zip_t* zip = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    std::vector<QByteArray> kept; // the sources read them at zip_close
+    for (const QString& name : names) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        kept.push_back(file.readAll());
+        zip_source_t* source =
+            zip_source_buffer(zip, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
+        const zip_int64_t index =
+            zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            return false;
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    }
+    return zip_close(zip) == 0;
+}
+
 QDialog* ReportOf(const QWidget& card) {
     for (QDialog* open : card.findChildren<QDialog*>(QStringLiteral("class-report")))
         if (open->isVisible())
@@ -124,8 +150,8 @@ QList<ReportLine> ReportLines(const QDialog& report) {
 }
 
 // A child with `stamps` cells passed, the first rows' あがり.
-card::Child ChildWithStamps(card::RandomSource& random, const char16_t* name,
-                            const char16_t* reading, int number, int stamps) {
+card::Child ChildWithStamps(RandomSource& random, const char16_t* name, const char16_t* reading,
+                            int number, int stamps) {
     card::Child child;
     child.id = card::NewChildId(random);
     child.name = name;
@@ -190,14 +216,12 @@ private slots:
         const QString folder =
             files_.filePath(zipped ? QStringLiteral("zipped") : QStringLiteral("files"));
         QVERIFY(QDir().mkpath(folder));
+        // By name, as a drive's folder download zips them.
         QStringList names = WriteChildFiles(made, folder);
+        names.sort();
         QCOMPARE(names.size(), 40);
         if (zipped) {
-            QProcess zip;
-            zip.setWorkingDirectory(folder);
-            zip.start(QStringLiteral("zip"),
-                      QStringList{QStringLiteral("-q"), QStringLiteral("2kumi.zip")} + names);
-            QVERIFY(zip.waitForFinished(30000) && zip.exitCode() == 0);
+            QVERIFY(ZipUp(folder, names, folder + QStringLiteral("/2kumi.zip")));
             for (const QString& name : names)
                 QVERIFY(QFile::remove(folder + QLatin1Char('/') + name));
             names = QStringList{QStringLiteral("2kumi.zip")};
@@ -465,8 +489,8 @@ private slots:
                               << QString() << QStringLiteral("７")
                               << QStringLiteral("たなか　はなこ");
         QTest::newRow("wide digits, katakana")
-            << QStringLiteral("１２") << QStringLiteral("タナカ") << QString()
-            << QStringLiteral("１２") << QStringLiteral("タナカ");
+            << QStringLiteral("１５") << QStringLiteral("タナカ") << QString()
+            << QStringLiteral("１５") << QStringLiteral("タナカ");
         QTest::newRow("number out of range")
             << QStringLiteral("100") << QString() << RefusalSaid(card::Refusal::NumberOutOfRange)
             << QStringLiteral("３") << QStringLiteral("たなか　はなこ");

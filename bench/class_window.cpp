@@ -3,7 +3,7 @@
 // from their drop onto the window until the report shows, and the longest the window went
 // without answering meanwhile.
 //
-//   class_view_bench [DATA_FOLDER]   the card's database goes in a new folder inside DATA_FOLDER
+//   class_window_bench [DATA_FOLDER]   the card's database goes in a new folder inside DATA_FOLDER
 //                                    (the current folder by default)
 //
 // 1. Opening: card-class clicked until the class view is laid out and painted, warm (after two
