@@ -557,7 +557,7 @@ for (const engine of enginesToTest()) {
             assert.equal(file.name, 'kuku-card-ごろう.json');
             const exported = JSON.parse(file.bytes.toString('utf8'));
             assert.equal(exported.format, 'kuku-card');
-            assert.equal(exported.version, 2);
+            assert.equal(exported.version, 3);
             assert.deepEqual(exported.children.map((child) => [child.name, child.checks.length]), [['ごろう', 2]]);
             assert.match(exported.children[0].id, /^[0-9a-f]{32}$/, 'the child known by its id');
             const saved = path.join(files, `${engine}-goro.json`);

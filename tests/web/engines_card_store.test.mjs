@@ -34,9 +34,10 @@ const Hanako = '1'.padStart(32, '0');
 const Taro = '2'.padStart(32, '0');
 const Jiro = '3'.padStart(32, '0');
 // One child's part of a change.
-const child = (id, name, { named = 1, renamed = false, added = [], dropped = [], removed = [] } = {}) => ({
-    id, name, named, renamed, added, dropped, removed,
+const child = (id, name, { named = 1, renamed = false, added = [], dropped = [], removed = [], number = 0, reading = '' } = {}) => ({
+    id, name, named, renamed, added, dropped, removed, number, reading,
 });
+const ClassName = '２ねん　１くみ';
 
 // In the page: the card's database gone, and the module loaded with two stores open on a fresh one.
 // The browser's persist() is counted, not called.
@@ -79,18 +80,20 @@ for (const engine of enginesToTest()) {
             const browser = session.browser;
             await freshStores(browser);
             assert.deepEqual(await loaded(browser), {
-                book: { format: 'kuku-card', version: 2, removedChildren: [], children: [] }, version1: null, settings: null,
+                book: { format: 'kuku-card', version: 3, removedChildren: [], children: [] }, version1: null, settings: null,
             }, 'a new database: no child, no settings');
             assert.equal(await browser.evaluate(() => window.__persistAsked), 0, 'not asked before a save');
 
             // Checks written out of order come back oldest first.
             assert.equal(await write(browser, {
-                carried: false, settings: { chosen: Hanako, targets: Targets }, removedChildren: [],
-                children: [child(Hanako, 'はなこ', { renamed: true, added: [check('b', 2000), check('a', 1000)] }),
+                carried: false, settings: { chosen: Hanako, targets: Targets, className: ClassName }, removedChildren: [],
+                children: [child(Hanako, 'はなこ', { renamed: true, number: 12, reading: 'ハナコ', added: [check('b', 2000), check('a', 1000)] }),
                     child(Taro, 'たろう', { renamed: true, added: [check('c', 500, 3)] })],
             }), 'kept');
             let { book, settings } = await loaded(browser);
-            assert.deepEqual(settings, { chosen: Hanako, targets: Targets });
+            assert.deepEqual(settings, { chosen: Hanako, targets: Targets, className: ClassName });
+            // The number and reading only where they are set, as the card's file has them.
+            assert.deepEqual(book.children.map((c) => [c.number, c.reading]), [[12, 'ハナコ'], [undefined, undefined]]);
             assert.deepEqual(Object.fromEntries(book.children.map((c) => [c.name, c.checks])),
                 { はなこ: [check('a', 1000), check('b', 2000)], たろう: [check('c', 500, 3)] });
             assert.deepEqual(book.children.map((c) => [c.id, c.named, c.removedChecks]), [[Hanako, 1, []], [Taro, 1, []]]);
@@ -144,7 +147,7 @@ for (const engine of enginesToTest()) {
             });
             assert.equal(refused, 'refused: TypeError');
             const after = await loaded(browser);
-            assert.deepEqual(after.settings, { chosen: Hanako, targets: Targets });
+            assert.deepEqual(after.settings, { chosen: Hanako, targets: Targets, className: ClassName });
             assert.deepEqual(Object.fromEntries(after.book.children.map((c) => [c.name, c.checks.length])), { はな: 2 });
             assert.deepEqual(await browser.evaluate(() => [window.__heard, window.__persistAsked]), [heard, asks],
                 'not heard of; persistence asked once');
