@@ -428,6 +428,8 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
     place->addWidget(reading_, 1);
     layout->addLayout(place);
     place_ = Button("child-place", panel);
+    // Smaller than the buttons under it, so that its longer words keep the list narrow.
+    place_->setFont(FontOfSize(place_, 13));
     layout->addWidget(place_);
     // One above the other, so that the list keeps narrow beside the card.
     add_ = Button("child-add", panel);

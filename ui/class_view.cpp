@@ -322,7 +322,9 @@ ClassView::ClassView(Events events, QWidget* parent)
     name_->setObjectName(QStringLiteral("class-name"));
     name_->setFont(FontOfSize(name_, 16));
     name_->setMinimumWidth(170);
-    name_->setMaximumWidth(260);
+    nameLabel_ = new QLabel(this);
+    nameLabel_->setFont(FontOfSize(nameLabel_, 15, true));
+    nameLabel_->setBuddy(name_);
 
     // In the title's line, so that the table has the height.
     QHBoxLayout* sorting = top;
@@ -341,8 +343,6 @@ ClassView::ClassView(Events events, QWidget* parent)
         sorting->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, sort = sort] { events_.sorted(sort); });
     }
-    top->addSpacing(8);
-    top->addWidget(name_);
     layout->addLayout(top);
     empty_ = new QLabel(this);
     empty_->setObjectName(QStringLiteral("class-empty"));
@@ -421,12 +421,17 @@ ClassView::ClassView(Events events, QWidget* parent)
     print_ = Button("class-print", this);
     csv_ = Button("class-csv", this);
     checksCsv_ = Button("class-csv-checks", this);
-    files->addWidget(import_, 0, 0);
-    files->addWidget(export_, 0, 1);
-    files->addWidget(print_, 1, 0);
-    files->addWidget(csv_, 1, 1);
-    files->addWidget(checksCsv_, 2, 1);
-    files->setRowStretch(3, 1);
+    // The class's name beside its files, which it names, and the sheet, which it heads.
+    auto* naming = new QHBoxLayout;
+    naming->addWidget(nameLabel_);
+    naming->addWidget(name_, 1);
+    files->addLayout(naming, 0, 0, 1, 2);
+    files->addWidget(import_, 1, 0);
+    files->addWidget(export_, 1, 1);
+    files->addWidget(print_, 2, 0);
+    files->addWidget(csv_, 2, 1);
+    files->addWidget(checksCsv_, 3, 1);
+    files->setRowStretch(4, 1);
     for (QPushButton* button : {export_, import_, print_, csv_, checksCsv_})
         button->setFont(FontOfSize(button, 15));
     bottom->addLayout(files);
@@ -520,6 +525,7 @@ void ClassView::Draw(const card::ClassScreenView& view) {
         name_->setText(FromU16(name));
     }
     name_->setAccessibleName(FromU16(view.className.name));
+    nameLabel_->setText(FromU16(view.className.name));
     name_->setPlaceholderText(FromU16(view.className.tip));
     name_->setToolTip(FromU16(view.className.tip));
     name_->setEnabled(view.className.enabled);
@@ -533,6 +539,16 @@ void ClassView::Draw(const card::ClassScreenView& view) {
     DrawControl(empty_, view.empty);
 
     model_->Set(view);
+    // The heads' words whole: the still columns as wide as their heads need.
+    const QFontMetrics heads(names_->horizontalHeader()->font());
+    const int numberWidth =
+        qMax(NumberWidth, heads.horizontalAdvance(FromU16(view.numberHead)) + 16);
+    const int nameWidth = qMax(NameWidth, heads.horizontalAdvance(FromU16(view.nameHead)) + 16);
+    names_->horizontalHeader()->resizeSection(NumberColumn, numberWidth);
+    names_->horizontalHeader()->resizeSection(NameColumn, nameWidth);
+    names_->setFixedWidth(numberWidth + nameWidth + 2 * names_->frameWidth());
+    cells_->horizontalHeader()->resizeSection(
+        StampsColumn, qMax(StampsWidth, heads.horizontalAdvance(FromU16(view.stampsHead)) + 16));
     names_->setAccessibleName(FromU16(view.table.name));
     names_->setToolTip(FromU16(view.table.tip));
     cells_->setAccessibleName(FromU16(view.table.name));

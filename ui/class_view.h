@@ -55,6 +55,7 @@ private:
     QPushButton* back_ = nullptr;
     QLabel* title_ = nullptr;
     QLineEdit* name_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
     QLabel* sortLabel_ = nullptr;
     QPushButton* sortNumber_ = nullptr;
     QPushButton* sortName_ = nullptr;
