@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -154,9 +156,12 @@ int main(int argc, char* argv[]) {
         mime.setUrls(urls);
         QElapsedTimer timer;
         timer.start();
-        QDropEvent drop(QPointF(card.rect().center()), Qt::CopyAction, &mime, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(&card, &drop);
+        // Through the window system's window, as a file manager's drag reaches it.
+        const QPoint at = card.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card.windowHandle(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card.windowHandle(), &drop);
         // The longest pass of the event loop while the files come in: how long the window
         // could not answer a click.
         double longest = 0;
@@ -169,7 +174,8 @@ int main(int argc, char* argv[]) {
             pass.restart();
         }
         if (!ReportOf(card))
-            qFatal("no report");
+            qFatal("no report: %s",
+                   qPrintable(Find<QWidget>(card, "card-message")->accessibleName()));
         collect.Add(timer.nsecsElapsed() / 1e6);
         stall.Add(longest);
     }
