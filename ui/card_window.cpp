@@ -338,6 +338,11 @@ void CardWindow::Build() {
                                     [this] {
                                         screen_->ChecksCsvTapped();
                                         Render();
+                                    },
+                                .escape =
+                                    [this] {
+                                        if (screen_->Key(card::CardKey::Escape))
+                                            Render();
                                     }},
                                views_);
     views_->addWidget(classView_);

@@ -511,6 +511,14 @@ bool ClassView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void ClassView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        events_.escape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void ClassView::KeepRowsAligned() {
     QScrollBar* bar = cells_->horizontalScrollBar();
     underNames_->setFixedHeight(bar->isVisible() ? bar->sizeHint().height() : 0);

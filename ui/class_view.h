@@ -36,6 +36,7 @@ public:
         std::function<void()> print;
         std::function<void()> csv;
         std::function<void()> checksCsv;
+        std::function<void()> escape; // Escape, which the table and the buttons leave alone
     };
     ClassView(Events events, QWidget* parent);
     ~ClassView() override;
@@ -45,6 +46,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTableView* MakeTable(const char* name);
