@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTableView>
@@ -534,6 +535,81 @@ private slots:
                  shownNumber + QStringLiteral("\u3000田中　花子\u3000") + shownReading);
         if (refused.isEmpty())
             QCOMPARE(CardShownByFreshProcess(), CardShown(*card));
+    }
+
+    // The class's files, each through the save dialog as the card's file is: the class list, the
+    // class's and every check's CSV, and the class sheet as a PDF from class-print's menu.
+    void theClassFilesAreWritten_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("holds");
+        QTest::newRow("class list")
+            << QStringLiteral("class-export") << QStringLiteral("list.json")
+            << QByteArray("{\"format\":\"kuku-card\"") << QString::fromUtf8("いのうえ").toUtf8();
+        QTest::newRow("class CSV")
+            << QStringLiteral("class-csv") << QStringLiteral("class.csv")
+            << QByteArray("\xEF\xBB\xBF") << QStringLiteral("井上　蓮").toUtf8();
+        QTest::newRow("checks CSV")
+            << QStringLiteral("class-csv-checks") << QStringLiteral("checks.csv")
+            << QByteArray("\xEF\xBB\xBF") << QStringLiteral("相川　結衣").toUtf8();
+        QTest::newRow("class sheet")
+            << QStringLiteral("class-print-pdf") << QStringLiteral("sheet.pdf")
+            << QByteArray("%PDF") << QByteArray();
+    }
+    void theClassFilesAreWritten() {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, holds);
+        PrivateData data;
+        Keep(SmallClass());
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        OpenClass(*card);
+        if (button == QLatin1String("class-print-pdf")) {
+            Click(FindControl<QWidget>(*card, "class-print"));
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = card->findChild<QMenu*>(QStringLiteral("class-print-menu"))) &&
+                        menu->isVisible());
+            auto* pdf = menu->findChild<QAction*>(button);
+            QVERIFY(pdf);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pdf).center());
+        } else {
+            Click(FindControl<QWidget>(*card, button));
+        }
+        const QString path = files_.filePath(file);
+        QVERIFY(AnswerFileDialog(*card, path));
+        QTRY_VERIFY(QFile::exists(path));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QVERIFY2(bytes.startsWith(start), bytes.left(40).constData());
+        QVERIFY(bytes.contains(holds));
+    }
+
+    // Escape leaves the class view for the card; Enter in the number field keeps the place.
+    void theKeys() {
+        PrivateData data;
+        Keep(SmallClass());
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        QWidget* view = OpenClass(*card);
+        QTest::keyClick(FindControl<QWidget>(*card, "class-sort-name"), Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        QVERIFY(FindControl<QWidget>(*card, "card-class")->isVisible());
+
+        auto* list = FindControl<QListWidget>(*card, "child-list");
+        ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
+        const QString name = list->currentItem()->text();
+        auto* number = FindControl<QLineEdit>(*card, "child-number");
+        TypeInto(number, QStringLiteral("33"));
+        QTest::keyClick(number, Qt::Key_Return);
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTRY_COMPARE(found.front()->data(NumberRole).toString(), QStringLiteral("３３"));
     }
 
 private:
