@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWindow>
 
 #include <zip.h>
 
@@ -575,7 +576,9 @@ private slots:
                         menu->isVisible());
             auto* pdf = menu->findChild<QAction*>(button);
             QVERIFY(pdf);
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pdf).center());
+            // Through the window system's window of the menu, as a pointer's click reaches it.
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                              menu->actionGeometry(pdf).center());
         } else {
             Click(FindControl<QWidget>(*card, button));
         }
