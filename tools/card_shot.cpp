@@ -20,6 +20,8 @@
 //   card_shot class OUT.png W H  renders the class view in a window of W × H, scrolled to its
 //                                start, and prints each shown control that is not whole inside
 //                                the window
+//   card_shot report OUT.png     renders the report of a class of 40 collected from their files
+//                                dropped onto the card, with a broken file among them
 
 #include "card/card_book.h"
 #include "store/card_store.h"
@@ -32,10 +34,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -195,6 +205,39 @@ int Fit(CardWindow& card, test_support::HandClock& clock, const char* prefix, in
     return outside == 0 ? 0 : 1;
 }
 
+// The class's files dropped onto the card, as a teacher drops a drive's folder download.
+int Report(CardWindow& card, const char* out) {
+    QTemporaryDir folder;
+    QList<QUrl> urls;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        QFile file(folder.filePath(QString::fromStdString(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes.data(), qint64(bytes.size()));
+        urls.append(QUrl::fromLocalFile(file.fileName()));
+    };
+    for (const auto& [name, bytes] : test_support::ChildFiles(test_support::SampleClass(40, 30)))
+        write(name, bytes);
+    write("kuku-card-41.json", "{\"format\":\"kuku-card\",\"version\":2,\"children\":[");
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = card.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card.windowHandle(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card.windowHandle(), &drop);
+    QDialog* report = nullptr;
+    QElapsedTimer wait;
+    wait.start();
+    while (!report && wait.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        report = card.findChild<QDialog*>(QStringLiteral("class-report"));
+    }
+    if (!report)
+        return 1;
+    Frames();
+    return report->grab().save(QString::fromLocal8Bit(out)) ? 0 : 1;
+}
+
 // The class view's shown controls that are not whole inside the window.
 int ClassOutside(const QWidget& card) {
     int outside = 0;
@@ -221,7 +264,7 @@ int main(int argc, char* argv[]) {
             stderr,
             "usage: card_shot show | demo | damaged | card OUT.png [W H] | check OUT.png "
             "| alone OUT.png | history OUT.png | fit PREFIX W H | class-demo | class OUT.png W "
-            "H\n");
+            "H | report OUT.png\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -259,6 +302,8 @@ int main(int argc, char* argv[]) {
     }
     if (what == "fit" && argc >= 5)
         return Fit(card, clock, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (what == "report")
+        return Report(card, argv[2]);
     if (what == "class" && argc >= 5) {
         card.resize(std::atoi(argv[3]), std::atoi(argv[4]));
         card.findChild<QAbstractButton*>(QStringLiteral("card-class"))->click();
