@@ -44,7 +44,7 @@ ClassReportDialog::ClassReportDialog(std::function<void()> closed, QWidget* pare
     close_->setDefault(true);
     layout->addWidget(close_, 0, Qt::AlignRight);
     connect(close_, &QPushButton::clicked, this, &ClassReportDialog::reject);
-    resize(640, 480);
+    resize(720, 540);
 }
 
 void ClassReportDialog::Draw(const card::CardReportView& view) {
@@ -58,6 +58,7 @@ void ClassReportDialog::Draw(const card::CardReportView& view) {
     if (view.lines != shown_.lines || view.refused != shown_.refused) {
         lines_->clear();
         const QIcon refusedIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        QListWidgetItem* firstRefused = nullptr;
         for (std::size_t i = 0; i < view.lines.size(); ++i) {
             auto* item = new QListWidgetItem(FromU16(view.lines[i]), lines_);
             const bool refused = i < view.refused.size() && view.refused[i];
@@ -69,8 +70,13 @@ void ClassReportDialog::Draw(const card::CardReportView& view) {
                 QFont bold = lines_->font();
                 bold.setBold(true);
                 item->setFont(bold);
+                if (!firstRefused)
+                    firstRefused = item;
             }
         }
+        // What was not taken is what the teacher must see to: in view from the first.
+        if (firstRefused)
+            lines_->scrollToItem(firstRefused, QAbstractItemView::PositionAtCenter);
     }
     const bool fresh = view.serial != shown_.serial;
     shown_ = view;
