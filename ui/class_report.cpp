@@ -60,7 +60,9 @@ void ClassReportDialog::Draw(const card::CardReportView& view) {
         const QIcon refusedIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
         QListWidgetItem* firstRefused = nullptr;
         for (std::size_t i = 0; i < view.lines.size(); ++i) {
-            auto* item = new QListWidgetItem(FromU16(view.lines[i]), lines_);
+            // Wrapped between phrases only, as the card's labels are; read out as said.
+            auto* item = new QListWidgetItem(PhraseJoined(view.lines[i]), lines_);
+            item->setData(Qt::AccessibleTextRole, FromU16(view.lines[i]));
             const bool refused = i < view.refused.size() && view.refused[i];
             item->setData(RefusedRole, refused);
             if (refused) {

@@ -139,7 +139,7 @@ QDialog* ReportOf(const QWidget& card) {
 }
 
 struct ReportLine {
-    QString text;
+    QString text;        // as assistive tools read it
     bool marked = false; // shown as refused
 };
 
@@ -147,7 +147,8 @@ QList<ReportLine> ReportLines(const QDialog& report) {
     QList<ReportLine> lines;
     auto* list = FindControl<QListWidget>(report, "class-report-lines");
     for (int i = 0; i < list->count(); ++i)
-        lines.append({list->item(i)->text(), !list->item(i)->icon().isNull()});
+        lines.append({list->item(i)->data(Qt::AccessibleTextRole).toString(),
+                      !list->item(i)->icon().isNull()});
     return lines;
 }
 
