@@ -39,6 +39,7 @@ struct ClassSheet {
     std::u16string title; // 「２ねん　１くみ　九九カード」, also the document's title
     std::u16string printed; // 「２０２７ねん１がつ３にち」
     std::u16string numberHead, nameHead, stampsHead;
+    std::u16string passedHead; // before the columns' counts: 「はなまるの　にんずう」
     std::array<ClassSheetColumn, 28> columns;
     std::vector<ClassSheetRow> rows; // at most MaxChildren
     std::u16string legend;           // what a stamp and its date mean

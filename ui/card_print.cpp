@@ -1,6 +1,7 @@
 #include "ui/card_print.h"
 
 #include "ui/card_paint.h"
+#include "ui/paper.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -8,6 +9,9 @@
 
 namespace kuku::ui {
 namespace {
+
+using paper::DrawFitted;
+using paper::Sized;
 
 // Ink that still reads when the printer has only black: the stamp's red prints a mid grey, and a
 // weak fact is told by its heavy black frame and bold number, not by its shade.
@@ -29,26 +33,6 @@ constexpr qreal WeakWordsGap = 6 * Mm; // between the map and the weak facts in 
 
 QString Text(const std::u16string& text) {
     return QString::fromStdU16String(text);
-}
-
-QFont Sized(const QFont& font, qreal height, bool bold = false) {
-    QFont sized = font;
-    sized.setPixelSize(qMax(1, qRound(height)));
-    sized.setBold(bold);
-    return sized;
-}
-
-// Text kept inside its rectangle: a font too wide for it is made smaller, never wrapped, so no
-// fact or name is broken across lines.
-void DrawFitted(QPainter& painter, const QRectF& rect, const QString& text, QFont font,
-                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    painter.setFont(font);
-    const qreal width = painter.fontMetrics().horizontalAdvance(text);
-    if (width > rect.width() && width > 0) {
-        font.setPixelSize(qMax(1, int(font.pixelSize() * rect.width() / width)));
-        painter.setFont(font);
-    }
-    painter.drawText(rect, align | Qt::TextSingleLine, text);
 }
 
 void PaintCell(QPainter& painter, const QRectF& rect, const card::PrintCell& cell,
