@@ -106,6 +106,7 @@ int main(int argc, char* argv[]) {
 
     // 1. Opening, and 2. sorting.
     Figures open, sort;
+    double first = 0;
     {
         CardWindow card(clock);
         card.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -115,6 +116,8 @@ int main(int argc, char* argv[]) {
         auto* classButton = Find<QAbstractButton>(card, "card-class");
         for (int run = 0; run < 12; ++run) {
             const double ms = TimedClick(classButton);
+            if (run == 0)
+                first = ms;
             if (run >= 2)
                 open.Add(ms);
             if (!Find<QWidget>(card, "class-table")->isVisible())
@@ -127,8 +130,8 @@ int main(int argc, char* argv[]) {
         }
     }
     std::printf("1. class view opens, 40 children × 300 checks (warm, 10 runs): median %.1f ms, "
-                "slowest %.1f ms (target 150 ms)\n",
-                open.Median(), open.Max());
+                "slowest %.1f ms (target 150 ms); the first opening %.1f ms\n",
+                open.Median(), open.Max(), first);
     std::printf("2. class view sorted (10 runs): median %.1f ms, slowest %.1f ms\n", sort.Median(),
                 sort.Max());
 
