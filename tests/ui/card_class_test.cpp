@@ -616,6 +616,29 @@ private slots:
         QTRY_COMPARE(found.front()->data(NumberRole).toString(), QStringLiteral("３３"));
     }
 
+    // The class's name typed and kept with Enter: the class view's title says it, and the
+    // database on the disk holds it.
+    void theClassNameIsKept() {
+        PrivateData data;
+        Keep(SmallClass());
+        HandDrivenWindow window;
+        ShowActive(window.form);
+        QWidget* card = OpenCard(window.form);
+        OpenClass(*card);
+        auto* name = FindControl<QLineEdit>(*card, "class-name");
+        TypeInto(name, QStringLiteral("３ねん　２くみ"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY2(FindControl<QLabel>(*card, "class-title")
+                         ->accessibleName()
+                         .contains(QStringLiteral("３ねん　２くみ")),
+                     qPrintable(FindControl<QLabel>(*card, "class-title")->accessibleName()));
+        store::CardStore other;
+        QVERIFY(!other.Open(store::DefaultCardStorePath()));
+        const card::Result<card::CardBook> kept = other.Load();
+        QVERIFY(kept.Ok());
+        QCOMPARE(FromU16(kept.Value().className), QStringLiteral("３ねん　２くみ"));
+    }
+
 private:
     QTemporaryDir files_;
 };
