@@ -360,17 +360,26 @@ private slots:
         QTRY_COMPARE(ChildNames(*card).size(), 6);
     }
 
-    // At a 1024 × 768 screen every control of the class view is inside the window; scrolled to
-    // the last cell of the last child, the header and that child's number and name are still in
-    // view, on the same line as the cells.
-    void theClassViewFitsA1024By768Screen() {
+    // From a 1024 × 768 screen to a projector's every control of the class view is inside the
+    // window; scrolled to the last cell of the last child, the header and that child's number and
+    // name are still in view, on the same line as the cells.
+    void theClassViewFitsTheScreen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolls"); // the cells scroll sideways
+        QTest::newRow("1024 × 768") << QSize(1024, 768) << true;
+        QTest::newRow("1280 × 800") << QSize(1280, 800) << true;
+        QTest::newRow("1920 × 1080") << QSize(1920, 1080) << false;
+    }
+    void theClassViewFitsTheScreen() {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolls);
         PrivateData data;
         Keep(SampleClass(40, 60));
         HandDrivenWindow window;
         ShowActive(window.form);
         QWidget* card = OpenCard(window.form);
-        card->resize(1024, 768);
-        QTRY_COMPARE(card->size(), QSize(1024, 768));
+        card->resize(size);
+        QTRY_COMPARE(card->size(), size);
         QWidget* view = OpenClass(*card);
         for (const QWidget* control : view->findChildren<QWidget*>()) {
             if (!control->objectName().startsWith(QStringLiteral("class-")) ||
@@ -382,8 +391,7 @@ private slots:
         QTableView* names = TableOf(*card);
         auto* cells = FindControl<QTableView>(*card, "class-table-cells");
         QCOMPARE(names->model()->rowCount(), 40);
-        // The cells do not all fit: they scroll.
-        QVERIFY(cells->horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(cells->horizontalScrollBar()->maximum() > 0, scrolls);
         // A click would open a child's card: the keyboard goes to the last cell.
         cells->setFocus();
         QTest::keyClick(cells, Qt::Key_End, Qt::ControlModifier);
