@@ -17,9 +17,10 @@
 //                                (PREFIX-ready.png, -running.png, -result.png, -alone.png), and
 //                                prints each shown control that is not whole inside the window
 //   card_shot class-demo         keeps a class of 40 in the card, some months into the year
-//   card_shot class OUT.png W H  renders the class view in a window of W × H, scrolled to its
-//                                start, and prints each shown control that is not whole inside
-//                                the window
+//   card_shot class OUT.png W H [end]
+//                                renders the class view in a window of W × H, scrolled to its
+//                                start (or with `end` to its last row and cell), and prints each
+//                                shown control that is not whole inside the window
 //   card_shot report OUT.png     renders the report of a class of 40 collected from their files
 //                                dropped onto the card, with a broken file among them
 
@@ -32,6 +33,7 @@
 #include "ui/card_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
@@ -264,7 +267,7 @@ int main(int argc, char* argv[]) {
             stderr,
             "usage: card_shot show | demo | damaged | card OUT.png [W H] | check OUT.png "
             "| alone OUT.png | history OUT.png | fit PREFIX W H | class-demo | class OUT.png W "
-            "H | report OUT.png\n");
+            "H [end] | report OUT.png\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -308,6 +311,12 @@ int main(int argc, char* argv[]) {
         card.resize(std::atoi(argv[3]), std::atoi(argv[4]));
         card.findChild<QAbstractButton*>(QStringLiteral("card-class"))->click();
         QApplication::processEvents();
+        if (argc >= 6 && std::string_view(argv[5]) == "end") {
+            auto* cells = card.findChild<QAbstractScrollArea*>(QStringLiteral("class-table-cells"));
+            cells->horizontalScrollBar()->setValue(cells->horizontalScrollBar()->maximum());
+            cells->verticalScrollBar()->setValue(cells->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+        }
         const int outside = ClassOutside(card);
         if (!card.grab().save(QString::fromLocal8Bit(argv[2])))
             return 1;
