@@ -489,6 +489,8 @@ QTableView* ClassView::MakeTable(const char* name) {
     header->setFont(FontOfSize(header, 13, true));
     // Three lines: the 段, the order and how many have passed; the same height on both halves.
     header->setFixedHeight(QFontMetrics(header->font()).lineSpacing() * 3 + 12);
+    // A row opens its child's card: the pointer says so.
+    view->viewport()->setCursor(Qt::PointingHandCursor);
     view->installEventFilter(this);
     return view;
 }
