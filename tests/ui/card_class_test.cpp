@@ -321,22 +321,30 @@ private slots:
         QVERIFY(ChildNames(*card).contains(QStringLiteral("はると")));
     }
 
-    // Files dropped onto the class view, or onto the card, are collected as chosen ones are.
+    // Files dropped onto the class view, or onto the card, are collected as chosen ones are; a
+    // folder dropped gives its card files and .zip files, and nothing else of it.
     void droppedFilesAreCollected_data() {
         QTest::addColumn<bool>("onClass");
-        QTest::newRow("onto the class view") << true;
-        QTest::newRow("onto the card") << false;
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("onto the class view") << true << false;
+        QTest::newRow("onto the card") << false << false;
+        QTest::newRow("a folder onto the card") << false << true;
     }
     void droppedFilesAreCollected() {
         QFETCH(bool, onClass);
+        QFETCH(bool, asFolder);
         PrivateData data;
         const card::CardBook made = SampleClass(6, 10);
         const QString folder =
-            files_.filePath(onClass ? QStringLiteral("drop-class") : QStringLiteral("drop-card"));
+            files_.filePath(QStringLiteral("drop-%1-%2").arg(onClass).arg(asFolder));
         QVERIFY(QDir().mkpath(folder));
         QList<QUrl> urls;
         for (const QString& name : WriteChildFiles(made, folder))
             urls.append(QUrl::fromLocalFile(folder + QLatin1Char('/') + name));
+        if (asFolder) {
+            QVERIFY(WriteFile(folder + QStringLiteral("/readme.txt"), "not a card"));
+            urls = {QUrl::fromLocalFile(folder)};
+        }
 
         HandDrivenWindow window;
         ShowActive(window.form);
