@@ -6,6 +6,8 @@
 #include "card/card_texts.h"
 #include "card/check_history.h"
 #include "card/check_session.h"
+#include "card/child_order.h"
+#include "card/class_csv.h"
 #include "card/record_text.h"
 
 #include <algorithm>
@@ -165,6 +167,12 @@ Result<CardBook> Apply(const CardBook& book, const CardChange& change) {
                 Result<CardBook> added = AddChild(book, made.name, random, made.nowMs);
                 if (!added.Ok())
                     return added;
+                if (made.number != NoNumber || !made.reading.empty()) {
+                    added = SetChildPlace(added.Value(), made.id, made.number, made.reading,
+                                          made.nowMs);
+                    if (!added.Ok())
+                        return added;
+                }
                 // The child just added is the one the adult goes on with.
                 return Choose(added.Value(), made.id);
             } else if constexpr (std::is_same_v<Made, RenameChildChange>) {
@@ -223,6 +231,9 @@ void CardScreen::Loaded(CardBook book, Keeping keeping, std::u16string place) {
     place_ = std::move(place);
     pending_.reset();
     importing_ = false;
+    reportAwaited_.reset();
+    collectedLater_.reset();
+    classStale_ = true;
     message_.clear();
     if (keeping_ == Keeping::NotOpened)
         Message(std::u16string(RefusalText(Refusal::RecordsNotOpened)), true);
@@ -234,6 +245,7 @@ void CardScreen::ChangedElsewhere(CardBook book) {
         return;
     book_ = std::move(book);
     ChooseFirstIfNone(book_);
+    classStale_ = true;
     Update();
 }
 
@@ -250,7 +262,7 @@ void CardScreen::Write(CardChange change) {
             Refused(Refusal::NoSuchChild);
             return;
         }
-        alone = CardBook{{*child}, {}, child->id, book_.targets};
+        alone = CardBook{{*child}, {}, child->id, book_.targets, book_.className};
         Result<CardBook> next = card::Record(alone, recording->record);
         if (!next.Ok()) {
             check_ = CheckState::SaveFailed;
@@ -258,7 +270,8 @@ void CardScreen::Write(CardChange change) {
             return;
         }
         pending.nextChild = std::move(std::move(next).Take().children.front());
-        pending.next = CardBook{{*pending.nextChild}, {}, child->id, book_.targets};
+        pending.next =
+            CardBook{{*pending.nextChild}, {}, child->id, book_.targets, book_.className};
     } else {
         Result<CardBook> next = Apply(book_, pending.change);
         if (!next.Ok()) {
@@ -267,8 +280,8 @@ void CardScreen::Write(CardChange change) {
         }
         pending.next = std::move(next).Take();
     }
-    if (const auto* merging = std::get_if<MergeChange>(&pending.change)) {
-        (void)merging;
+    // A collection counted what it adds file by file; a single import is counted here.
+    if (std::holds_alternative<MergeChange>(pending.change) && !reportAwaited_) {
         std::set<ChildId> children;
         std::set<CheckId> checks;
         for (const Child& child : book_.children) {
@@ -299,6 +312,7 @@ void CardScreen::Stored(int ticket, std::optional<Refusal> refused,
         return;
     Pending done = std::move(*pending_);
     pending_.reset();
+    classStale_ = true;
     if (refused) {
         if (records) {
             book_ = std::move(*records);
@@ -306,7 +320,10 @@ void CardScreen::Stored(int ticket, std::optional<Refusal> refused,
         }
         if (std::holds_alternative<RecordChange>(done.change))
             check_ = CheckState::SaveFailed;
+        // A collection not kept has nothing to report but why.
+        reportAwaited_.reset();
         Refused(*refused);
+        CollectLater();
         return;
     }
     if (records) {
@@ -350,12 +367,29 @@ void CardScreen::Stored(int ticket, std::optional<Refusal> refused,
                 Focus(historyOpen_ ? "card-history-cell" : "card-history-open");
             } else if constexpr (std::is_same_v<Made, TargetsChange>) {
                 Message(TargetsSavedMessage(), false);
+            } else if constexpr (std::is_same_v<Made, PlaceChange>) {
+                number_.reset();
+                reading_.reset();
+                const Child* child = FindChild(book_, made.child);
+                Message(PlaceKeptMessage(child ? child->name : u""), false);
+                Focus("child-place");
+            } else if constexpr (std::is_same_v<Made, ClassNameChange>) {
+                Message(ClassNamedMessage(book_.className), false);
+            } else if constexpr (std::is_same_v<Made, MergeChange>) {
+                if (reportAwaited_) {
+                    Report report = std::move(*reportAwaited_);
+                    reportAwaited_.reset();
+                    OpenReport(std::move(report));
+                } else {
+                    Message(ImportedMessage(importedChildren_, importedChecks_), false);
+                }
             } else {
-                Message(ImportedMessage(importedChildren_, importedChecks_), false);
+                static_assert(sizeof(Made) == 0, "a change without its message");
             }
         },
         done.change);
     Update();
+    CollectLater();
 }
 
 void CardScreen::Refused(Refusal refusal) {
@@ -437,10 +471,12 @@ void CardScreen::CheckClosed() {
 }
 
 void CardScreen::ChildChosen(std::size_t index) {
-    if (index >= book_.children.size() || book_.children[index].id == book_.chosen)
+    // The index is the list's, as shown.
+    const std::vector<std::size_t> order = ListOrder(book_);
+    if (index >= order.size() || book_.children[order[index]].id == book_.chosen)
         return;
     marked_.reset();
-    const ChildId id = book_.children[index].id;
+    const ChildId id = book_.children[order[index]].id;
     // Records kept only to look at are looked through child by child; the choice is not kept.
     if (keeping_ != Keeping::Kept) {
         book_.chosen = id;
@@ -456,7 +492,55 @@ void CardScreen::NameTyped(std::u16string_view text) {
 }
 
 void CardScreen::AddTapped() {
-    Write(AddChildChange{name_, NewChildId(random_), clock_.NowMs()});
+    if (pending_ || keeping_ != Keeping::Kept)
+        return;
+    // What is typed in the number and reading fields and not yet kept goes with the new child.
+    const Result<int> number = CheckNumber(number_.value_or(u""));
+    if (!number.Ok()) {
+        Refused(number.Why());
+        return;
+    }
+    Write(AddChildChange{name_, NewChildId(random_), clock_.NowMs(), number.Value(),
+                         reading_.value_or(u"")});
+}
+
+std::u16string CardScreen::NumberText() const {
+    if (number_)
+        return *number_;
+    const Child* chosen = Chosen();
+    return chosen && chosen->number != NoNumber ? FullWidthNumber(chosen->number)
+                                                : std::u16string();
+}
+
+std::u16string CardScreen::ReadingText() const {
+    if (reading_)
+        return *reading_;
+    const Child* chosen = Chosen();
+    return chosen ? chosen->reading : std::u16string();
+}
+
+void CardScreen::NumberTyped(std::u16string_view text) {
+    number_ = std::u16string(text);
+    typedFor_ = book_.chosen;
+    Update();
+}
+
+void CardScreen::ReadingTyped(std::u16string_view text) {
+    reading_ = std::u16string(text);
+    typedFor_ = book_.chosen;
+    Update();
+}
+
+void CardScreen::PlaceTapped() {
+    const Child* chosen = Chosen();
+    if (!chosen || pending_ || keeping_ != Keeping::Kept)
+        return;
+    const Result<int> number = CheckNumber(NumberText());
+    if (!number.Ok()) {
+        Refused(number.Why());
+        return;
+    }
+    Write(PlaceChange{chosen->id, number.Value(), ReadingText(), clock_.NowMs()});
 }
 
 void CardScreen::RenameTapped() {
@@ -570,18 +654,38 @@ void CardScreen::ExportTapped() {
         Refused(file.Why());
         return;
     }
-    ++exporting_.serial;
-    exporting_.fileName =
-        ExportFileName(everyone ? std::nullopt : std::optional<std::u16string_view>(chosen->name));
-    exporting_.bytes = file.Value();
     exportChildren_ = everyone ? int(book_.children.size()) : 1;
     exportChecks_ = everyone ? CheckCount(book_) : int(chosen->checks.size());
+    StartExport(
+        ExportKind::Card,
+        ExportFileName(everyone ? std::nullopt : std::optional<std::u16string_view>(chosen->name)),
+        file.Value());
+}
+
+void CardScreen::StartExport(ExportKind kind, std::u16string fileName, std::string bytes) {
+    exportKind_ = kind;
+    ++exporting_.serial;
+    exporting_.fileName = std::move(fileName);
+    exporting_.bytes = std::move(bytes);
     Update();
 }
 
 void CardScreen::Exported(std::u16string_view fileName) {
     exporting_.bytes.clear();
-    Message(ExportedMessage(fileName, exportChildren_, exportChecks_), false);
+    switch (exportKind_) {
+    case ExportKind::Card:
+        Message(ExportedMessage(fileName, exportChildren_, exportChecks_), false);
+        break;
+    case ExportKind::ClassList:
+        Message(ClassListExportedMessage(fileName, exportChildren_), false);
+        break;
+    case ExportKind::ClassCsv:
+        Message(ClassCsvExportedMessage(fileName, exportChildren_), false);
+        break;
+    case ExportKind::ChecksCsv:
+        Message(ChecksCsvExportedMessage(fileName, exportChecks_), false);
+        break;
+    }
     Update();
 }
 
@@ -601,7 +705,7 @@ bool CardScreen::ImportSize(std::uint64_t bytes) {
 Result<CardBook> CardScreen::ReadImport(std::string_view bytes, std::int64_t nowMs) {
     if (bytes.size() > MaxFileBytes)
         return Refusal::FileTooLarge;
-    return card::Import(CardBook{}, bytes, nowMs);
+    return ImportAny(CardBook{}, bytes, nowMs);
 }
 
 void CardScreen::ImportBytes(std::string_view bytes) {
@@ -612,6 +716,7 @@ void CardScreen::ImportBytes(std::string_view bytes) {
 
 void CardScreen::ImportStarted() {
     importing_ = true;
+    importFrom_ = classShown_ ? "class-import" : "card-import";
     Update();
 }
 
@@ -622,7 +727,12 @@ void CardScreen::ImportRead(const Result<CardBook>& read) {
         Refused(read.Why());
         return;
     }
-    Write(MergeChange{read.Value()});
+    // A class list brings its name and targets; a card file's book has neither.
+    const CardBook& records = read.Value();
+    std::optional<ClassList> classList;
+    if (!records.className.empty() || records.targets != Targets{})
+        classList = ClassList{records.className, records.targets};
+    Write(MergeChange{records, std::move(classList)});
     Update();
 }
 
@@ -675,6 +785,168 @@ void CardScreen::HistoryClosed() {
     Update();
 }
 
+const ClassScreenView& CardScreen::ClassView() const {
+    return classView_;
+}
+
+void CardScreen::ClassTapped() {
+    if (classShown_ || keeping_ == Keeping::NotOpened)
+        return;
+    classShown_ = true;
+    classStale_ = true;
+    Focus("class-back");
+    Update();
+}
+
+void CardScreen::ClassClosed() {
+    if (!classShown_)
+        return;
+    classShown_ = false;
+    classView_ = {};
+    Focus("card-class");
+    Update();
+}
+
+void CardScreen::ClassSorted(ClassSort sort) {
+    if (!classShown_ || sort == classSort_)
+        return;
+    classSort_ = sort;
+    classStale_ = true;
+    Update();
+}
+
+void CardScreen::ClassRowTapped(std::size_t row) {
+    if (!classShown_ || pending_ || row >= classView_.rows.size())
+        return;
+    const std::optional<ChildId> id = ParseChildId(classView_.rows[row].childId);
+    if (!id || !FindChild(book_, *id))
+        return;
+    classShown_ = false;
+    classView_ = {};
+    // On the card, where its keys start: its first cell.
+    Focus(CellId(CardCells().front()));
+    if (*id != book_.chosen) {
+        marked_.reset();
+        if (keeping_ != Keeping::Kept) {
+            book_.chosen = id;
+        } else {
+            Write(ChooseChange{*id});
+            return;
+        }
+    }
+    Update();
+}
+
+void CardScreen::ClassNameEdited(std::u16string_view name) {
+    if (pending_ || keeping_ != Keeping::Kept)
+        return;
+    const Result<std::u16string> kept = CheckClassName(name);
+    if (kept.Ok() && kept.Value() == book_.className) {
+        Update();
+        return;
+    }
+    Write(ClassNameChange{std::u16string(name)});
+    Update(); // a refused name shows the kept one again
+}
+
+void CardScreen::ClassExportTapped() {
+    if (book_.children.empty())
+        return;
+    const Result<std::string> file = ExportClassList(book_);
+    if (!file.Ok()) {
+        Refused(file.Why());
+        return;
+    }
+    exportChildren_ = int(book_.children.size());
+    exportChecks_ = 0;
+    StartExport(ExportKind::ClassList, ClassListFileName(book_.className), file.Value());
+}
+
+void CardScreen::ClassCsvTapped() {
+    if (book_.children.empty())
+        return;
+    exportChildren_ = int(book_.children.size());
+    exportChecks_ = CheckCount(book_);
+    StartExport(ExportKind::ClassCsv, ClassCsvFileName(book_), ClassCsv(book_));
+}
+
+void CardScreen::ChecksCsvTapped() {
+    if (book_.children.empty())
+        return;
+    exportChildren_ = int(book_.children.size());
+    exportChecks_ = CheckCount(book_);
+    StartExport(ExportKind::ChecksCsv, ChecksCsvFileName(book_), ChecksCsv(book_));
+}
+
+void CardScreen::FilesChosen(std::span<const NamedFile> files) {
+    if (keeping_ != Keeping::Kept || files.empty())
+        return;
+    importFrom_ = classShown_ ? "class-import" : "card-import";
+    Collected(Collect(book_, files, clock_.NowMs()));
+}
+
+void CardScreen::Collected(Collection collection) {
+    if (pending_ && keeping_ == Keeping::Kept) {
+        collectedLater_ = std::move(collection);
+        importing_ = true;
+        Update();
+        return;
+    }
+    importing_ = false;
+    if (keeping_ != Keeping::Kept) {
+        Update();
+        return;
+    }
+    if (importFrom_.empty())
+        importFrom_ = classShown_ ? "class-import" : "card-import";
+    Report report;
+    report.summary = std::move(collection.summary);
+    for (FileReport& file : collection.files) {
+        const bool refused =
+            file.outcome != FileOutcome::Added && file.outcome != FileOutcome::NothingNew;
+        report.lines.push_back(std::move(file.line));
+        report.refused.push_back(refused);
+        report.anyRefused = report.anyRefused || refused;
+    }
+    if (!collection.changed) {
+        OpenReport(std::move(report));
+        Update();
+        return;
+    }
+    // Every file's records in one write; the report opens once they are kept.
+    reportAwaited_ = std::move(report);
+    Write(MergeChange{std::move(collection.book), std::nullopt});
+    if (!pending_)
+        reportAwaited_.reset(); // refused before the store: said
+    Update();
+}
+
+void CardScreen::CollectLater() {
+    if (!collectedLater_ || pending_)
+        return;
+    Collection collection = std::move(*collectedLater_);
+    collectedLater_.reset();
+    Collected(std::move(collection));
+}
+
+void CardScreen::OpenReport(Report report) {
+    Message(report.summary, report.anyRefused);
+    report_ = std::move(report);
+    reportOpen_ = true;
+    ++reportSerial_;
+    Focus("class-report-close");
+}
+
+void CardScreen::ReportClosed() {
+    if (!reportOpen_)
+        return;
+    reportOpen_ = false;
+    report_ = {};
+    Focus(importFrom_.empty() ? "card-import" : importFrom_);
+    importFrom_.clear();
+    Update();
+}
+
 void CardScreen::Focused(std::string_view id) {
     focus_ = std::string(id);
     view_.focus = focus_;
@@ -688,12 +960,27 @@ bool CardScreen::Key(CardKey key) {
         }
         return false;
     }
-    if (historyOpen_ && key == CardKey::Escape) {
-        HistoryClosed();
-        return true;
+    if (key == CardKey::Escape) {
+        if (reportOpen_) {
+            ReportClosed();
+            return true;
+        }
+        if (historyOpen_) {
+            HistoryClosed();
+            return true;
+        }
+        if (classShown_) {
+            ClassClosed();
+            return true;
+        }
     }
     if (focus_ == "child-name" && key == CardKey::Enter) {
         AddTapped();
+        return true;
+    }
+    if ((focus_ == "child-number" || focus_ == "child-reading") && key == CardKey::Enter &&
+        Chosen()) {
+        PlaceTapped();
         return true;
     }
     const std::optional<CardCell> cell = CellNamed(focus_);
@@ -746,14 +1033,32 @@ void CardScreen::Update() {
     view.back = Labelled(CardWord::Back);
     view.childrenHeading = Labelled(CardWord::Children);
     view.childList = Labelled(CardWord::Children, opened);
-    for (const Child& child : book_.children)
-        view.children.push_back({IdText(child.id), child.name, child.id == book_.chosen});
+    for (const std::size_t i : ListOrder(book_)) {
+        const Child& child = book_.children[i];
+        view.children.push_back(
+            {IdText(child.id), child.name, child.id == book_.chosen,
+             child.number != NoNumber ? FullWidthNumber(child.number) : std::u16string(),
+             child.reading});
+    }
     if (chosen)
         view.childList.name += u"　" + chosen->name;
 
     view.name = Labelled(CardWord::NameLabel, writable);
     view.name.tip = std::u16string(CardWordText(CardWord::NamePlaceholder));
     view.name.text = name_;
+    // Typed for a child no longer chosen, the fields show the chosen child's again.
+    if (typedFor_ != book_.chosen) {
+        number_.reset();
+        reading_.reset();
+        typedFor_ = book_.chosen;
+    }
+    view.number = Labelled(CardWord::NumberLabel, writable);
+    view.number.tip = std::u16string(CardWordText(CardWord::NumberHint));
+    view.number.text = NumberText();
+    view.reading = Labelled(CardWord::ReadingLabel, writable);
+    view.reading.tip = std::u16string(CardWordText(CardWord::ReadingHint));
+    view.reading.text = ReadingText();
+    view.place = Labelled(CardWord::Place, writable && chosen);
     view.add = Labelled(CardWord::Add, writable);
     view.rename = Labelled(CardWord::Rename, writable && chosen);
     view.remove = Labelled(CardWord::Remove, writable && chosen);
@@ -852,6 +1157,26 @@ void CardScreen::Update() {
     view.importCap = MaxFileBytes;
     view.print =
         Labelled(layout_.printsPdf ? CardWord::PrintPdf : CardWord::Print, chosen != nullptr);
+    view.classOpen = Labelled(CardWord::ClassOpen, opened);
+    view.classShown = classShown_;
+    if (classShown_ && classStale_) {
+        classView_ = ViewClass(book_, classSort_, layout_);
+        classStale_ = false;
+    }
+    if (classShown_) {
+        classView_.className.enabled = writable;
+        classView_.import.enabled = writable && !importing_;
+    }
+    CardReportView& report = view.report;
+    report.open = reportOpen_;
+    report.serial = reportSerial_;
+    report.heading = Labelled(CardWord::ReportHeading);
+    report.close = Labelled(CardWord::ReportClose);
+    if (reportOpen_) {
+        report.summary = report_.summary;
+        report.lines = report_.lines;
+        report.refused = report_.refused;
+    }
     view.historyOpen = CardControl{};
     view.historyOpen.text = std::u16string(HistoryWordText(HistoryWord::Open));
     view.historyOpen.name = view.historyOpen.text;

@@ -70,10 +70,14 @@ enum class Keeping {
 
 // One change of the records, handed to the store. The desktop's store makes it again on the
 // records as they are on its disk when another program wrote meanwhile, so it is a value.
+// A child added with the number and reading typed beside the name, if any, in one change, so
+// that a number another child has refuses the child rather than leaving one without it.
 struct AddChildChange {
     std::u16string name;
     ChildId id; // drawn by the screen
     std::int64_t nowMs = 0;
+    int number = NoNumber;
+    std::u16string reading;
 };
 struct RenameChildChange {
     ChildId child;
@@ -349,6 +353,8 @@ public:
     // An import's bytes, read and merged here.
     void ImportBytes(std::string_view bytes);
     // An import read elsewhere (a thread of the desktop's) with ReadImport, or not read at all.
+    // A class list's book carries its name and targets, which become the card's; a class list of
+    // no name and the default targets is taken as a card file, which changes neither.
     static Result<CardBook> ReadImport(std::string_view bytes, std::int64_t nowMs);
     void ImportStarted();
     void ImportRead(const Result<CardBook>& read);
@@ -399,6 +405,21 @@ private:
     void Focus(std::string id);
     void OpenCheck(std::optional<CardCell> cell);
     std::vector<CheckRecord> HistoryList() const;
+    // What the number and reading fields hold: as typed, or the chosen child's.
+    std::u16string NumberText() const;
+    std::u16string ReadingText() const;
+    enum class ExportKind { Card, ClassList, ClassCsv, ChecksCsv };
+    void StartExport(ExportKind kind, std::u16string fileName, std::string bytes);
+    // A collection's report, opened once its records are kept.
+    struct Report {
+        std::u16string summary;
+        std::vector<std::u16string> lines;
+        std::vector<bool> refused;
+        bool anyRefused = false;
+    };
+    void OpenReport(Report report);
+    // A collection that came while another write was awaited, taken once it is answered.
+    void CollectLater();
     void Update();
 
     CardStorePort& store_;
@@ -443,6 +464,22 @@ private:
     int exportChildren_ = 0;
     int exportChecks_ = 0;
     int freshSerial_ = 0;
+    ExportKind exportKind_ = ExportKind::Card;
+    // The number and reading as typed, for the child chosen then (none: a child to add).
+    std::optional<std::u16string> number_;
+    std::optional<std::u16string> reading_;
+    std::optional<ChildId> typedFor_;
+    bool classShown_ = false;
+    ClassSort classSort_ = ClassSort::Number;
+    bool classStale_ = true;
+    ClassScreenView classView_;
+    // Where the collection was started (card-import, class-import), for the focus after its report.
+    std::string importFrom_;
+    std::optional<Report> reportAwaited_;      // its records' write is awaited
+    std::optional<Collection> collectedLater_; // came while another write was awaited
+    bool reportOpen_ = false;
+    int reportSerial_ = 0;
+    Report report_;
     CardScreenView view_;
 };
 

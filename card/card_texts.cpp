@@ -103,6 +103,22 @@ std::u16string_view CardWordText(CardWord word) {
         return u"ファイルに　かきこめませんでした";
     case CardWord::NotRead:
         return u"ファイルを　よめませんでした";
+    case CardWord::NumberLabel:
+        return u"ばんごう";
+    case CardWord::NumberHint:
+        return u"しゅっせき　ばんごう（１から　９９まで）";
+    case CardWord::ReadingLabel:
+        return u"よみ";
+    case CardWord::ReadingHint:
+        return u"なまえの　よみ（ひらがなか　カタカナ）";
+    case CardWord::Place:
+        return u"ばんごうと　よみを　かえる";
+    case CardWord::ClassOpen:
+        return u"クラスを　みる";
+    case CardWord::ReportHeading:
+        return u"あつめた　ファイル";
+    case CardWord::ReportClose:
+        return u"とじる";
     }
     return u"";
 }
@@ -196,8 +212,43 @@ std::u16string ExportedMessage(std::u16string_view fileName, int children, int c
                FullWidthNumber(checks), u"こを　だしました");
 }
 
+std::u16string PlaceKeptMessage(std::u16string_view name) {
+    return Cat(u"「", name, u"」の　ばんごうと　よみを　かえました");
+}
+
+std::u16string ClassNamedMessage(std::u16string_view className) {
+    if (className.empty())
+        return u"クラスの　なまえを　けしました";
+    return Cat(u"クラスの　なまえを　「", className, u"」に　しました");
+}
+
+std::u16string ClassListExportedMessage(std::u16string_view fileName, int children) {
+    return Cat(u"「", fileName, u"」に　クラスの　めいぼ（こども　", FullWidthNumber(children),
+               u"にん）を　だしました");
+}
+
+std::u16string ClassCsvExportedMessage(std::u16string_view fileName, int children) {
+    return Cat(u"「", fileName, u"」に　こども　", FullWidthNumber(children),
+               u"にんの　ひょうを　だしました");
+}
+
+std::u16string ChecksCsvExportedMessage(std::u16string_view fileName, int checks) {
+    return Cat(u"「", fileName, u"」に　きろく　", FullWidthNumber(checks), u"こを　だしました");
+}
+
 std::u16string ExportFileName(std::optional<std::u16string_view> child) {
     return Cat(u"kuku-card-", child ? *child : CardWordText(CardWord::Everyone), u".json");
+}
+
+std::u16string ClassListFileName(std::u16string_view className) {
+    std::u16string name = u"kuku-class";
+    std::u16string kept;
+    for (const char16_t c : className)
+        if (std::u16string_view(u"/\\:*?\"<>| \u3000").find(c) == std::u16string_view::npos)
+            kept += c;
+    if (!kept.empty())
+        name.append(Cat(u"-", kept));
+    return Cat(name, u".json");
 }
 
 } // namespace kuku::card

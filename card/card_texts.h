@@ -59,6 +59,14 @@ enum class CardWord {
     DialogOpen,
     NotWritten,
     NotRead,
+    NumberLabel,   // child-number: 出席番号
+    NumberHint,    // what the number field takes
+    ReadingLabel,  // child-reading: the name's よみ
+    ReadingHint,   // what the reading field takes
+    Place,         // child-place: keeps the number and the reading
+    ClassOpen,     // card-class: to the class view
+    ReportHeading, // class-report
+    ReportClose,   // class-report-close
 };
 
 std::u16string_view CardWordText(CardWord word);
@@ -89,8 +97,19 @@ std::u16string TargetsSavedMessage();
 std::u16string ImportedMessage(int children, int checks);
 // An export: the file's name and what it holds.
 std::u16string ExportedMessage(std::u16string_view fileName, int children, int checks);
+// The child's number and reading kept.
+std::u16string PlaceKeptMessage(std::u16string_view name);
+// The class's name kept, or taken away.
+std::u16string ClassNamedMessage(std::u16string_view className);
+// The class's files written: the class list, the class's CSV, every check's CSV.
+std::u16string ClassListExportedMessage(std::u16string_view fileName, int children);
+std::u16string ClassCsvExportedMessage(std::u16string_view fileName, int children);
+std::u16string ChecksCsvExportedMessage(std::u16string_view fileName, int checks);
 
 // The card file's suggested name: kuku-card-たろう.json, kuku-card-みんな.json.
 std::u16string ExportFileName(std::optional<std::u16string_view> child);
+// The class list's suggested name: kuku-class-２ねん１くみ.json, or kuku-class.json without a class
+// name; what a file system could refuse, and spaces, left out of the class's name.
+std::u16string ClassListFileName(std::u16string_view className);
 
 } // namespace kuku::card

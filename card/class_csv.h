@@ -13,6 +13,8 @@
 
 #include "card/card_book.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kuku::card {
@@ -21,7 +23,10 @@ namespace kuku::card {
 std::string CsvField(std::u16string_view text);
 
 std::string ClassCsv(const CardBook& book);
-std::string ChecksCsv(const CardBook& book);
+// `minuteOfDay` is the device's clock: the minute of the day (0 to 1439) a moment in UTC
+// milliseconds falls on there, as the card's list of checks shows it (CardClock::MinuteOfDay).
+std::string ChecksCsv(const CardBook& book,
+                      const std::function<int(std::int64_t utcMs)>& minuteOfDay);
 
 // The files' suggested names: kuku-class-２ねん１くみ.csv, kuku-checks-２ねん１くみ.csv
 // (kuku-class.csv without a class name).

@@ -26,9 +26,20 @@ namespace kuku::card {
 constexpr std::size_t MaxCollectedFiles = 400;
 constexpr std::size_t MaxCollectedBytes = std::size_t(256) * 1024 * 1024;
 
+// Why a front end did not unpack a file it hands on, so that the report still has its line: a
+// .zip's entries past what may be collected, or a .zip it could not open.
+enum class Unread {
+    TooManyFiles, // past MaxCollectedFiles: the .zip's entries from here on
+    TooManyBytes, // past MaxCollectedBytes, counted as unpacked: the .zip's entries from here on
+    ZipBroken,    // not a .zip, or broken: nothing in it was read
+    EntryBroken,  // one entry would not unpack
+    NoCardFiles,  // a .zip with no card file in it
+};
+
 struct NamedFile {
     std::u16string name; // as the teacher knows it: 「たろう.json」, 「２くみ.zip／たろう.json」
     std::string bytes;
+    std::optional<Unread> unread; // not unpacked, and why: `bytes` is empty
 };
 
 enum class FileOutcome {
@@ -45,6 +56,7 @@ struct FileReport {
     int children = 0; // new children
     int checks = 0;   // new checks
     std::optional<Refusal> why;
+    std::optional<Unread> unread;          // NotRead: why
     int overBy = 0;                        // children past MaxChildren
     std::vector<std::u16string> overNames; // the file's children that are new here
     bool classList = false;                // its class name and targets became the card's
@@ -57,6 +69,7 @@ struct Collection {
     int children = 0; // new children, in all
     int checks = 0;   // new checks, in all
     bool changed = false;
+    std::optional<ClassList> classList; // the last class list taken: its name and targets stand
     std::u16string
         summary; // 「ファイル　４０こ：いれた　３８こ、あたらしい　ものなし　１こ、いれなかった　１こ」
 };

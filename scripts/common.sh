@@ -5,19 +5,23 @@ KUKU_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building, running and testing kuku needs on Debian.
 # nlohmann-json (header-only) reads the card's files, in the desktop's core and the page's alike;
-# utf8proc holds the Unicode tables by which the card checks a name.
+# utf8proc holds the Unicode tables by which the card checks a name; libzip opens the .zip of a
+# class's files that a teacher collects.
 # The voice: Qt's text-to-speech library (its headers include Qt Qml's, hence qt6-declarative-dev,
 # needed to build only), its speech-dispatcher engine, and the daemon with espeak-ng, whose voices
 # include Japanese (the tests run the daemon with no sound card). qt6-translations-l10n: Qt's own
 # words (the file dialog's) in Japanese.
 KUKU_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-    libgtest-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev fonts-noto-cjk qt6-translations-l10n
+    libgtest-dev libsqlite3-dev nlohmann-json3-dev libutf8proc-dev libzip-dev fonts-noto-cjk
+    qt6-translations-l10n
     qt6-speech-dev qt6-declarative-dev
     qt6-speech-speechd-plugin speech-dispatcher
     speech-dispatcher-espeak-ng)
 KUKU_DISPLAY_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick)
-# poppler-utils: the card's print-out is read back with pdfinfo and pdftoppm.
-KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind poppler-utils)
+# poppler-utils: the card's print-out is read back with pdfinfo and pdftoppm. LibreOffice Calc
+# (without its GUI) opens the class's CSV as a school's spreadsheet would.
+KUKU_CHECK_PACKAGES=(desktop-file-utils appstream dpkg-dev file valgrind poppler-utils
+    libreoffice-calc-nogui)
 # The web edition: Emscripten for the core, fontTools (with brotli for WOFF2) and the Noto fonts for
 # the font subsets, rsvg-convert for the icons, and the three engines the page is tested in:
 # Chromium, Firefox ESR (Gecko) and WebKitGTK's WebDriver with MiniBrowser, which draws on Xvfb.

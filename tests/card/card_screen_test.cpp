@@ -5,6 +5,9 @@
 #include "card/card_screen.h"
 #include "card/card_texts.h"
 #include "card/check_history.h"
+#include "card/class_csv.h"
+#include "card/class_screen.h"
+#include "card/collection.h"
 #include "card/record_text.h"
 #include "card_records.h"
 #include "seeded_random.h"
@@ -125,7 +128,7 @@ TEST(KeptRecords, AMissingChoiceIsTheFirstChildAndBadTargetsTheDefaults) {
     records = AddChild(records, u"あきら", random, TestNow).Take();
     // A child an older page kept by name, carried forward with the id its name gives.
     CardBook older;
-    older.children.push_back({LegacyChildId(u"ゆき"), u"ゆき", TestNow, {}, {}});
+    older.children.push_back({LegacyChildId(u"ゆき"), u"ゆき", TestNow, {}, {}, NoNumber, {}});
     records = Merge(records, older).Take();
     const ChildId hanako = test_support::IdOf(records, u"はなこ");
     const Targets strict{70, 90, 120, 600};
@@ -149,12 +152,12 @@ TEST(KeptRecords, AMissingChoiceIsTheFirstChildAndBadTargetsTheDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CardBook book = Kept(records, {c.chosen, c.targets});
+        const CardBook book = Kept(records, {c.chosen, c.targets, std::nullopt});
         ASSERT_TRUE(book.chosen);
         EXPECT_EQ(FindChild(book, *book.chosen)->name, c.shown);
         EXPECT_EQ(book.targets, c.kept);
     }
-    EXPECT_FALSE(Kept(CardBook{}, {u"はなこ", {}}).chosen);
+    EXPECT_FALSE(Kept(CardBook{}, {u"はなこ", {}, {}}).chosen);
 }
 
 TEST_F(CardScreenTest, TheWelcomeShowsOnlyWithNoChild) {
@@ -396,6 +399,28 @@ TEST_F(CardScreenTest, ImportsSayWhatTheyAdded) {
     EXPECT_EQ(View().importCap, MaxFileBytes);
 }
 
+// A child's device takes the teacher's class list through the card's own import: the class's
+// name and targets with the children; a child's card file leaves both as they were.
+TEST_F(CardScreenTest, AClassListImportedBringsTheClassNameAndTargets) {
+    Add(u"たろう");
+    screen.TargetEdited(0, 70);
+    SeededRandom other(99);
+    CardBook teacher = AddChild({}, u"はなこ", other, TestNow).Take();
+    screen.ImportBytes(Export(teacher).Value());
+    EXPECT_EQ(View().targets[0].tenths, 70);
+    EXPECT_EQ(screen.Book().className, u"");
+
+    teacher = SetClassName(teacher, u"２ねん　１くみ").Take();
+    teacher = SetTargets(teacher, {80, 120, 150, 850}).Take();
+    teacher = SetChildPlace(teacher, teacher.children[0].id, 5, u"はなこ", TestNow).Take();
+    screen.ImportBytes(ExportClassList(teacher).Value());
+    EXPECT_FALSE(View().messageIsError);
+    EXPECT_EQ(screen.Book().className, u"２ねん　１くみ");
+    EXPECT_EQ(View().targets[0].tenths, 80);
+    ASSERT_EQ(Names(), (std::vector<std::u16string>{u"はなこ", u"たろう"}));
+    EXPECT_EQ(View().children[0].number, u"５");
+}
+
 TEST_F(CardScreenTest, ExportsSayWhatTheyWrote) {
     Add(u"たろう");
     Add(u"はなこ");
@@ -529,6 +554,410 @@ TEST_F(CardScreenTest, ThePractiseButtonOpensOnlyWithWeakFacts) {
     ASSERT_TRUE(View().checkRequest);
     EXPECT_FALSE(View().checkRequest->cell);
     EXPECT_EQ(View().checkRequest->practice, (std::vector<FactId>{{7, 8}}));
+}
+
+// The class: a child's number and reading, the class view, the class's files and collecting.
+
+TEST_F(CardScreenTest, ANumberAndReadingAreKeptOrRefusedWithWhatWasTyped) {
+    Add(u"たろう");
+    screen.NumberTyped(u"3");
+    screen.PlaceTapped();
+    Add(u"山田　花子");
+    ASSERT_EQ(ChosenName(), u"山田　花子");
+    struct Case {
+        const char* name;
+        std::u16string number, reading;
+        std::optional<Refusal> refused;
+        std::u16string shownNumber, shownReading; // in the list once kept
+    };
+    const Case cases[] = {
+        {"ascii digits and hiragana", u"12", u"やまだ　はなこ", {}, u"１２", u"やまだ　はなこ"},
+        {"wide digits and katakana, spaces dropped", u" ７ ", u"ヤマダ ", {}, u"７", u"ヤマダ"},
+        {"nothing takes both away", u"", u"", {}, u"", u""},
+        {"a hundred", u"100", u"", Refusal::NumberOutOfRange, u"", u""},
+        {"nought", u"0", u"", Refusal::NumberOutOfRange, u"", u""},
+        {"not a number", u"a1", u"", Refusal::NumberOutOfRange, u"", u""},
+        {"another child's number", u"３", u"", Refusal::NumberTaken, u"", u""},
+        {"a reading in kanji", u"5", u"山田", Refusal::ReadingNotKana, u"", u""},
+        {"a reading in latin letters", u"", u"yamada", Refusal::ReadingNotKana, u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int writes = store.writes;
+        screen.NumberTyped(c.number);
+        screen.ReadingTyped(c.reading);
+        screen.PlaceTapped();
+        const CardChildView& hanako = View().children.back(); // no number sorts after たろう's 3
+        ASSERT_EQ(hanako.name, u"山田　花子");
+        if (c.refused) {
+            EXPECT_EQ(View().message.text, RefusalText(*c.refused));
+            EXPECT_TRUE(View().messageIsError);
+            // What was typed stays, to be mended.
+            EXPECT_EQ(View().number.text, c.number);
+            EXPECT_EQ(View().reading.text, c.reading);
+            EXPECT_EQ(store.writes, writes);
+        } else {
+            EXPECT_EQ(store.writes, writes + 1);
+            EXPECT_EQ(View().message.text, PlaceKeptMessage(u"山田　花子"));
+            EXPECT_FALSE(View().messageIsError);
+            EXPECT_EQ(View().focus, "child-place");
+            EXPECT_EQ(View().number.text, c.shownNumber);
+            EXPECT_EQ(View().reading.text, c.shownReading);
+        }
+        // The list shows what is kept, whatever was refused.
+        const Child* kept = test_support::Named(screen.Book(), u"山田　花子");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(hanako.number, kept->number == NoNumber ? u"" : FullWidthNumber(kept->number));
+        EXPECT_EQ(hanako.reading, kept->reading);
+        if (!c.refused) {
+            EXPECT_EQ(hanako.number, c.shownNumber);
+            EXPECT_EQ(hanako.reading, c.shownReading);
+        }
+    }
+    // Choosing another child shows that child's own; Enter in a field keeps them.
+    screen.NumberTyped(u"8");
+    screen.ChildChosen(0);
+    EXPECT_EQ(ChosenName(), u"たろう");
+    EXPECT_EQ(View().number.text, u"３");
+    EXPECT_EQ(View().reading.text, u"");
+    screen.Focused("child-reading");
+    screen.ReadingTyped(u"たろう");
+    EXPECT_TRUE(screen.Key(CardKey::Enter));
+    EXPECT_EQ(test_support::Named(screen.Book(), u"たろう")->reading, u"たろう");
+    EXPECT_EQ(View().message.text, PlaceKeptMessage(u"たろう"));
+}
+
+TEST_F(CardScreenTest, AChildIsAddedWithTheNumberAndReadingTypedInOneWrite) {
+    screen.NumberTyped(u"4");
+    screen.ReadingTyped(u"すずき");
+    Add(u"鈴木");
+    EXPECT_EQ(store.writes, 1);
+    ASSERT_EQ(View().children.size(), 1u);
+    EXPECT_EQ(View().children[0].number, u"４");
+    EXPECT_EQ(View().children[0].reading, u"すずき");
+    EXPECT_EQ(View().message.text, AddedMessage(u"鈴木"));
+    EXPECT_EQ(View().number.text, u"４"); // the new child's, as kept
+
+    // A number another child has refuses the child, so that none is added without it.
+    screen.NumberTyped(u"４");
+    Add(u"佐藤");
+    EXPECT_EQ(store.writes, 1);
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::NumberTaken));
+    EXPECT_EQ(View().children.size(), 1u);
+    screen.NumberTyped(u"123");
+    screen.AddTapped();
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::NumberOutOfRange));
+    screen.NumberTyped(u"");
+    screen.ReadingTyped(u"sato");
+    screen.AddTapped();
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::ReadingNotKana));
+    EXPECT_EQ(store.writes, 1);
+}
+
+TEST_F(CardScreenTest, TheListIsInTheClassesOrderAndChoosesThroughIt) {
+    struct Entry {
+        std::u16string name, number, reading;
+    };
+    // Kept by code point, 田中 before 相川 and 井上 first; listed by number, then reading.
+    const Entry entries[] = {{u"田中", u"", u"たなか"},
+                             {u"相川", u"", u"あいかわ"},
+                             {u"井上", u"10", u"いのうえ"},
+                             {u"佐藤", u"2", u""},
+                             {u"鈴木", u"1", u"すずき"}};
+    for (const Entry& entry : entries) {
+        screen.NumberTyped(entry.number);
+        screen.ReadingTyped(entry.reading);
+        Add(entry.name);
+    }
+    const std::vector<std::u16string> listed{u"鈴木", u"佐藤", u"井上", u"相川", u"田中"};
+    ASSERT_EQ(Names(), listed);
+    EXPECT_EQ(View().children[2].number, u"１０");
+    EXPECT_EQ(View().children[3].reading, u"あいかわ");
+    for (std::size_t i = listed.size(); i-- > 0;) {
+        SCOPED_TRACE(i);
+        screen.ChildChosen(i);
+        EXPECT_EQ(ChosenName(), listed[i]);
+        EXPECT_TRUE(View().children[i].chosen);
+        EXPECT_EQ(View().title.text.substr(0, listed[i].size()), listed[i]);
+    }
+    const int writes = store.writes;
+    screen.ChildChosen(listed.size());
+    EXPECT_EQ(store.writes, writes);
+}
+
+TEST_F(CardScreenTest, TheClassViewOpensSortsAndCloses) {
+    screen.NumberTyped(u"2");
+    Add(u"はなこ");
+    screen.NumberTyped(u"1");
+    Add(u"たろう");
+    SaveCheck({2, CheckOrder::Ascending}, 8'000, {}, 1);
+    screen.CheckClosed();
+    EXPECT_FALSE(View().classShown);
+    EXPECT_TRUE(View().classOpen.enabled);
+    EXPECT_EQ(View().classOpen.text, CardWordText(CardWord::ClassOpen));
+
+    screen.ClassTapped();
+    EXPECT_TRUE(View().classShown);
+    EXPECT_EQ(View().focus, "class-back");
+    EXPECT_EQ(screen.ClassView(), ViewClass(screen.Book(), ClassSort::Number, {}));
+    ASSERT_EQ(screen.ClassView().rows.size(), 2u);
+    EXPECT_EQ(screen.ClassView().rows[0].name, u"たろう");
+
+    screen.ClassSorted(ClassSort::Name);
+    EXPECT_EQ(screen.ClassView(), ViewClass(screen.Book(), ClassSort::Name, {}));
+    EXPECT_EQ(screen.ClassView().rows[0].name, u"たろう");
+    screen.ClassSorted(ClassSort::Stamps);
+    EXPECT_EQ(screen.ClassView().sort, ClassSort::Stamps);
+    EXPECT_EQ(screen.ClassView(), ViewClass(screen.Book(), ClassSort::Stamps, {}));
+
+    // A change made while it shows is in it at once.
+    screen.ClassNameEdited(u"２ねん　１くみ");
+    EXPECT_EQ(screen.ClassView(), ViewClass(screen.Book(), ClassSort::Stamps, {}));
+    EXPECT_EQ(screen.ClassView().className.text, u"２ねん　１くみ");
+    // And another window's, as soon as it tells.
+    SeededRandom other{99};
+    screen.ChangedElsewhere(AddChild(screen.Book(), u"あきら", other, TestNow).Take());
+    EXPECT_EQ(screen.ClassView(), ViewClass(screen.Book(), ClassSort::Stamps, {}));
+    EXPECT_EQ(screen.ClassView().rows.size(), 3u);
+
+    screen.ClassClosed();
+    EXPECT_FALSE(View().classShown);
+    EXPECT_EQ(View().focus, "card-class");
+    // Opened again, it keeps its sort.
+    screen.ClassTapped();
+    EXPECT_EQ(screen.ClassView().sort, ClassSort::Stamps);
+    EXPECT_TRUE(screen.Key(CardKey::Escape));
+    EXPECT_FALSE(View().classShown);
+    EXPECT_EQ(View().focus, "card-class");
+    EXPECT_FALSE(screen.Key(CardKey::Escape));
+}
+
+TEST_F(CardScreenTest, ARowOpensItsChildsCard) {
+    Add(u"たろう");
+    Add(u"はなこ");
+    screen.ChildChosen(0);
+    ASSERT_EQ(ChosenName(), u"たろう");
+    screen.ClassTapped();
+    store.answerAtOnce = false;
+    const std::vector<ClassRowView> rows = screen.ClassView().rows;
+    const auto hanako =
+        std::size_t(std::find_if(rows.begin(), rows.end(),
+                                 [](const ClassRowView& row) { return row.name == u"はなこ"; }) -
+                    rows.begin());
+    ASSERT_LT(hanako, rows.size());
+    screen.ClassRowTapped(hanako);
+    EXPECT_FALSE(View().classShown);
+    EXPECT_TRUE(View().busy);
+    store.Answer();
+    EXPECT_EQ(ChosenName(), u"はなこ");
+    EXPECT_EQ(View().page, CardPage::Card);
+    EXPECT_EQ(View().focus, "card-cell-1-ascending");
+
+    // The chosen child's row shows the card without a write; a row past the end does nothing.
+    store.answerAtOnce = true;
+    screen.ClassTapped();
+    const int writes = store.writes;
+    screen.ClassRowTapped(hanako);
+    EXPECT_FALSE(View().classShown);
+    EXPECT_EQ(store.writes, writes);
+    screen.ClassTapped();
+    screen.ClassRowTapped(rows.size() + 1);
+    EXPECT_TRUE(View().classShown);
+}
+
+TEST_F(CardScreenTest, TheClassNameIsKeptOrRefused) {
+    Add(u"たろう");
+    screen.ClassTapped();
+    screen.ClassNameEdited(u"２ねん　１くみ");
+    EXPECT_EQ(screen.Book().className, u"２ねん　１くみ");
+    EXPECT_EQ(View().message.text, ClassNamedMessage(u"２ねん　１くみ"));
+    EXPECT_EQ(View().message.text, u"クラスの　なまえを　「２ねん　１くみ」に　しました");
+    const int writes = store.writes;
+    screen.ClassNameEdited(u"２ねん　１くみ　"); // the same name kept: nothing to write
+    EXPECT_EQ(store.writes, writes);
+    screen.ClassNameEdited(u"<b>２くみ</b>");
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::ClassNameBad));
+    EXPECT_TRUE(View().messageIsError);
+    EXPECT_EQ(screen.ClassView().className.text, u"２ねん　１くみ");
+    screen.ClassNameEdited(u"");
+    EXPECT_EQ(screen.Book().className, u"");
+    EXPECT_EQ(View().message.text, u"クラスの　なまえを　けしました");
+}
+
+TEST_F(CardScreenTest, TheClassesFilesAreItsListAndItsSpreadsheets) {
+    screen.NumberTyped(u"1");
+    screen.ReadingTyped(u"たなか　はなこ");
+    Add(u"田中　花子");
+    Add(u"たろう");
+    SaveCheck({3, CheckOrder::Ascending}, 8'000, {}, 1);
+    screen.CheckClosed();
+    screen.ClassTapped();
+
+    screen.ClassExportTapped();
+    EXPECT_EQ(View().exporting.fileName, u"kuku-class.json");
+    screen.ClassNameEdited(u"２ねん　１くみ");
+    int serial = View().exporting.serial;
+    screen.ClassExportTapped();
+    EXPECT_GT(View().exporting.serial, serial);
+    EXPECT_EQ(View().exporting.fileName, u"kuku-class-２ねん１くみ.json");
+    EXPECT_EQ(View().exporting.bytes, ExportClassList(screen.Book()).Value());
+    const Result<CardFileRead> list = ReadAnyCardFile(View().exporting.bytes);
+    ASSERT_TRUE(list.Ok());
+    ASSERT_TRUE(list.Value().classList);
+    EXPECT_EQ(list.Value().classList->className, u"２ねん　１くみ");
+    EXPECT_EQ(list.Value().records.children.size(), 2u);
+    screen.Exported(u"kuku-class-２ねん１くみ.json");
+    EXPECT_EQ(
+        View().message.text,
+        u"「kuku-class-２ねん１くみ.json」に　クラスの　めいぼ（こども　２にん）を　だしました");
+
+    serial = View().exporting.serial;
+    screen.ClassCsvTapped();
+    EXPECT_GT(View().exporting.serial, serial);
+    EXPECT_EQ(View().exporting.fileName, ClassCsvFileName(screen.Book()));
+    EXPECT_EQ(View().exporting.bytes, ClassCsv(screen.Book()));
+    screen.Exported(View().exporting.fileName);
+    EXPECT_EQ(View().message.text, ClassCsvExportedMessage(ClassCsvFileName(screen.Book()), 2));
+    EXPECT_TRUE(View().exporting.bytes.empty());
+
+    screen.ChecksCsvTapped();
+    EXPECT_EQ(View().exporting.fileName, ChecksCsvFileName(screen.Book()));
+    EXPECT_EQ(View().exporting.bytes, ChecksCsv(screen.Book()));
+    screen.Exported(View().exporting.fileName);
+    EXPECT_EQ(View().message.text, ChecksCsvExportedMessage(ChecksCsvFileName(screen.Book()), 1));
+    screen.ChecksCsvTapped();
+    screen.ExportNotWritten();
+    EXPECT_TRUE(View().messageIsError);
+    EXPECT_EQ(View().message.text, CardWordText(CardWord::NotWritten));
+}
+
+// Files as a class hands them in: the children's own device's files, one again, a broken one and
+// one that would take the card past forty children.
+class CollectingTest : public CardScreenTest {
+protected:
+    CollectingTest() {
+        Add(u"せんせい");
+        SeededRandom other(99);
+        CardBook hanako = AddChild({}, u"はなこ", other, TestNow).Take();
+        hanako = Record(hanako, Check({2, CheckOrder::Ascending}, 8'000, {}, 5)).Take();
+        CardBook jiro = AddChild({}, u"じろう", other, TestNow).Take();
+        CardBook many;
+        for (int i = 0; i < MaxChildren; ++i)
+            many = AddChild(many, std::u16string(u"こ").append(FullWidthNumber(i)), other, TestNow)
+                       .Take();
+        files = {File(u"はなこ.json", Export(hanako).Value()),
+                 File(u"じろう.json", Export(jiro).Value()),
+                 File(u"はなこ（２）.json", Export(hanako).Value()),
+                 File(u"こわれた.json", "{\"format\":\"kuku-card\",\"version\":"),
+                 File(u"クラス.json", Export(many).Value())};
+    }
+    static NamedFile File(std::u16string name, std::string bytes) {
+        NamedFile file;
+        file.name = std::move(name);
+        file.bytes = std::move(bytes);
+        return file;
+    }
+    std::vector<NamedFile> files;
+};
+
+TEST_F(CollectingTest, EveryFileIsReportedAndTheRecordsKeptInOneWrite) {
+    const Collection expected = Collect(screen.Book(), files, TestNow);
+    ASSERT_TRUE(expected.changed);
+    store.answerAtOnce = false;
+    const int writes = store.writes;
+    screen.FilesChosen(files);
+    EXPECT_EQ(store.writes, writes + 1);
+    EXPECT_TRUE(View().busy);
+    EXPECT_FALSE(View().report.open); // not before the store kept them
+    EXPECT_EQ(store.lastAfter.children, expected.book.children);
+    store.Answer();
+    EXPECT_EQ(store.writes, writes + 1);
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"じろう", u"せんせい", u"はなこ"}));
+
+    const CardReportView& report = View().report;
+    ASSERT_TRUE(report.open);
+    EXPECT_EQ(report.heading.text, CardWordText(CardWord::ReportHeading));
+    EXPECT_EQ(report.close.text, CardWordText(CardWord::ReportClose));
+    EXPECT_EQ(report.summary, expected.summary);
+    ASSERT_EQ(report.lines.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(report.lines[i], expected.files[i].line);
+    EXPECT_EQ(report.refused, (std::vector<bool>{false, false, false, true, true}));
+    EXPECT_NE(report.lines[4].find(u"３にん　こえます"), std::u16string::npos);
+    EXPECT_EQ(View().message.text, expected.summary);
+    EXPECT_TRUE(View().messageIsError); // some files were not taken: read out at once
+    EXPECT_EQ(View().focus, "class-report-close");
+
+    screen.ReportClosed();
+    EXPECT_FALSE(View().report.open);
+    EXPECT_EQ(View().focus, "card-import");
+}
+
+TEST_F(CollectingTest, NothingNewIsReportedWithoutAWrite) {
+    screen.FilesChosen(std::span(files).first(1));
+    screen.ReportClosed();
+    const int writes = store.writes;
+    const int serial = View().report.serial;
+    screen.ClassTapped();
+    screen.FilesChosen(std::span(files).first(1));
+    EXPECT_EQ(store.writes, writes);
+    ASSERT_TRUE(View().report.open);
+    EXPECT_GT(View().report.serial, serial);
+    EXPECT_EQ(View().report.refused, std::vector<bool>{false});
+    EXPECT_EQ(View().report.summary, u"ファイル　１こ：いれた　０こ、あたらしい　ものなし　１こ");
+    EXPECT_EQ(View().message.text, View().report.summary);
+    EXPECT_FALSE(View().messageIsError);
+    // Started from the class view, the focus goes back there.
+    screen.ReportClosed();
+    EXPECT_EQ(View().focus, "class-import");
+    EXPECT_TRUE(View().classShown);
+}
+
+TEST_F(CollectingTest, ACollectionFromAnotherThreadWaitsForTheWriteBeforeIt) {
+    store.answerAtOnce = false;
+    screen.NameTyped(u"あきら");
+    screen.AddTapped();
+    ASSERT_TRUE(View().busy);
+    screen.ImportStarted();
+    EXPECT_FALSE(View().import.enabled);
+    screen.Collected(Collect(screen.Book(), std::span(files).first(2), TestNow));
+    EXPECT_EQ(store.writes, 2); // the add only
+    store.Answer();             // the add kept, the collection's write goes
+    EXPECT_EQ(store.writes, 3);
+    EXPECT_FALSE(View().report.open);
+    store.Answer();
+    ASSERT_TRUE(View().report.open);
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"あきら", u"じろう", u"せんせい", u"はなこ"}));
+    EXPECT_TRUE(View().import.enabled);
+
+    // A store that cannot keep the collection says so, and nothing is reported as taken.
+    screen.ReportClosed();
+    SeededRandom other(5);
+    const CardBook yuki = AddChild({}, u"ゆき", other, TestNow).Take();
+    const std::vector<NamedFile> more{File(u"ゆき.json", Export(yuki).Value())};
+    screen.FilesChosen(more);
+    store.Answer(Refusal::RecordsNotSaved);
+    EXPECT_FALSE(View().report.open);
+    EXPECT_EQ(View().message.text, RefusalText(Refusal::RecordsNotSaved));
+    EXPECT_EQ(Names().size(), 4u);
+    // Nor later, under another import.
+    screen.ImportBytes(more.front().bytes);
+    store.Answer();
+    EXPECT_FALSE(View().report.open);
+    EXPECT_EQ(View().message.text, ImportedMessage(1, 0));
+}
+
+TEST_F(CollectingTest, EscapeClosesTheReportThenTheClassView) {
+    screen.ClassTapped();
+    screen.FilesChosen(files);
+    ASSERT_TRUE(View().report.open);
+    EXPECT_TRUE(screen.Key(CardKey::Escape));
+    EXPECT_FALSE(View().report.open);
+    EXPECT_TRUE(View().classShown);
+    EXPECT_EQ(View().focus, "class-import");
+    EXPECT_TRUE(screen.Key(CardKey::Escape));
+    EXPECT_FALSE(View().classShown);
+    EXPECT_EQ(View().focus, "card-class");
 }
 
 } // namespace
