@@ -875,7 +875,8 @@ void CardScreen::ChecksCsvTapped() {
         return;
     exportChildren_ = int(book_.children.size());
     exportChecks_ = CheckCount(book_);
-    StartExport(ExportKind::ChecksCsv, ChecksCsvFileName(book_), ChecksCsv(book_));
+    StartExport(ExportKind::ChecksCsv, ChecksCsvFileName(book_),
+                ChecksCsv(book_, [this](std::int64_t utcMs) { return clock_.MinuteOfDay(utcMs); }));
 }
 
 void CardScreen::FilesChosen(std::span<const NamedFile> files) {

@@ -822,7 +822,9 @@ TEST_F(CardScreenTest, TheClassesFilesAreItsListAndItsSpreadsheets) {
 
     screen.ChecksCsvTapped();
     EXPECT_EQ(View().exporting.fileName, ChecksCsvFileName(screen.Book()));
-    EXPECT_EQ(View().exporting.bytes, ChecksCsv(screen.Book()));
+    EXPECT_EQ(View().exporting.bytes, ChecksCsv(screen.Book(), [](std::int64_t utcMs) {
+                  return FixedClock().MinuteOfDay(utcMs);
+              }));
     screen.Exported(View().exporting.fileName);
     EXPECT_EQ(View().message.text, ChecksCsvExportedMessage(ChecksCsvFileName(screen.Book()), 1));
     screen.ChecksCsvTapped();
