@@ -10,7 +10,7 @@ import { element, stamp } from './card_dom.js';
 /** @typedef {import('./kuku_card.js').StampDrawing} StampDrawing */
 
 // On the root element while the class sheet is what prints.
-const Printing = 'class-printing';
+const Printing = 'class-sheet-printing';
 
 // Three columns make a だん; ぜんぶ is a group of its own.
 /** @param {number} index */
@@ -19,19 +19,19 @@ const startsGroup = (index) => index % 3 === 0;
 /** @param {ClassSheet} sheet */
 function headOf(sheet) {
     const groups = sheet.columns.flatMap((column, i) => (startsGroup(i)
-        ? [element('th', { scope: 'colgroup', ...(i + 1 < sheet.columns.length ? { colspan: '3', class: 'class-print-group' } : { class: 'class-print-group all' }) }, [column.row])]
+        ? [element('th', { scope: 'colgroup', ...(i + 1 < sheet.columns.length ? { colspan: '3', class: 'class-sheet-group' } : { class: 'class-sheet-group all' }) }, [column.row])]
         : []));
-    const cellClass = (/** @type {number} */ i) => (startsGroup(i) ? 'class-print-cell group' : 'class-print-cell');
+    const cellClass = (/** @type {number} */ i) => (startsGroup(i) ? 'class-sheet-cell group' : 'class-sheet-cell');
     return element('thead', {}, [
         element('tr', {}, [
-            element('th', { scope: 'col', rowspan: '3', class: 'class-print-number' }, [sheet.numberHead]),
-            element('th', { scope: 'col', rowspan: '2', class: 'class-print-name' }, [sheet.nameHead]),
+            element('th', { scope: 'col', rowspan: '3', class: 'class-sheet-number' }, [sheet.numberHead]),
+            element('th', { scope: 'col', rowspan: '2', class: 'class-sheet-name' }, [sheet.nameHead]),
             ...groups,
-            element('th', { scope: 'col', rowspan: '3', class: 'class-print-stamps' }, [sheet.stampsHead]),
+            element('th', { scope: 'col', rowspan: '3', class: 'class-sheet-stamps' }, [sheet.stampsHead]),
         ]),
-        element('tr', { class: 'class-print-orders' }, sheet.columns.map((column, i) => element('th', { scope: 'col', class: cellClass(i) }, [column.order]))),
-        element('tr', { class: 'class-print-counts' }, [
-            element('th', { scope: 'row', class: 'class-print-passed-head' }, [sheet.passedHead]),
+        element('tr', { class: 'class-sheet-orders' }, sheet.columns.map((column, i) => element('th', { scope: 'col', class: cellClass(i) }, [column.order]))),
+        element('tr', { class: 'class-sheet-counts' }, [
+            element('th', { scope: 'row', class: 'class-sheet-passed-head' }, [sheet.passedHead]),
             ...sheet.columns.map((column, i) => element('td', { class: cellClass(i) }, [column.passed])),
         ]),
     ]);
@@ -43,8 +43,8 @@ function headOf(sheet) {
  * @param {ClassSheet['rows'][number]} row
  */
 function nameOf(row) {
-    const name = element('span', { class: 'class-print-name-text' }, [row.name]);
-    return row.reading ? [element('span', { class: 'class-print-reading' }, [row.reading]), name] : [name];
+    const name = element('span', { class: 'class-sheet-name-text' }, [row.name]);
+    return row.reading ? [element('span', { class: 'class-sheet-reading' }, [row.reading]), name] : [name];
 }
 
 /**
@@ -53,11 +53,11 @@ function nameOf(row) {
  */
 function rowOf(row, drawing) {
     return element('tr', {}, [
-        element('td', { class: 'class-print-number' }, [row.number]),
-        element('th', { scope: 'row', class: 'class-print-name' }, nameOf(row)),
-        ...row.cells.map((cell, i) => element('td', { class: `class-print-cell${startsGroup(i) ? ' group' : ''}${cell.passed ? ' passed' : ''}` },
-            cell.passed ? [stamp(drawing), element('span', { class: 'class-print-date' }, [cell.date])] : [])),
-        element('td', { class: 'class-print-stamps' }, [row.stamps]),
+        element('td', { class: 'class-sheet-number' }, [row.number]),
+        element('th', { scope: 'row', class: 'class-sheet-name' }, nameOf(row)),
+        ...row.cells.map((cell, i) => element('td', { class: `class-sheet-cell${startsGroup(i) ? ' group' : ''}${cell.passed ? ' passed' : ''}` },
+            cell.passed ? [stamp(drawing), element('span', { class: 'class-sheet-date' }, [cell.date])] : [])),
+        element('td', { class: 'class-sheet-stamps' }, [row.stamps]),
     ]);
 }
 
@@ -68,15 +68,15 @@ function rowOf(row, drawing) {
  */
 function pageOf(sheet, drawing) {
     return [
-        element('header', { class: 'class-print-head' }, [
+        element('header', { class: 'class-sheet-head' }, [
             element('h1', {}, [sheet.title]),
-            element('p', { class: 'class-print-printed' }, [sheet.printed]),
+            element('p', { class: 'class-sheet-printed' }, [sheet.printed]),
         ]),
-        element('table', { class: 'class-print-table' }, [
+        element('table', { class: 'class-sheet-table' }, [
             headOf(sheet),
             element('tbody', {}, sheet.rows.map((row) => rowOf(row, drawing))),
         ]),
-        element('p', { class: 'class-print-legend' }, [stamp(drawing), sheet.legend]),
+        element('p', { class: 'class-sheet-legend' }, [stamp(drawing), sheet.legend]),
     ];
 }
 
@@ -88,7 +88,7 @@ function pageOf(sheet, drawing) {
  * @returns {{ root: HTMLElement, print: () => void }}
  */
 export function classPrintOut(card, drawing) {
-    const root = element('div', { id: 'class-print', class: 'class-print' });
+    const root = element('div', { id: 'class-sheet', class: 'class-sheet' });
     // The page's title, and the sheet's while it prints: the name a saved PDF is offered.
     /** @type {string | null} */
     let title = null;
