@@ -916,7 +916,7 @@ void CardScreen::Collected(Collection collection) {
     }
     // Every file's records in one write; the report opens once they are kept.
     reportAwaited_ = std::move(report);
-    Write(MergeChange{std::move(collection.book), std::nullopt});
+    Write(MergeChange{std::move(collection.book), std::move(collection.classList)});
     if (!pending_)
         reportAwaited_.reset(); // refused before the store: said
     Update();

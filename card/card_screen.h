@@ -14,6 +14,13 @@
 // desktop's at once (SQLite): both the same way, with the ticket of the write. While a write is
 // awaited no other change starts.
 //
+// The class is a view of the same records. The children are listed everywhere in the class's
+// order (child_order.h), and an index from the front end is one into that list. The class view
+// (class_screen.h) is worked out only while it shows, after each change; its edits (the class's
+// name) and a collection of many files are the card's changes, through the same store. A
+// collection is one write of every file's records, and its report opens once the store kept
+// them (at once when nothing was new, with nothing written).
+//
 // What the store kept is loaded one way on both sides (Kept): a choice of a child the records no
 // longer hold chooses the first child; targets out of range are the default targets. Neither
 // refuses the card, since each can come from a second window's removal or an older kuku's rows,

@@ -22,8 +22,6 @@ std::u16string_view ClassOr(std::u16string_view className) {
 
 std::u16string_view ClassWordText(ClassWord word) {
     switch (word) {
-    case ClassWord::Open:
-        return u"クラスの　ひょう";
     case ClassWord::Class:
         return u"クラス";
     case ClassWord::Back:

@@ -14,7 +14,6 @@
 namespace kuku::card {
 
 enum class ClassWord {
-    Open,       // the card's button that opens the class view (card-class)
     Class,      // the class's name where it has none
     Back,       // class-back
     NameLabel,  // class-name's accessible name

@@ -16,21 +16,39 @@
 //                                reciting and its result with a miss, and ７のだん　バラ alone
 //                                (PREFIX-ready.png, -running.png, -result.png, -alone.png), and
 //                                prints each shown control that is not whole inside the window
+//   card_shot class-demo         keeps a class of 40 in the card, some months into the year
+//   card_shot class OUT.png W H [end]
+//                                renders the class view in a window of W × H, scrolled to its
+//                                start (or with `end` to its last row and cell), and prints each
+//                                shown control that is not whole inside the window
+//   card_shot report OUT.png     renders the report of a class of 40 collected from their files
+//                                dropped onto the card, with a broken file among them
 
 #include "card/card_book.h"
 #include "store/card_store.h"
 #include "tests/support/damaged_records.h"
 #include "tests/support/hand_clock.h"
+#include "tests/support/sample_class.h"
 #include "ui/appearance.h"
 #include "ui/card_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -190,13 +208,66 @@ int Fit(CardWindow& card, test_support::HandClock& clock, const char* prefix, in
     return outside == 0 ? 0 : 1;
 }
 
+// The class's files dropped onto the card, as a teacher drops a drive's folder download.
+int Report(CardWindow& card, const char* out) {
+    QTemporaryDir folder;
+    QList<QUrl> urls;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        QFile file(folder.filePath(QString::fromStdString(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes.data(), qint64(bytes.size()));
+        urls.append(QUrl::fromLocalFile(file.fileName()));
+    };
+    for (const auto& [name, bytes] : test_support::ChildFiles(test_support::SampleClass(40, 30)))
+        write(name, bytes);
+    write("kuku-card-41.json", "{\"format\":\"kuku-card\",\"version\":2,\"children\":[");
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = card.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card.windowHandle(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card.windowHandle(), &drop);
+    QDialog* report = nullptr;
+    QElapsedTimer wait;
+    wait.start();
+    while (!report && wait.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        report = card.findChild<QDialog*>(QStringLiteral("class-report"));
+    }
+    if (!report)
+        return 1;
+    Frames();
+    return report->grab().save(QString::fromLocal8Bit(out)) ? 0 : 1;
+}
+
+// The class view's shown controls that are not whole inside the window.
+int ClassOutside(const QWidget& card) {
+    int outside = 0;
+    const QRect inside = card.rect();
+    for (const QWidget* control : card.findChildren<QWidget*>()) {
+        if (!control->objectName().startsWith(QStringLiteral("class-")) ||
+            !control->isVisibleTo(&card))
+            continue;
+        const QRect at(control->mapTo(&card, QPoint(0, 0)), control->size());
+        if (!inside.contains(at)) {
+            std::printf("%s at %d,%d %dx%d outside %dx%d\n", qPrintable(control->objectName()),
+                        at.x(), at.y(), at.width(), at.height(), inside.width(), inside.height());
+            ++outside;
+        }
+    }
+    return outside;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: card_shot show | demo | damaged | card OUT.png [W H] | check OUT.png "
-                     "| alone OUT.png | history OUT.png | fit PREFIX W H\n");
+        std::fprintf(
+            stderr,
+            "usage: card_shot show | demo | damaged | card OUT.png [W H] | check OUT.png "
+            "| alone OUT.png | history OUT.png | fit PREFIX W H | class-demo | class OUT.png W "
+            "H [end] | report OUT.png\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -206,6 +277,12 @@ int main(int argc, char* argv[]) {
     const std::string_view what = argv[1];
     if (what == "demo")
         return Demo();
+    if (what == "class-demo") {
+        store::CardStore store;
+        if (store.Open(store::DefaultCardStorePath()))
+            return 1;
+        return store.Save(card::CardBook{}, test_support::SampleClass(40, 90)) ? 1 : 0;
+    }
     if (what == "damaged") {
         const std::filesystem::path file = store::DefaultCardStorePath();
         std::filesystem::create_directories(file.parent_path());
@@ -228,6 +305,23 @@ int main(int argc, char* argv[]) {
     }
     if (what == "fit" && argc >= 5)
         return Fit(card, clock, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (what == "report")
+        return Report(card, argv[2]);
+    if (what == "class" && argc >= 5) {
+        card.resize(std::atoi(argv[3]), std::atoi(argv[4]));
+        card.findChild<QAbstractButton*>(QStringLiteral("card-class"))->click();
+        QApplication::processEvents();
+        if (argc >= 6 && std::string_view(argv[5]) == "end") {
+            auto* cells = card.findChild<QAbstractScrollArea*>(QStringLiteral("class-table-cells"));
+            cells->horizontalScrollBar()->setValue(cells->horizontalScrollBar()->maximum());
+            cells->verticalScrollBar()->setValue(cells->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+        }
+        const int outside = ClassOutside(card);
+        if (!card.grab().save(QString::fromLocal8Bit(argv[2])))
+            return 1;
+        return outside == 0 ? 0 : 1;
+    }
     QWidget* shot = &card;
     if (what == "alone") {
         card.findChild<QAbstractButton*>(QStringLiteral("card-cell-8-shuffled"))->click();

@@ -2,19 +2,29 @@
 
 #include "card/card_file.h"
 #include "card/card_texts.h"
+#include "card/class_sheet.h"
 #include "ui/appearance.h"
 #include "ui/card_history.h"
 #include "ui/card_paint.h"
 #include "ui/card_print.h"
 #include "ui/check_window.h"
+#include "ui/class_print.h"
+#include "ui/class_report.h"
+#include "ui/class_view.h"
+#include "ui/name_delegate.h"
 #include "ui/phrase_text.h"
+#include "ui/zip_files.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QDateTime>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +35,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -286,7 +300,55 @@ void CardWindow::Build() {
     layout->addLayout(top, 1);
     layout->addWidget(BuildAdults(content));
     scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    views_ = new QStackedWidget(this);
+    views_->addWidget(scroll);
+    classView_ = new ClassView({.back =
+                                    [this] {
+                                        screen_->ClassClosed();
+                                        Render();
+                                    },
+                                .sorted =
+                                    [this](card::ClassSort sort) {
+                                        screen_->ClassSorted(sort);
+                                        Render();
+                                    },
+                                .rowTapped =
+                                    [this](std::size_t row) {
+                                        screen_->ClassRowTapped(row);
+                                        Render();
+                                    },
+                                .nameEdited =
+                                    [this](std::u16string name) {
+                                        screen_->ClassNameEdited(name);
+                                        Render();
+                                    },
+                                .exportList =
+                                    [this] {
+                                        screen_->ClassExportTapped();
+                                        Render();
+                                    },
+                                .import = [this] { CollectFiles(); },
+                                .print = [this] { PrintClass(); },
+                                .csv =
+                                    [this] {
+                                        screen_->ClassCsvTapped();
+                                        Render();
+                                    },
+                                .checksCsv =
+                                    [this] {
+                                        screen_->ChecksCsvTapped();
+                                        Render();
+                                    },
+                                .escape =
+                                    [this] {
+                                        if (screen_->Key(card::CardKey::Escape))
+                                            Render();
+                                    }},
+                               views_);
+    views_->addWidget(classView_);
+    outer->addWidget(views_, 1);
+    // A class's files dropped anywhere on the window are collected as chosen ones are.
+    setAcceptDrops(true);
 
     // Shown only while the card keeps its records to look at.
     records_ = new QWidget(this);
@@ -338,8 +400,9 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
     layout->addWidget(childrenHeading_);
     children_ = new QListWidget(panel);
     children_->setObjectName(QStringLiteral("child-list"));
-    children_->setFont(FontOfSize(children_, 18));
+    children_->setFont(FontOfSize(children_, 17));
     children_->setMinimumWidth(160);
+    children_->setItemDelegate(new NameDelegate(children_));
     panel->setMaximumWidth(230);
     layout->addWidget(children_, 1);
     name_ = new QLineEdit(panel);
@@ -353,6 +416,26 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
     nameHint_->setWordWrap(true);
     nameHint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(nameHint_);
+    // The chosen child's class number and reading, kept together by child-place.
+    auto* place = new QHBoxLayout;
+    place->setSpacing(6);
+    number_ = new QLineEdit(panel);
+    number_->setObjectName(QStringLiteral("child-number"));
+    number_->setFont(FontOfSize(number_, 16));
+    number_->setMaxLength(4);
+    number_->setFixedWidth(56);
+    number_->installEventFilter(this);
+    reading_ = new QLineEdit(panel);
+    reading_->setObjectName(QStringLiteral("child-reading"));
+    reading_->setFont(FontOfSize(reading_, 16));
+    reading_->installEventFilter(this);
+    place->addWidget(number_);
+    place->addWidget(reading_, 1);
+    layout->addLayout(place);
+    place_ = Button("child-place", panel);
+    // Smaller than the buttons under it, so that its longer words keep the list narrow.
+    place_->setFont(FontOfSize(place_, 13));
+    layout->addWidget(place_);
     // One above the other, so that the list keeps narrow beside the card.
     add_ = Button("child-add", panel);
     rename_ = Button("child-rename", panel);
@@ -362,6 +445,14 @@ QWidget* CardWindow::BuildChildren(QWidget* parent) {
 
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { screen_->NameTyped(ToU16(text)); });
+    connect(number_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { screen_->NumberTyped(ToU16(text)); });
+    connect(reading_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { screen_->ReadingTyped(ToU16(text)); });
+    connect(place_, &QPushButton::clicked, this, [this] {
+        screen_->PlaceTapped();
+        Render();
+    });
     connect(add_, &QPushButton::clicked, this, [this] {
         screen_->AddTapped();
         Render();
@@ -498,7 +589,7 @@ QWidget* CardWindow::BuildAdults(QWidget* parent) {
             Render();
         });
     }
-    layout->addWidget(targets_, 0, 0, 1, 5);
+    layout->addWidget(targets_, 0, 0, 1, 6);
 
     exportAll_ = new QCheckBox(panel);
     exportAll_->setObjectName(QStringLiteral("card-export-all"));
@@ -506,13 +597,20 @@ QWidget* CardWindow::BuildAdults(QWidget* parent) {
     import_ = Button("card-import", panel);
     history_ = Button("card-history-open", panel);
     print_ = Button("card-print", panel);
+    class_ = Button("card-class", panel);
+    class_->setFont(FontOfSize(class_, 16, true));
     // A second row below the targets, so that the window keeps to a 1024 px screen.
     layout->addWidget(exportAll_, 1, 0);
     layout->addWidget(export_, 1, 1);
     layout->addWidget(import_, 1, 2);
     layout->addWidget(history_, 1, 3);
     layout->addWidget(print_, 1, 4);
-    layout->setColumnStretch(5, 1);
+    layout->addWidget(class_, 1, 5);
+    layout->setColumnStretch(6, 1);
+    connect(class_, &QPushButton::clicked, this, [this] {
+        screen_->ClassTapped();
+        Render();
+    });
     connect(exportAll_, &QCheckBox::toggled, this, [this](bool on) {
         screen_->ExportAllToggled(on);
         Render();
@@ -603,7 +701,15 @@ void CardWindow::Render() {
     const card::CardScreenView& view = screen_->View();
     const card::CardScreenView* before = shown_ ? &*shown_ : nullptr;
 
-    setWindowTitle(FromU16(view.windowTitle));
+    if (view.classShown) {
+        const card::ClassScreenView& shownClass = screen_->ClassView();
+        setWindowTitle(FromU16(shownClass.windowTitle));
+        classView_->Draw(shownClass);
+    } else {
+        setWindowTitle(FromU16(view.windowTitle));
+    }
+    views_->setCurrentWidget(view.classShown ? static_cast<QWidget*>(classView_)
+                                             : views_->widget(0));
     DrawControl(childrenHeading_, view.childrenHeading);
     children_->setAccessibleName(FromU16(view.childList.name));
     children_->setEnabled(view.childList.enabled);
@@ -611,7 +717,15 @@ void CardWindow::Render() {
         const QSignalBlocker quiet(children_);
         children_->clear();
         for (const card::CardChildView& child : view.children) {
-            children_->addItem(FromU16(child.name));
+            auto* item = new QListWidgetItem(FromU16(child.name), children_);
+            item->setData(NumberRole, FromU16(child.number));
+            item->setData(ReadingRole, FromU16(child.reading));
+            // Read out as a class list is read: the number, the name, then how it is said.
+            QStringList said;
+            for (const std::u16string* part : {&child.number, &child.name, &child.reading})
+                if (!part->empty())
+                    said.append(FromU16(*part));
+            item->setData(Qt::AccessibleTextRole, said.join(QChar(u'\u3000')));
             if (child.chosen)
                 children_->setCurrentRow(children_->count() - 1);
         }
@@ -622,6 +736,17 @@ void CardWindow::Render() {
     ShowPhrases(*nameHint_, view.name.tip);
     name_->setAccessibleName(FromU16(view.name.name));
     name_->setEnabled(view.name.enabled);
+    for (auto [field, control] :
+         {std::pair{number_, &view.number}, std::pair{reading_, &view.reading}}) {
+        if (field->text() != FromU16(control->text))
+            field->setText(FromU16(control->text));
+        field->setVisible(control->shown);
+        field->setEnabled(control->enabled);
+        field->setAccessibleName(FromU16(control->name));
+        field->setPlaceholderText(FromU16(control->name));
+        field->setToolTip(FromU16(control->tip));
+    }
+    DrawControl(place_, view.place);
     DrawControl(add_, view.add);
     DrawControl(rename_, view.rename);
     DrawControl(remove_, view.remove);
@@ -665,6 +790,7 @@ void CardWindow::Render() {
     DrawControl(import_, view.import);
     DrawControl(print_, view.print);
     DrawControl(history_, view.historyOpen);
+    DrawControl(class_, view.classOpen);
 
     records_->setVisible(view.records.shown);
     ShowPhrases(*recordsNote_, view.records.text);
@@ -691,14 +817,18 @@ void CardWindow::Render() {
     shown_ = view;
 
     RenderHistory(view);
+    RenderReport(view);
     RenderQuestion(view);
     RenderCheck(view);
     if (exportAsked)
         SaveExport(view.exporting);
     if (freshAsked)
         StartAfresh({});
-    if (focusAsked && !view.focus.empty() && view.question.asked == card::CardQuestion::None) {
-        if (auto* target = findChild<QWidget*>(QString::fromStdString(view.focus));
+    if (focusAsked && !view.focus.empty() && view.question.asked == card::CardQuestion::None &&
+        !view.report.open) {
+        const bool onClass = view.classShown && classView_->FocusOn(view.focus);
+        if (auto* target =
+                onClass ? nullptr : findChild<QWidget*>(QString::fromStdString(view.focus));
             target && target->isVisible() && target->isEnabled())
             target->setFocus(Qt::OtherFocusReason);
     }
@@ -731,6 +861,28 @@ void CardWindow::RenderHistory(const card::CardScreenView& view) {
         return;
     }
     historyDialog_->Draw(view.history);
+}
+
+void CardWindow::RenderReport(const card::CardScreenView& view) {
+    if (!view.report.open) {
+        if (report_) {
+            report_->hide();
+            report_->deleteLater();
+        }
+        return;
+    }
+    if (!report_) {
+        report_ = new ClassReportDialog(
+            [this] {
+                screen_->ReportClosed();
+                Render();
+            },
+            this);
+        report_->Draw(view.report);
+        report_->open();
+        return;
+    }
+    report_->Draw(view.report);
 }
 
 void CardWindow::RenderQuestion(const card::CardScreenView& view) {
@@ -840,10 +992,14 @@ QString CardOrAnyFilter() {
 
 } // namespace
 
+// The card's file, the class list or a CSV: the kind is the suggested name's.
 void CardWindow::SaveExport(const card::CardExportView& file) {
+    const QString name = FromU16(file.fileName);
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    const bool csv = suffix == QLatin1String("csv");
     QFileDialog* dialog = FileDialog(QFileDialog::AcceptSave, Word(card::CardWord::Export),
-                                     CardFilter(), FromU16(file.fileName));
-    dialog->setDefaultSuffix(QStringLiteral("json"));
+                                     csv ? QStringLiteral("*.csv") : CardFilter(), name);
+    dialog->setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("json"));
     const std::string bytes = file.bytes;
     connect(dialog, &QFileDialog::fileSelected, this, [this, bytes](const QString& path) {
         QSaveFile out(path);
@@ -876,6 +1032,119 @@ void CardWindow::Import() {
             });
     });
     dialog->open();
+}
+
+// A class's files, many at once: card files and the .zip a drive or a class's submissions come in.
+void CardWindow::CollectFiles() {
+    const card::ClassScreenView& shownClass = screen_->ClassView();
+    QFileDialog* dialog =
+        FileDialog(QFileDialog::AcceptOpen, FromU16(shownClass.import.text),
+                   Word(card::CardWord::FileKind) + QStringLiteral(" (*.json *.zip);;") +
+                       Word(card::CardWord::AnyFile) + QStringLiteral(" (*)"),
+                   {});
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    connect(dialog, &QFileDialog::filesSelected, this, &CardWindow::Collect);
+    dialog->open();
+}
+
+namespace {
+
+// What a dropped folder holds of a class's files, by name, as a drive's folder download is.
+QStringList ClassFilesIn(const QString& folder) {
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.json"), QStringLiteral("*.zip")}, QDir::Files))
+        files.append(dir.filePath(name));
+    return files;
+}
+
+// The files as chosen, a .zip's opened file by file, each read whole up to one byte past what the
+// reader takes (so that the core can say it is too large); what is past the collection's limits
+// is handed on unread, so that the report has its line.
+std::vector<card::NamedFile> ReadCollected(const QStringList& paths) {
+    std::vector<card::NamedFile> files;
+    ZipAllowance left;
+    for (const QString& path : paths) {
+        if (QFileInfo(path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0) {
+            std::vector<card::NamedFile> inside = ZipFilesAt(path, &left);
+            std::move(inside.begin(), inside.end(), std::back_inserter(files));
+            continue;
+        }
+        card::NamedFile file;
+        file.name = QFileInfo(path).fileName().toStdU16String();
+        QFile in(path);
+        if (left.files == 0) {
+            file.unread = card::Unread::TooManyFiles;
+        } else if (in.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = in.read(qint64(card::MaxFileBytes) + 1);
+            if (std::size_t(bytes.size()) > left.bytes) {
+                file.unread = card::Unread::TooManyBytes;
+                left.bytes = 0;
+            } else {
+                file.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
+                left.bytes -= file.bytes.size();
+            }
+            --left.files;
+        } else {
+            --left.files;
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+} // namespace
+
+// The files are read on a thread, so that a class's worth from a slow drive never stops the
+// window; the screen then takes them all at once, each merged on its own.
+void CardWindow::Collect(const QStringList& chosen) {
+    if (collecting_ || chosen.isEmpty())
+        return;
+    QStringList paths;
+    for (const QString& path : chosen)
+        paths.append(QFileInfo(path).isDir() ? ClassFilesIn(path) : QStringList{path});
+    // In the order a teacher reads a folder: たろう２ before たろう１０.
+    QCollator order;
+    order.setNumericMode(true);
+    std::sort(paths.begin(), paths.end(), [&order](const QString& a, const QString& b) {
+        return order.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    });
+    if (paths.isEmpty())
+        return;
+    collecting_ = true;
+    auto files = std::make_shared<std::vector<card::NamedFile>>();
+    QThread* reader = QThread::create([paths, files] { *files = ReadCollected(paths); });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, files] {
+        collecting_ = false;
+        screen_->FilesChosen(*files);
+        Render();
+    });
+    reader->start();
+}
+
+void CardWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+    QWidget::dragEnterEvent(event);
+}
+
+void CardWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    if (const QMimeData* data = event->mimeData())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+    if (paths.isEmpty())
+        return QWidget::dropEvent(event);
+    event->acceptProposedAction();
+    Collect(paths);
 }
 
 // Reading and checking a file at the size limit takes a good part of a second, so both happen
@@ -920,6 +1189,59 @@ void CardWindow::ReadCardFile(const QString& path,
                     use(*read->records);
             });
     reader->start();
+}
+
+namespace {
+
+card::LocalDate Today() {
+    const QDate today = QDate::currentDate();
+    return {today.year(), today.month(), today.day()};
+}
+
+} // namespace
+
+// The class sheet to a PDF file, or to a printer through the system's print dialog: a menu of
+// the two under class-print.
+void CardWindow::PrintClass() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("class-print-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(FontOfSize(menu, 16));
+    QAction* pdf = menu->addAction(Word(card::CardWord::PrintPdf));
+    pdf->setObjectName(QStringLiteral("class-print-pdf"));
+    QAction* printer = menu->addAction(Word(card::CardWord::Print));
+    printer->setObjectName(QStringLiteral("class-print-printer"));
+    connect(pdf, &QAction::triggered, this, [this] {
+        const card::ClassSheet sheet = card::MakeClassSheet(screen_->Book(), Today());
+        QFileDialog* dialog =
+            FileDialog(QFileDialog::AcceptSave, Word(card::CardWord::PrintPdf),
+                       Word(card::CardWord::PdfKind) + QStringLiteral(" (*.pdf)"),
+                       FromU16(card::ClassListFileName(screen_->Book().className))
+                           .replace(QStringLiteral(".json"), QStringLiteral(".pdf")));
+        dialog->setDefaultSuffix(QStringLiteral("pdf"));
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+            // The class as it is when the file is written.
+            const card::ClassSheet now = card::MakeClassSheet(screen_->Book(), Today());
+            if (!WriteClassPdf(path, now, font())) {
+                screen_->Say(std::u16string(card::CardWordText(card::CardWord::NotWritten)), true);
+                Render();
+            }
+        });
+        dialog->open();
+    });
+    connect(printer, &QAction::triggered, this, [this] {
+        auto paper = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        SetUpClassPrinter(*paper, card::MakeClassSheet(screen_->Book(), Today()));
+        auto* dialog = new QPrintDialog(paper.get(), this);
+        dialog->setObjectName(QStringLiteral("class-print-dialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QDialog::accepted, this, [this, paper] {
+            PrintClassSheet(*paper, card::MakeClassSheet(screen_->Book(), Today()), font());
+        });
+        dialog->open();
+    });
+    auto* button = findChild<QWidget*>(QStringLiteral("class-print"));
+    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 void CardWindow::Print() {

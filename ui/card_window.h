@@ -12,6 +12,10 @@
 // open. A file to import is read and parsed on a thread of its own, so a large one never stops
 // the window answering; only the merge is made here. A check runs in a CheckWindow of its own, on
 // the same clock as the drill. The window fits a 1024 × 768 screen: its content scrolls.
+//
+// The class view (ClassView) is a page of this window, in place of the card while the screen
+// says it is shown. The files a teacher collects, chosen many at once or dropped onto the window,
+// are read from the disk (a .zip opened file by file) on a thread, then handed to the screen.
 
 #include "base/clock.h"
 #include "card/card_screen.h"
@@ -26,6 +30,8 @@
 #include <memory>
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -41,6 +47,8 @@ namespace kuku::ui {
 class CardCellButton;
 class CardHistoryDialog;
 class CheckWindow;
+class ClassReportDialog;
+class ClassView;
 class MissMapView;
 
 class CardWindow : public QWidget {
@@ -54,6 +62,8 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class Store;
@@ -69,7 +79,11 @@ private:
     void RenderQuestion(const card::CardScreenView& view);
     void RenderCheck(const card::CardScreenView& view);
     void RenderHistory(const card::CardScreenView& view);
+    void RenderReport(const card::CardScreenView& view);
     void Import();
+    void CollectFiles();
+    void Collect(const QStringList& paths);
+    void PrintClass();
     void ReadCardFile(const QString& path,
                       std::function<void(const card::Result<card::CardBook>&)> use,
                       std::function<void()> unread);
@@ -93,6 +107,9 @@ private:
     QListWidget* children_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* nameHint_ = nullptr;
+    QLineEdit* number_ = nullptr;
+    QLineEdit* reading_ = nullptr;
+    QPushButton* place_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* rename_ = nullptr;
     QPushButton* remove_ = nullptr;
@@ -115,6 +132,10 @@ private:
     QPushButton* import_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* history_ = nullptr;
+    QPushButton* class_ = nullptr;
+    QStackedWidget* views_ = nullptr; // the card, or the class
+    ClassView* classView_ = nullptr;
+    bool collecting_ = false;
     QLabel* message_ = nullptr;
     QWidget* records_ = nullptr;
     QLabel* recordsNote_ = nullptr;
@@ -123,6 +144,7 @@ private:
     QPointer<CheckWindow> check_;
     QPointer<QMessageBox> question_;
     QPointer<CardHistoryDialog> historyDialog_;
+    QPointer<ClassReportDialog> report_;
     QTimer* watch_ = nullptr;
 };
 

@@ -172,7 +172,8 @@ TEST_F(CardScreenTest, TheWelcomeShowsOnlyWithNoChild) {
     SeededRandom seeds(11);
     CardBook many;
     for (int i = 0; i < MaxChildren; ++i)
-        many = AddChild(many, u"こ" + FullWidthNumber(i), seeds, TestNow).Take();
+        many =
+            AddChild(many, std::u16string(u"こ").append(FullWidthNumber(i)), seeds, TestNow).Take();
     screen.Loaded(Kept(many, {}));
     EXPECT_FALSE(View().welcome.shown);
     EXPECT_EQ(View().page, CardPage::Card);
@@ -822,9 +823,8 @@ TEST_F(CardScreenTest, TheClassesFilesAreItsListAndItsSpreadsheets) {
 
     screen.ChecksCsvTapped();
     EXPECT_EQ(View().exporting.fileName, ChecksCsvFileName(screen.Book()));
-    EXPECT_EQ(View().exporting.bytes, ChecksCsv(screen.Book(), [](std::int64_t utcMs) {
-                  return FixedClock().MinuteOfDay(utcMs);
-              }));
+    EXPECT_EQ(View().exporting.bytes,
+              ChecksCsv(screen.Book(), [this](std::int64_t ms) { return clock.MinuteOfDay(ms); }));
     screen.Exported(View().exporting.fileName);
     EXPECT_EQ(View().message.text, ChecksCsvExportedMessage(ChecksCsvFileName(screen.Book()), 1));
     screen.ChecksCsvTapped();
@@ -947,6 +947,20 @@ TEST_F(CollectingTest, ACollectionFromAnotherThreadWaitsForTheWriteBeforeIt) {
     store.Answer();
     EXPECT_FALSE(View().report.open);
     EXPECT_EQ(View().message.text, ImportedMessage(1, 0));
+}
+
+TEST_F(CollectingTest, AClassListAmongTheFilesSetsTheClassesNameAndTargets) {
+    SeededRandom other(5);
+    CardBook teacher = AddChild({}, u"ゆき", other, TestNow).Take();
+    teacher = SetClassName(teacher, u"３くみ").Take();
+    teacher = SetTargets(teacher, {90, 120, 150, 850}).Take();
+    files.push_back(File(u"クラスの　めいぼ.json", ExportClassList(teacher).Value()));
+    screen.FilesChosen(std::span(files).first(1));
+    screen.FilesChosen(std::span(files).last(1));
+    EXPECT_EQ(screen.Book().className, u"３くみ");
+    EXPECT_EQ(View().targets[0].tenths, 90);
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"せんせい", u"はなこ", u"ゆき"}));
+    EXPECT_EQ(View().report.lines.size(), 1u);
 }
 
 TEST_F(CollectingTest, EscapeClosesTheReportThenTheClassView) {

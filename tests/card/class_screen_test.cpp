@@ -100,11 +100,11 @@ TEST(ClassScreenTest, SortsByNumberByNameAndByStamps) {
 }
 
 TEST(ClassScreenTest, ARowIsTheChildsCardInSmall) {
-    const ClassScreenView view = ViewClass(Class(), ClassSort::Number, {});
+    const CardBook book = Class();
+    const ClassScreenView view = ViewClass(book, ClassSort::Number, {});
     ASSERT_EQ(view.rows.size(), 5U);
     const ClassRowView& hanako = view.rows[2];
-    const Child& child = Class().children[4];
-    EXPECT_EQ(hanako.childId, IdText(child.id));
+    EXPECT_EQ(hanako.childId, IdText(book.children[4].id));
     EXPECT_EQ(hanako.number, u"３");
     EXPECT_EQ(hanako.name, u"田中　花子");
     EXPECT_EQ(hanako.reading, u"たなか　はなこ");

@@ -900,6 +900,10 @@ public:
     val ClassView() const { return Parsed(ClassJson(parts_->screen.ClassView()).dump()); }
     // The print-out of the chosen child's card, or null when nobody is chosen.
     val PrintSheet() const { return PrintSheetValue(parts_->screen.Book()); }
+    // The class sheet, printed on the device's calendar day.
+    val ClassSheet() const {
+        return ClassSheetValue(parts_->screen.Book(), PageWallClock{}.Today());
+    }
     // The file an export asked for, as its bytes.
     std::string ExportText() const { return parts_->screen.View().exporting.bytes; }
 
@@ -1073,6 +1077,7 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("StoredAgain", &PageCardScreen::StoredAgain)
         .function("View", &PageCardScreen::View)
         .function("PrintSheet", &PageCardScreen::PrintSheet)
+        .function("ClassSheet", &PageCardScreen::ClassSheet)
         .function("ExportText", &PageCardScreen::ExportText)
         .function("CellTapped", &PageCardScreen::CellTapped)
         .function("PractiseTapped", &PageCardScreen::PractiseTapped)

@@ -76,6 +76,20 @@ export interface PrintSheet {
     weakLines: { label: string; facts: string[] }[]; // the rows with weak facts, each fact whole
 }
 
+// The class sheet (card/class_sheet.h): every text it shows; a row per child as the class is
+// listed, each cell passed or not with its first pass's day.
+export interface ClassSheet {
+    title: string; // the class's name and the card's, also the document's title
+    printed: string; // the day it is printed, in words
+    numberHead: string;
+    nameHead: string;
+    stampsHead: string;
+    passedHead: string; // before the columns' counts
+    columns: { row: string; order: string; passed: string }[]; // the card's 28 cells, in its order
+    rows: { number: string; name: string; reading: string; cells: { passed: boolean; date: string }[]; stamps: string }[];
+    legend: string; // what a stamp and its date mean
+}
+
 // A control of the check screen as drawn (card/check_screen.h): `name` is its accessible name.
 export interface CheckControl {
     shown: boolean;
@@ -367,6 +381,7 @@ export interface CardScreen {
     StoredAgain(ticket: number): void;
     View(): CardScreenView;
     PrintSheet(): PrintSheet | null;
+    ClassSheet(): ClassSheet; // printed today, by the device's calendar
     ExportText(): string;
     CellTapped(id: string): void;
     PractiseTapped(): void;

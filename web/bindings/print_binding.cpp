@@ -1,5 +1,6 @@
 #include "web/bindings/print_binding.h"
 
+#include "card/class_sheet.h"
 #include "card/print_sheet.h"
 
 namespace kuku::card {
@@ -60,6 +61,40 @@ val PrintSheetValue(const CardBook& book) {
                   shown.set("facts", ArrayOf(line.facts, Same));
                   return shown;
               }));
+    return value;
+}
+
+val ClassSheetValue(const CardBook& book, LocalDate today) {
+    const ClassSheet sheet = MakeClassSheet(book, today);
+    val value = val::object();
+    value.set("title", sheet.title);
+    value.set("printed", sheet.printed);
+    value.set("numberHead", sheet.numberHead);
+    value.set("nameHead", sheet.nameHead);
+    value.set("stampsHead", sheet.stampsHead);
+    value.set("passedHead", sheet.passedHead);
+    value.set("columns", ArrayOf(sheet.columns, [](const ClassSheetColumn& column) {
+                  val shown = val::object();
+                  shown.set("row", column.row);
+                  shown.set("order", column.order);
+                  shown.set("passed", column.passed);
+                  return shown;
+              }));
+    value.set("rows", ArrayOf(sheet.rows, [](const ClassSheetRow& row) {
+                  val shown = val::object();
+                  shown.set("number", row.number);
+                  shown.set("name", row.name);
+                  shown.set("reading", row.reading);
+                  shown.set("cells", ArrayOf(row.cells, [](const ClassSheetCell& cell) {
+                                val mark = val::object();
+                                mark.set("passed", cell.passed);
+                                mark.set("date", cell.date);
+                                return mark;
+                            }));
+                  shown.set("stamps", row.stamps);
+                  return shown;
+              }));
+    value.set("legend", sheet.legend);
     return value;
 }
 

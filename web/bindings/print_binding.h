@@ -1,7 +1,7 @@
 #pragma once
 
-// The print-out's sheet (card/print_sheet.h) as the page's print-out module reads it
-// (PrintSheet in web/bindings/kuku_card.d.ts).
+// The print-outs' sheets (card/print_sheet.h, card/class_sheet.h) as the page's print-out modules
+// read them (PrintSheet and ClassSheet in web/bindings/kuku_card.d.ts).
 
 #include "card/card_book.h"
 
@@ -11,5 +11,7 @@ namespace kuku::card {
 
 // The chosen child's sheet, or null when nobody is chosen.
 emscripten::val PrintSheetValue(const CardBook& book);
+// The class sheet, printed on `today` by the device's calendar.
+emscripten::val ClassSheetValue(const CardBook& book, LocalDate today);
 
 } // namespace kuku::card
