@@ -21,6 +21,7 @@ import { CardStore, RecordsMoved } from './card_store.js';
 import { CardView } from './card_view.js';
 import { CheckView } from './check_view.js';
 import { printOut } from './card_print.js';
+import { classPrintOut } from './class_print.js';
 import { usePhraseStarts } from './card_dom.js';
 
 /** @typedef {import('./kuku_card.js').CardScreen} CardScreen */
@@ -123,6 +124,8 @@ class CardScreens {
         this.answered = null;
         this.checkSerial = 0;
         this.freshEmptySerial = 0;
+        // The class sheet (class-print), built from the core's sheet when the class view prints.
+        const classSheet = classPrintOut({ ClassSheet: () => screen.ClassSheet() }, runtime.Stamp());
         const screen = new runtime.CardScreen({
             write: (ticket, change) => {
                 this.queue = this.queue.then(() => this.keep(ticket, change)).catch(() => undefined);
@@ -133,7 +136,7 @@ class CardScreens {
             leave,
             drawn: () => this.drawn(),
             startAfresh: (file) => void this.startAfresh(file),
-            printClass: () => window.print(),
+            printClass: () => classSheet.print(),
         }, runtime.Stamp());
         // The check the screen opens, as the check's page runs it, and the print-out's sheet.
         /** @type {Card} */
@@ -146,7 +149,7 @@ class CardScreens {
             close: () => this.closeCheck(),
         });
         document.body.append(this.cardView.root, this.cardView.classView.root, this.checkView.root,
-            printOut(checks, runtime.Stamp()));
+            printOut(checks, runtime.Stamp()), classSheet.root);
         // The card first shows the chosen child from a quick read of the records; once it is on
         // the screen the whole book is read and loaded, which with a class of 40 takes the core a
         // tenth of a second.
