@@ -261,6 +261,27 @@ for (const engine of enginesToTest()) {
             assert.equal((await table(browser)).rows.length, 40);
         }));
 
+        // No driver drops a file of the system's; Chromium's can dispatch a drop whose data
+        // carries files made in the page, as the system's would.
+        test('files dropped onto the card are collected as those chosen', { ...Bounded, skip: engine !== 'chromium' && 'Chromium only' }, () => withServer(async (server) => {
+            const browser = session.browser;
+            await openCard(browser, server.url);
+            const { page } = browser.chromium;
+            const dropped = children.slice(0, 3).map((child) => ({ name: fileName(child), text: childFile(child) }));
+            const data = await page.evaluateHandle((files) => {
+                const transfer = new DataTransfer();
+                for (const { name, text } of files) transfer.items.add(new File([text], name, { type: 'application/json' }));
+                return transfer;
+            }, dropped);
+            await page.dispatchEvent('#card-view', 'dragover', { dataTransfer: data });
+            await page.dispatchEvent('#card-view', 'drop', { dataTransfer: data });
+            const said = await report(browser, 3);
+            assert.deepEqual(said.refused, [false, false, false]);
+            dropped.forEach(({ name }, i) => assert.ok(said.lines[i].startsWith(name), said.lines[i]));
+            await closeReport(browser);
+            await browser.waitFor(() => document.querySelectorAll('#child-list input').length === 3);
+        }));
+
         test('a child\'s number and reading, typed on the card, shown in the list with the reading above the name', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
