@@ -143,9 +143,9 @@ async function assertFits(browser, width, height) {
     assert.ok(fit.scrolled, `${where}: the cells scroll`);
     assert.ok(Math.abs(fit.group.top - fit.box.top) < 3 && fit.group.own, `${where}: the heads stay on top (${JSON.stringify(fit.group)})`);
     assert.ok(Math.abs(fit.head.top - fit.group.bottom) < 1.5 && fit.head.own, `${where}: the counts under them (${JSON.stringify(fit.head)})`);
-    assert.ok(fit.corner.own && Math.abs(fit.corner.left - fit.box.left) < 60, `${where}: the name's head stays at the left`);
+    assert.ok(fit.corner.own && Math.abs(fit.corner.left - fit.number.right) < 3, `${where}: the name's head stays at the left, beside the numbers`);
     assert.ok(fit.number.own && Math.abs(fit.number.left - fit.box.left) < 3, `${where}: the numbers stay at the left`);
-    assert.ok(fit.name.own && fit.name.left < fit.box.left + 80, `${where}: the names stay at the left`);
+    assert.ok(fit.name.own && Math.abs(fit.name.left - fit.number.right) < 3, `${where}: the names stay at the left, beside the numbers`);
     assert.ok(fit.name.bottom <= fit.box.bottom + 1, `${where}: the last row is in the box`);
 }
 
