@@ -259,6 +259,7 @@ void CardScreen::Write(CardChange change) {
         const Child* child = FindChild(book_, recording->child);
         if (!child) {
             check_ = CheckState::SaveFailed;
+            checkRefusal_ = Refusal::NoSuchChild;
             Refused(Refusal::NoSuchChild);
             return;
         }
@@ -266,6 +267,7 @@ void CardScreen::Write(CardChange change) {
         Result<CardBook> next = card::Record(alone, recording->record);
         if (!next.Ok()) {
             check_ = CheckState::SaveFailed;
+            checkRefusal_ = next.Why();
             Refused(next.Why());
             return;
         }
@@ -318,8 +320,10 @@ void CardScreen::Stored(int ticket, std::optional<Refusal> refused,
             book_ = std::move(*records);
             ChooseFirstIfNone(book_);
         }
-        if (std::holds_alternative<RecordChange>(done.change))
+        if (std::holds_alternative<RecordChange>(done.change)) {
             check_ = CheckState::SaveFailed;
+            checkRefusal_ = *refused;
+        }
         // A collection not kept has nothing to report but why.
         reportAwaited_.reset();
         Refused(*refused);
@@ -453,6 +457,7 @@ void CardScreen::Record(const CheckRecord& record) {
     if ((check_ != CheckState::Open && check_ != CheckState::SaveFailed) || !checkRequest_)
         return;
     check_ = CheckState::Saving;
+    checkRefusal_.reset();
     Write(RecordChange{checkRequest_->child, record});
 }
 
@@ -1271,6 +1276,7 @@ void CardScreen::Update() {
     view.focus = focus_;
     view.focusSerial = focusSerial_;
     view.check = check_;
+    view.checkRefusal = check_ == CheckState::SaveFailed ? checkRefusal_ : std::nullopt;
     view.checkRequest = checkRequest_;
     view.checkSerial = checkSerial_;
     view.busy = pending_.has_value();

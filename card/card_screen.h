@@ -312,6 +312,7 @@ struct CardScreenView {
     int focusSerial = 0;
     // The check the card opened, and how its save went.
     CheckState check = CheckState::Closed;
+    std::optional<Refusal> checkRefusal; // why the check's save failed, for the check to say
     std::optional<CheckRequest> checkRequest;
     int checkSerial = 0;
     bool busy = false; // a write awaits the store's answer
@@ -461,6 +462,7 @@ private:
     std::size_t historyChoice_ = 0;
     std::optional<CheckRequest> checkRequest_;
     CheckState check_ = CheckState::Closed;
+    std::optional<Refusal> checkRefusal_;
     int checkSerial_ = 0;
     std::u16string message_;
     bool messageIsError_ = false;

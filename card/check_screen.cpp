@@ -200,11 +200,12 @@ void CheckScreen::Saved() {
     Update();
 }
 
-void CheckScreen::SaveFailed() {
+void CheckScreen::SaveFailed(std::optional<Refusal> why) {
     if (!saving_)
         return;
     saving_ = false;
     saveFailed_ = true;
+    saveRefusal_ = why == Refusal::RecordsNotSaved ? std::nullopt : why;
     Stepped();
 }
 
@@ -527,8 +528,10 @@ void CheckScreen::Update() {
     }
 
     if (saveFailed_ && step == CheckStep::Result) {
-        view.message = Line(std::u16string(RefusalText(Refusal::RecordsNotSaved)) + u"。" +
-                            Text(CheckText::SaveAgain));
+        std::u16string said = std::u16string(RefusalText(Refusal::RecordsNotSaved)) + u"。";
+        if (saveRefusal_)
+            said += std::u16string(RefusalText(*saveRefusal_)) + u"。";
+        view.message = Line(said + Text(CheckText::SaveAgain));
         view.messageIsError = true;
     }
 

@@ -212,7 +212,8 @@ public:
     void AloneToggled(bool alone);
     // The store's answer to the record Save gave.
     void Saved();
-    void SaveFailed();
+    // `why` is the store's or the card's refusal, said after the failure itself.
+    void SaveFailed(std::optional<Refusal> why = std::nullopt);
     // A frame while View().running: the stopwatch reads the clock again.
     void Frame();
 
@@ -238,6 +239,7 @@ private:
     std::optional<CheckRecord> pending_; // handed to the store, kept until it answers
     bool saving_ = false;
     bool saveFailed_ = false;
+    std::optional<Refusal> saveRefusal_;
     bool closed_ = false;
     CheckScreenView view_;
 };

@@ -65,6 +65,21 @@ QString FromU16(std::u16string_view text) {
     return QStringView(text).toString();
 }
 
+CellLayout LayOutCell(const QRectF& box, qreal h, bool passed, bool oneLine) {
+    const qreal pad = h * 0.1;
+    CellLayout layout;
+    QRectF text = box.adjusted(pad, pad * 0.6, -pad, -pad * 0.6);
+    if (passed) {
+        layout.stamped = true;
+        layout.stampRadius = h * 0.36;
+        layout.stampCentre = QPointF(text.left() + layout.stampRadius, box.center().y());
+        text.setLeft(text.left() + 2 * layout.stampRadius + pad);
+    }
+    layout.top = QRectF(text.left(), text.top(), text.width(), text.height() / (oneLine ? 1 : 2));
+    layout.bottom = QRectF(text.left(), layout.top.bottom(), text.width(), text.height() / 2);
+    return layout;
+}
+
 void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell,
                const QFont& font) {
     painter.save();
@@ -78,17 +93,12 @@ void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell
     painter.setBrush(cell.passed ? QColor(0xFF, 0xF4, 0xF2) : QColor(Qt::white));
     painter.drawRoundedRect(box, h * 0.12, h * 0.12);
 
-    const qreal pad = h * 0.1;
-    QRectF text = box.adjusted(pad, pad * 0.6, -pad, -pad * 0.6);
-    if (cell.passed) {
-        const qreal radius = h * 0.36;
-        PaintStamp(painter, QPointF(text.left() + radius, box.center().y()), radius);
-        text.setLeft(text.left() + 2 * radius + pad);
-    }
     // Not yet and never done: the one word alone, in the middle.
-    const bool oneLine = !cell.passed && !cell.bestTenths;
-    const QRectF top(text.left(), text.top(), text.width(), text.height() / (oneLine ? 1 : 2));
-    const QRectF bottom(text.left(), top.bottom(), text.width(), text.height() / 2);
+    const CellLayout layout = LayOutCell(box, h, cell.passed, !cell.passed && !cell.bestTenths);
+    if (layout.stamped)
+        PaintStamp(painter, layout.stampCentre, layout.stampRadius);
+    const QRectF& top = layout.top;
+    const QRectF& bottom = layout.bottom;
     painter.setPen(cell.passed ? StampRed : Faint);
     const QString first = cell.passed && cell.firstPass
                               ? FromU16(card::PassDateText(*cell.firstPass))

@@ -25,6 +25,18 @@ QString FromU16(std::u16string_view text);
 void PaintCell(QPainter& painter, const QRectF& rect, const card::CellView& cell,
                const QFont& font);
 
+// Where a cell's stamp and its lines go inside `box`, on the screen and on paper alike: the stamp
+// at the left once passed, then the date (or まだ) over the best time, or the one word alone in
+// the middle. Every length follows `height`, the cell's own.
+struct CellLayout {
+    bool stamped = false;
+    QPointF stampCentre;
+    qreal stampRadius = 0;
+    QRectF top;
+    QRectF bottom;
+};
+CellLayout LayOutCell(const QRectF& box, qreal height, bool passed, bool oneLine);
+
 // The 9 × 9 facts with the weak ones marked, row by row, headed by the numbers 1 to 9.
 void PaintMissMap(QPainter& painter, const QRectF& rect, const card::MissMap& misses,
                   const std::u16string& corner, const std::array<std::u16string, 9>& numbers,

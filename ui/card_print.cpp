@@ -42,16 +42,12 @@ void PaintCell(QPainter& painter, const QRectF& rect, const card::PrintCell& cel
     painter.setPen(QPen(cell.passed ? StampRed : Rule, line));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect, h * 0.12, h * 0.12);
-    const qreal pad = h * 0.1;
-    QRectF text = rect.adjusted(pad, pad * 0.6, -pad, -pad * 0.6);
-    if (cell.passed) {
-        const qreal radius = h * 0.36;
-        PaintStamp(painter, QPointF(text.left() + radius, rect.center().y()), radius);
-        text.setLeft(text.left() + 2 * radius + pad);
-    }
     const bool oneLine = cell.best.empty();
-    const QRectF top(text.left(), text.top(), text.width(), text.height() / (oneLine ? 1 : 2));
-    const QRectF bottom(text.left(), top.bottom(), text.width(), text.height() / 2);
+    const CellLayout layout = LayOutCell(rect, h, cell.passed, oneLine);
+    if (layout.stamped)
+        PaintStamp(painter, layout.stampCentre, layout.stampRadius);
+    const QRectF& top = layout.top;
+    const QRectF& bottom = layout.bottom;
     painter.setPen(cell.passed ? StampRed : Faint);
     DrawFitted(painter, top, Text(cell.first), Sized(font, h * 0.27, cell.passed));
     if (!oneLine) {

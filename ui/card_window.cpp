@@ -940,7 +940,7 @@ void CardWindow::RenderCheck(const card::CardScreenView& view) {
             if (screen_->View().check == card::CheckState::Saved)
                 check_->Saved();
             else if (screen_->View().check == card::CheckState::SaveFailed)
-                check_->SaveFailed();
+                check_->SaveFailed(screen_->View().checkRefusal);
         },
         this);
     connect(check_, &QObject::destroyed, this, [this] {

@@ -477,8 +477,8 @@ void CheckWindow::Saved() {
     Render();
 }
 
-void CheckWindow::SaveFailed() {
-    screen_.SaveFailed();
+void CheckWindow::SaveFailed(std::optional<card::Refusal> why) {
+    screen_.SaveFailed(why);
     Render();
 }
 

@@ -40,7 +40,7 @@ public:
     ~CheckWindow() override;
 
     void Saved();
-    void SaveFailed();
+    void SaveFailed(std::optional<card::Refusal> why = std::nullopt);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -311,6 +311,7 @@ TEST_F(CardScreenTest, AFailedSaveIsSaidAndTheCellDoesNotPretend) {
     SaveCheck(all, 80'000, {}, 1);
     store.Answer(Refusal::RecordsNotSaved);
     EXPECT_EQ(View().check, CheckState::SaveFailed);
+    EXPECT_EQ(View().checkRefusal, Refusal::RecordsNotSaved);
     EXPECT_EQ(View().message.text, RefusalText(Refusal::RecordsNotSaved));
     EXPECT_TRUE(View().messageIsError);
     EXPECT_FALSE(Cell(all).shown.passed);
@@ -318,9 +319,17 @@ TEST_F(CardScreenTest, AFailedSaveIsSaidAndTheCellDoesNotPretend) {
     EXPECT_FALSE(Cell(all).marked);
     // The check stays open and may be saved again.
     screen.Record(Check(all, 80'000, {}, 1));
+    EXPECT_EQ(View().checkRefusal, std::nullopt);
     store.Answer();
     EXPECT_TRUE(Cell(all).shown.passed);
     EXPECT_EQ(View().check, CheckState::Saved);
+
+    // A child removed meanwhile (by another window) is why the check's next save fails.
+    screen.CheckClosed();
+    SaveCheck(all, 81'000, {}, 2);
+    store.Answer(Refusal::NoSuchChild);
+    EXPECT_EQ(View().check, CheckState::SaveFailed);
+    EXPECT_EQ(View().checkRefusal, Refusal::NoSuchChild);
 }
 
 // Another window wrote while a save was on its way: its records are not taken under the awaited

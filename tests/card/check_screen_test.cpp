@@ -436,6 +436,12 @@ TEST_F(CheckScreenTest, AFailedSaveStaysOpenSaysSoAndIsTriedAgainWithTheSameReco
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, *first);
     EXPECT_FALSE(View().message.shown);
+    // Refused for a reason the card knows (the child removed in another window meanwhile): said.
+    screen_->SaveFailed(Refusal::NoSuchChild);
+    EXPECT_EQ(View().message.text, u"きろくを　ほぞんできませんでした。その　なまえの　こは　"
+                                   u"いません。もういちど　「きろくする」を　おしてね");
+    Wait(1s);
+    ASSERT_TRUE(Tap(CheckButton::Save));
     screen_->Saved();
     EXPECT_EQ(View().step, CheckStep::Closed);
 }
