@@ -311,7 +311,16 @@ public:
     }
     void AloneToggled(bool alone) { parts_->screen.AloneToggled(alone); }
     void Saved() { parts_->screen.Saved(); }
-    void SaveFailed() { parts_->screen.SaveFailed(); }
+    // `why` is the card's view's checkRefusal: a refusal's number, or null.
+    void SaveFailed(const val& why) {
+        std::optional<Refusal> refusal;
+        if (why.isNumber()) {
+            const int code = why.as<int>();
+            if (code >= 0 && code <= int(Refusal::RecordsNewer))
+                refusal = Refusal(code);
+        }
+        parts_->screen.SaveFailed(refusal);
+    }
 
     const std::optional<CheckRecord>& Record() const { return parts_->record; }
 
@@ -892,6 +901,7 @@ public:
                                   ? Json(CellId(*view.checkRequest->cell))
                                   : Json(nullptr);
         object["checkSerial"] = view.checkSerial;
+        object["checkRefusal"] = view.checkRefusal ? Json(int(*view.checkRefusal)) : Json(nullptr);
         object["busy"] = view.busy;
         object["freshEmptySerial"] = view.freshEmptySerial;
         return Parsed(object.dump());

@@ -162,7 +162,8 @@ export interface CheckScreen {
     MissFocused(index: number): void;
     AloneToggled(alone: boolean): void;
     Saved(): void;
-    SaveFailed(): void;
+    // The card's view's checkRefusal, said after the failure.
+    SaveFailed(why: number | null): void;
     delete(): void;
 }
 
@@ -347,6 +348,7 @@ export interface CardScreenView {
     check: 'closed' | 'open' | 'saving' | 'saved' | 'saveFailed';
     checkCell: string | null; // the open check's cell, null for the practice
     checkSerial: number;
+    checkRefusal: number | null; // why the check's save failed, for CheckScreen.SaveFailed
     busy: boolean; // a write awaits the store's answer
     freshEmptySerial: number; // starting afresh with no records was asked and answered yes
 }

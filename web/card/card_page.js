@@ -120,7 +120,7 @@ class CardScreens {
         // the whole book is in: a write before then is made on the whole book.
         this.partial = true;
         // The check's save, awaiting the store's answer.
-        /** @type {((kept: boolean) => void) | null} */
+        /** @type {((saved: import('./check_view.js').Saved) => void) | null} */
         this.answered = null;
         this.checkSerial = 0;
         this.freshEmptySerial = 0;
@@ -293,7 +293,7 @@ class CardScreens {
         if (this.answered && (view.check === 'saved' || view.check === 'saveFailed')) {
             const answered = this.answered;
             this.answered = null;
-            answered(view.check === 'saved');
+            answered({ kept: view.check === 'saved', why: view.checkRefusal });
         }
         if (view.checkSerial !== this.checkSerial) {
             this.checkSerial = view.checkSerial;
@@ -385,9 +385,9 @@ class CardScreens {
 
     /**
      * The record the check screen's save button (check-save) gave, handed to the card screen,
-     * which has the store keep it; resolves with whether the store kept it.
+     * which has the store keep it; resolves with whether the store kept it, and why not.
      * @param {CheckScreen} check
-     * @returns {Promise<boolean>}
+     * @returns {Promise<import('./check_view.js').Saved>}
      */
     save(check) {
         const recorded = this.screen.RecordCheck(check);
@@ -396,7 +396,7 @@ class CardScreens {
         });
         if (!recorded) this.answered = null;
         this.cardView.draw();
-        if (!recorded) return Promise.resolve(false);
-        return /** @type {Promise<boolean>} */ (answer);
+        if (!recorded) return Promise.resolve({ kept: false, why: null });
+        return /** @type {Promise<import('./check_view.js').Saved>} */ (answer);
     }
 }

@@ -18,8 +18,11 @@ import { ScreenAwake } from '../drill/screen_awake.js';
 /** @typedef {import('./kuku_card.js').CheckButtonName} CheckButtonName */
 
 /**
+ * @typedef {{ kept: boolean, why: number | null }} Saved whether the store kept the record, and
+ * the card's refusal when it did not
+ *
  * @typedef {object} CheckHandlers
- * @property {(screen: CheckScreen) => Promise<boolean>} save the record, kept by the store or not
+ * @property {(screen: CheckScreen) => Promise<Saved>} save the record, kept by the store or not
  * @property {() => void} close back to the card
  */
 
@@ -169,10 +172,10 @@ export class CheckView {
      * @param {CheckScreen} screen
      */
     async keep(screen) {
-        const kept = await this.handlers.save(screen);
+        const saved = await this.handlers.save(screen);
         if (this.screen !== screen) return;
-        if (kept) screen.Saved();
-        else screen.SaveFailed();
+        if (saved.kept) screen.Saved();
+        else screen.SaveFailed(saved.why);
         this.render();
     }
 
