@@ -336,6 +336,24 @@ int TargetFor(const Targets& targets, CardCell cell) {
     return targets.ascendingTenths;
 }
 
+namespace {
+
+std::u16string FromPoints(const std::u32string& points, std::size_t first, std::size_t last) {
+    std::u16string kept;
+    for (std::size_t at = first; at < last; ++at) {
+        const char32_t p = points[at];
+        if (p >= 0x10000) {
+            kept.push_back(char16_t(0xd800 + ((p - 0x10000) >> 10)));
+            kept.push_back(char16_t(0xdc00 + ((p - 0x10000) & 0x3ff)));
+        } else {
+            kept.push_back(char16_t(p));
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
 Result<std::u16string> CheckName(std::u16string_view name) {
     // Far longer than a name: refused before any work is spent on it.
     if (name.size() > std::size_t(MaxNameLength) * 64)
@@ -353,34 +371,10 @@ Result<std::u16string> CheckName(std::u16string_view name) {
             return Refusal::NameHasForbiddenCharacters;
     if (last - first > std::size_t(MaxNameLength))
         return Refusal::NameTooLong;
-    std::u16string kept;
-    for (std::size_t at = first; at < last; ++at) {
-        const char32_t p = points[at];
-        if (p >= 0x10000) {
-            kept.push_back(char16_t(0xd800 + ((p - 0x10000) >> 10)));
-            kept.push_back(char16_t(0xdc00 + ((p - 0x10000) & 0x3ff)));
-        } else {
-            kept.push_back(char16_t(p));
-        }
-    }
-    return kept;
+    return FromPoints(points, first, last);
 }
 
 namespace {
-
-std::u16string FromPoints(const std::u32string& points, std::size_t first, std::size_t last) {
-    std::u16string kept;
-    for (std::size_t at = first; at < last; ++at) {
-        const char32_t p = points[at];
-        if (p >= 0x10000) {
-            kept.push_back(char16_t(0xd800 + ((p - 0x10000) >> 10)));
-            kept.push_back(char16_t(0xdc00 + ((p - 0x10000) & 0x3ff)));
-        } else {
-            kept.push_back(char16_t(p));
-        }
-    }
-    return kept;
-}
 
 // Hiragana and katakana with their marks of repetition and ー, as a reading is written.
 bool IsKana(char32_t c) {
@@ -477,7 +471,7 @@ Result<CardBook> AddChild(const CardBook& book, std::u16string_view name, Random
         return Refusal::NameTaken;
     if (int(book.children.size()) >= MaxChildren)
         return Refusal::TooManyChildren;
-    Child child{NewChildId(random), kept.Value(), NextStamp(book, nowMs), {}, {}};
+    Child child{NewChildId(random), kept.Value(), NextStamp(book, nowMs), {}, {}, NoNumber, {}};
     // An id drawn twice would be two children in one; with 128 random bits it is never drawn.
     if (FindChild(book, child.id) || Holds(book.removedChildren, child.id))
         return Refusal::NameTaken;

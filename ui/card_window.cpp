@@ -4,6 +4,7 @@
 #include "card/card_texts.h"
 #include "card/class_sheet.h"
 #include "ui/appearance.h"
+#include "ui/card_control.h"
 #include "ui/card_history.h"
 #include "ui/card_paint.h"
 #include "ui/card_print.h"
@@ -201,19 +202,6 @@ QPushButton* Button(const char* name, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     return button;
-}
-
-void DrawControl(QWidget* widget, const card::CardControl& control) {
-    widget->setVisible(control.shown);
-    widget->setEnabled(control.enabled);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->setText(FromU16(control.text));
-    else if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap())
-        ShowPhrases(*label, control.text);
-    else if (label)
-        label->setText(FromU16(control.text));
-    widget->setAccessibleName(FromU16(control.name));
-    widget->setToolTip(FromU16(control.tip));
 }
 
 std::optional<card::CardKey> KeyOf(int key) {

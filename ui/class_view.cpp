@@ -3,6 +3,7 @@
 #include "card/card_screen.h"
 #include "card/card_texts.h"
 #include "ui/appearance.h"
+#include "ui/card_control.h"
 #include "ui/card_paint.h"
 #include "ui/name_delegate.h"
 #include "ui/phrase_text.h"
@@ -281,19 +282,6 @@ QPushButton* Button(const char* name, QWidget* parent) {
     button->setObjectName(QLatin1String(name));
     button->setMinimumHeight(36);
     return button;
-}
-
-void DrawControl(QWidget* widget, const card::CardControl& control) {
-    widget->setVisible(control.shown);
-    widget->setEnabled(control.enabled);
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        button->setText(FromU16(control.text));
-    else if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap())
-        ShowPhrases(*label, control.text);
-    else if (label)
-        label->setText(FromU16(control.text));
-    widget->setAccessibleName(FromU16(control.name));
-    widget->setToolTip(FromU16(control.tip));
 }
 
 } // namespace
