@@ -60,14 +60,8 @@ QStringList WriteChildFiles(const card::CardBook& book, const QString& folder) {
 // The card's file dialog, answered as a user choosing several files may: the folder typed and
 // Enter, then the files' names, each in quotes, and Enter.
 bool AnswerWithFiles(const QWidget& card, const QString& folder, const QStringList& names) {
-    QFileDialog* dialog = nullptr;
-    if (!QTest::qWaitFor([&] {
-            for (QFileDialog* open :
-                 card.findChildren<QFileDialog*>(QStringLiteral("card-file-dialog")))
-                if (open->isVisible())
-                    dialog = open;
-            return dialog != nullptr;
-        }))
+    QFileDialog* dialog = ShownFileDialog(card);
+    if (!dialog)
         return false;
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!name)

@@ -174,17 +174,24 @@ inline int ProductOf(const QString& question) {
     return value(sides[0]) * value(sides[1]);
 }
 
+// The card's file dialog once it shows, or null.
+inline QFileDialog* ShownFileDialog(const QWidget& card) {
+    QFileDialog* dialog = nullptr;
+    QTest::qWaitFor([&] {
+        for (QFileDialog* open :
+             card.findChildren<QFileDialog*>(QStringLiteral("card-file-dialog")))
+            if (open->isVisible())
+                dialog = open;
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
 // The card's file dialog, answered by typing a path into its name field and Enter, as a user
 // may.
 inline bool AnswerFileDialog(const QWidget& card, const QString& path) {
-    QFileDialog* dialog = nullptr;
-    if (!QTest::qWaitFor([&] {
-            for (QFileDialog* open :
-                 card.findChildren<QFileDialog*>(QStringLiteral("card-file-dialog")))
-                if (open->isVisible())
-                    dialog = open;
-            return dialog != nullptr;
-        }))
+    QFileDialog* dialog = ShownFileDialog(card);
+    if (!dialog)
         return false;
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!name)
