@@ -29,7 +29,7 @@ std::u16string_view ClassWordText(ClassWord word) {
     case ClassWord::NameLabel:
         return u"クラスの　なまえ";
     case ClassWord::NameTip:
-        return u"「２ねん　１くみ」のように　２０もじまで。いんさつと　ファイルに　でます";
+        return u"「２ねん　１くみ」のように";
     case ClassWord::SortLabel:
         return u"ならべかた";
     case ClassWord::SortNumber:
