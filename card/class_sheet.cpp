@@ -3,15 +3,11 @@
 #include "base/full_width.h"
 #include "card/card_texts.h"
 #include "card/child_order.h"
+#include "card/class_texts.h"
 #include "card/screen_controls.h"
 
 namespace kuku::card {
 namespace {
-
-// A cell's first pass in the room a stamp leaves under it: 「１２/３」.
-std::u16string ShortDate(LocalDate date) {
-    return FullWidthNumber(date.month) + u"/" + FullWidthNumber(date.day);
-}
 
 std::u16string ColumnRow(int row) {
     return row == AllRows ? RowText(AllRows) : FullWidthNumber(row);
@@ -45,7 +41,7 @@ ClassSheet MakeClassSheet(const CardBook& book, LocalDate today) {
             const CellView& cell = view.At(CardCells()[i]);
             row.cells[i].passed = cell.passed;
             if (cell.passed && cell.firstPass)
-                row.cells[i].date = ShortDate(*cell.firstPass);
+                row.cells[i].date = ShortDateText(*cell.firstPass);
             passed[i] += cell.passed ? 1 : 0;
         }
         row.stamps = FullWidthNumber(view.stamps);

@@ -229,6 +229,15 @@ const Tampered = [
     ['checks that are no bytes', (checks) => JSON.stringify(checks)],
 ];
 
+// たろう with 2の段 ascending (2 × 7 missed) and はなこ, chosen, with 9の段 descending.
+async function twoChildrenWithChecks(browser) {
+    await addChild(browser, 'たろう');
+    await recite(browser, 'card-cell-2-ascending', ['2-7']);
+    await addChild(browser, 'はなこ');
+    await choose(browser, 'はなこ');
+    await recite(browser, 'card-cell-9-descending');
+}
+
 for (const engine of enginesToTest()) {
     describe(engine, () => {
         const session = engineSession(engine, { width: 1024, height: 768 });
@@ -264,11 +273,7 @@ for (const engine of enginesToTest()) {
         test('exported, the site\'s data cleared, imported: the same card', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
-            await addChild(browser, 'たろう');
-            await recite(browser, 'card-cell-2-ascending', ['2-7']);
-            await addChild(browser, 'はなこ');
-            await choose(browser, 'はなこ');
-            await recite(browser, 'card-cell-9-descending');
+            await twoChildrenWithChecks(browser);
             await recite(browser, 'card-cell-all-ascending');
             const before = await everyCard(browser);
 
@@ -502,11 +507,7 @@ for (const engine of enginesToTest()) {
         test('damaged records: what read taken out as a file, started afresh from it, kept across a reload; the damaged ones untouched', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
-            await addChild(browser, 'たろう');
-            await recite(browser, 'card-cell-2-ascending', ['2-7']);
-            await addChild(browser, 'はなこ');
-            await choose(browser, 'はなこ');
-            await recite(browser, 'card-cell-9-descending');
+            await twoChildrenWithChecks(browser);
             await choose(browser, 'たろう');
             const taro = await card(browser);
             const damaged = await database(browser, putChecks('はなこ', '[{"id":'));
