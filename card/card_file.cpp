@@ -788,6 +788,20 @@ Result<CardBook> Import(const CardBook& book, std::string_view bytes, std::int64
     return Merge(book, read.Value());
 }
 
+Result<CardFileRead> ReadImportFile(std::string_view bytes, std::int64_t nowMs) {
+    Result<CardFileRead> read = ReadAnyCardFile(bytes);
+    if (!read.Ok())
+        return read.Why();
+    CardFileRead file = std::move(read).Take();
+    if (Ahead(file.records, nowMs))
+        return Refusal::RecordFromTheFuture;
+    Result<CardBook> united = Merge(CardBook{}, file.records);
+    if (!united.Ok())
+        return united.Why();
+    file.records = std::move(united).Take();
+    return file;
+}
+
 Result<CardBook> ImportAny(const CardBook& book, std::string_view bytes, std::int64_t nowMs) {
     const Result<CardFileRead> read = ReadAnyCardFile(bytes);
     if (!read.Ok())

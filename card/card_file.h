@@ -103,7 +103,11 @@ Result<CardBook> ReadCardFile(std::string_view bytes);
 // file carrying a moment more than a day past `nowMs`, the device's wall clock, is refused, so
 // that a device whose clock was set years ahead cannot make its checks the newest for good.
 Result<CardBook> Import(const CardBook& book, std::string_view bytes, std::int64_t nowMs);
-// The same, and a class list's name and targets become the book's own.
+// A file as an import takes it: read, its records merged into one book (so that a file whose
+// parts disagree is refused), and refused when it carries a moment more than a day past `nowMs`.
+Result<CardFileRead> ReadImportFile(std::string_view bytes, std::int64_t nowMs);
+
+// Import, and a class list's name and targets become the book's own.
 Result<CardBook> ImportAny(const CardBook& book, std::string_view bytes, std::int64_t nowMs);
 
 } // namespace kuku::card

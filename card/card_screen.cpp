@@ -707,10 +707,10 @@ bool CardScreen::ImportSize(std::uint64_t bytes) {
     return false;
 }
 
-Result<CardBook> CardScreen::ReadImport(std::string_view bytes, std::int64_t nowMs) {
+Result<CardFileRead> CardScreen::ReadImport(std::string_view bytes, std::int64_t nowMs) {
     if (bytes.size() > MaxFileBytes)
         return Refusal::FileTooLarge;
-    return ImportAny(CardBook{}, bytes, nowMs);
+    return ReadImportFile(bytes, nowMs);
 }
 
 void CardScreen::ImportBytes(std::string_view bytes) {
@@ -725,19 +725,15 @@ void CardScreen::ImportStarted() {
     Update();
 }
 
-void CardScreen::ImportRead(const Result<CardBook>& read) {
+void CardScreen::ImportRead(const Result<CardFileRead>& read) {
     importing_ = false;
     Focus("card-import");
     if (!read.Ok()) {
         Refused(read.Why());
         return;
     }
-    // A class list brings its name and targets; a card file's book has neither.
-    const CardBook& records = read.Value();
-    std::optional<ClassList> classList;
-    if (!records.className.empty() || records.targets != Targets{})
-        classList = ClassList{records.className, records.targets};
-    Write(MergeChange{records, std::move(classList)});
+    // A class list brings its name and targets, whatever they are.
+    Write(MergeChange{read.Value().records, read.Value().classList});
     Update();
 }
 

@@ -363,9 +363,9 @@ public:
     // An import read elsewhere (a thread of the desktop's) with ReadImport, or not read at all.
     // A class list's book carries its name and targets, which become the card's; a class list of
     // no name and the default targets is taken as a card file, which changes neither.
-    static Result<CardBook> ReadImport(std::string_view bytes, std::int64_t nowMs);
+    static Result<CardFileRead> ReadImport(std::string_view bytes, std::int64_t nowMs);
     void ImportStarted();
-    void ImportRead(const Result<CardBook>& read);
+    void ImportRead(const Result<CardFileRead>& read);
     void ImportNotRead();
     void HistoryTapped();
     void HistoryChosen(std::size_t choice);

@@ -1010,7 +1010,7 @@ void CardWindow::Import() {
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         ReadCardFile(
             path,
-            [this](const card::Result<card::CardBook>& read) {
+            [this](const card::Result<card::CardFileRead>& read) {
                 screen_->ImportRead(read);
                 Render();
             },
@@ -1139,7 +1139,7 @@ void CardWindow::dropEvent(QDropEvent* event) {
 // on a thread of their own, into a book of the file's records alone, which `use` gets here once
 // it is read. Meanwhile the card answers as ever.
 void CardWindow::ReadCardFile(const QString& path,
-                              std::function<void(const card::Result<card::CardBook>&)> use,
+                              std::function<void(const card::Result<card::CardFileRead>&)> use,
                               std::function<void()> unread) {
     // Known too large by its size, before a byte of it is read.
     if (const QFileInfo info(path);
@@ -1149,7 +1149,7 @@ void CardWindow::ReadCardFile(const QString& path,
     }
     struct Read {
         bool opened = false;
-        std::optional<card::Result<card::CardBook>> records;
+        std::optional<card::Result<card::CardFileRead>> records;
     };
     auto read = std::make_shared<Read>();
     const std::int64_t now = WallClockMs();
@@ -1270,13 +1270,13 @@ void CardWindow::FreshFromFile() {
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         ReadCardFile(
             path,
-            [this](const card::Result<card::CardBook>& read) {
+            [this](const card::Result<card::CardFileRead>& read) {
                 if (!read.Ok()) {
                     screen_->Say(std::u16string(card::RefusalText(read.Why())), true);
                     Render();
                     return;
                 }
-                StartAfresh(read.Value());
+                StartAfresh(read.Value().records);
             },
             [this] {
                 screen_->ImportNotRead();

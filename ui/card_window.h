@@ -85,7 +85,7 @@ private:
     void Collect(const QStringList& paths);
     void PrintClass();
     void ReadCardFile(const QString& path,
-                      std::function<void(const card::Result<card::CardBook>&)> use,
+                      std::function<void(const card::Result<card::CardFileRead>&)> use,
                       std::function<void()> unread);
     void SaveExport(const card::CardExportView& file);
     void Print();

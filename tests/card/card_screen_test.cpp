@@ -429,6 +429,11 @@ TEST_F(CardScreenTest, AClassListImportedBringsTheClassNameAndTargets) {
     EXPECT_EQ(View().targets[0].tenths, 80);
     ASSERT_EQ(Names(), (std::vector<std::u16string>{u"はなこ", u"たろう"}));
     EXPECT_EQ(View().children[0].number, u"５");
+    // A list of a class with no name and the usual targets is a class list all the same.
+    screen.ImportBytes(
+        ExportClassList(SetTargets(SetClassName(teacher, u"").Take(), {}).Take()).Value());
+    EXPECT_EQ(screen.Book().className, u"");
+    EXPECT_EQ(View().targets[0].tenths, Targets{}.ascendingTenths);
 }
 
 TEST_F(CardScreenTest, ExportsSayWhatTheyWrote) {
