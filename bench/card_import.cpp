@@ -115,8 +115,13 @@ std::string ClassFile(int checks, bool newestFirst) {
             std::reverse(listed.begin(), listed.end());
         if (c > 0)
             text += ',';
-        const card::Child child{
-            {1, std::uint64_t(c)}, u"こ" + std::u16string(1, char16_t(u'あ' + c)), 0, {}, {}};
+        const card::Child child{{1, std::uint64_t(c)},
+                                u"こ" + std::u16string(1, char16_t(u'あ' + c)),
+                                0,
+                                {},
+                                {},
+                                card::NoNumber,
+                                {}};
         text += card::ChildFileHead(child);
         text += '[';
         for (std::size_t i = 0; i < listed.size(); ++i)

@@ -56,11 +56,24 @@ const CardBook FirstDevice = Book({{Taro,
                                     0,
                                     {Check(Seven, 8000, {}, 1), Check(SevenDown, 9000, {3}, 2),
                                      Practice({{7, 3}, {6, 8}}, {8}, 3)},
+                                    {},
+                                    NoNumber,
                                     {}}});
 // Another, which already took in one of them: たろう again and はなこ.
-const CardBook SecondDevice = Book(
-    {{Taro, u"たろう", 0, {Check(SevenDown, 9000, {3}, 2), Check(Whole, 84000, {}, 4)}, {}},
-     {Hanako, u"はなこ🌸", 0, {Shuffled(5), Check({2, CheckOrder::Ascending}, 5000, {}, 6)}, {}}});
+const CardBook SecondDevice = Book({{Taro,
+                                     u"たろう",
+                                     0,
+                                     {Check(SevenDown, 9000, {3}, 2), Check(Whole, 84000, {}, 4)},
+                                     {},
+                                     NoNumber,
+                                     {}},
+                                    {Hanako,
+                                     u"はなこ🌸",
+                                     0,
+                                     {Shuffled(5), Check({2, CheckOrder::Ascending}, 5000, {}, 6)},
+                                     {},
+                                     NoNumber,
+                                     {}}});
 
 std::string Exported(const CardBook& book, std::optional<ChildId> only = std::nullopt) {
     const Result<std::string> file = Export(book, only);
@@ -103,7 +116,9 @@ TEST(CardFile, WrittenAsDocumented) {
                            u"たろう",
                            0,
                            {Check(SevenDown, 6839, {3}, 1), Practice({{7, 3}, {6, 8}}, {8}, 2)},
-                           {{0, 9}}}});
+                           {{0, 9}},
+                           NoNumber,
+                           {}}});
     book.removedChildren = {{0, 0x5e}};
     EXPECT_EQ(Exported(book),
               R"({"format":"kuku-card","version":3,)"
@@ -119,7 +134,7 @@ TEST(CardFile, WrittenAsDocumented) {
               R"("durationMs":20000,"asked":"7x3 6x8","missed":"6x8"}]}]})"
               "\n");
     // '&' written escaped, as '<' and '>' would be.
-    const CardBook amp = Book({{Taro, u"あ&い", 0, {}, {}}});
+    const CardBook amp = Book({{Taro, u"あ&い", 0, {}, {}, NoNumber, {}}});
     EXPECT_NE(Exported(amp).find(R"("name":"あ\u0026い")"), std::string::npos);
 }
 
@@ -176,10 +191,12 @@ TEST(CardFile, Version1FilesReadAndMergedByName) {
                                    u"たろう",
                                    0,
                                    {Check(Seven, 8000, {}, 1), Check(SevenDown, 9000, {3}, 2)},
+                                   {},
+                                   NoNumber,
                                    {}}});
-    const CardBook older2 =
-        Book({{LegacyChildId(u"たろう"), u"たろう", 0, {Check(Whole, 84000, {}, 4)}, {}},
-              {LegacyChildId(u"はなこ"), u"はなこ", 0, {Shuffled(5)}, {}}});
+    const CardBook older2 = Book(
+        {{LegacyChildId(u"たろう"), u"たろう", 0, {Check(Whole, 84000, {}, 4)}, {}, NoNumber, {}},
+         {LegacyChildId(u"はなこ"), u"はなこ", 0, {Shuffled(5)}, {}, NoNumber, {}}});
     const std::string one = Version1(older1);
     const std::string two = Version1(older2);
     ASSERT_NE(one.find(R"("version":1)"), std::string::npos);
@@ -508,7 +525,9 @@ TEST(CardFile, EveryBookAtItsLimitsExportsAndImports) {
                         char16_t(u'０' + i % 10),
                     253402300799999,
                     {},
-                    {}};
+                    {},
+                    MaxNumber,
+                    std::u16string(MaxReadingLength, u'ヴ')};
         for (int c = 0; c < MaxChecksPerBook / MaxChildren; ++c)
             child.checks.push_back(Longest(++id));
         incoming.children.push_back(std::move(child));
@@ -526,7 +545,7 @@ TEST(CardFile, EveryBookAtItsLimitsExportsAndImports) {
     // One check more is one the book does not take, even as a removal.
     CardBook more;
     more.children.push_back(
-        {incoming.children[0].id, incoming.children[0].name, 0, {Longest(++id)}, {}});
+        {incoming.children[0].id, incoming.children[0].name, 0, {Longest(++id)}, {}, NoNumber, {}});
     EXPECT_EQ(Merge(book, more).Why(), Refusal::TooManyChecks);
     more.children[0].checks.clear();
     more.children[0].removedChecks = {{5, 5}};

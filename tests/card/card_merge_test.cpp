@@ -77,8 +77,13 @@ public:
         for (std::size_t c = 0; c < Ids.size(); ++c) {
             if (Below(4) == 0)
                 continue;
-            Child child{
-                Ids[c], std::u16string(Names[Below(Names.size())]), std::int64_t(Below(5)), {}, {}};
+            Child child{Ids[c],
+                        std::u16string(Names[Below(Names.size())]),
+                        std::int64_t(Below(5)),
+                        {},
+                        {},
+                        NoNumber,
+                        {}};
             for (const auto& [owner, record] : pool_) {
                 if (owner != c || Below(2) == 0)
                     continue;

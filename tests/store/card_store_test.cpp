@@ -293,7 +293,7 @@ CardBook ClassFile(const CardBook& here) {
     }
     const Child& taro = *Named(here, u"たろう");
     incoming.children.push_back(
-        {taro.id, taro.name, taro.named, {Check(SevenDown, 12'000, {}, 2)}, {}});
+        {taro.id, taro.name, taro.named, {Check(SevenDown, 12'000, {}, 2)}, {}, NoNumber, {}});
     return incoming;
 }
 

@@ -177,14 +177,14 @@ inline int ProductOf(const QString& question) {
 // The card's file dialog once it shows, or null.
 inline QFileDialog* ShownFileDialog(const QWidget& card) {
     QFileDialog* dialog = nullptr;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         for (QFileDialog* open :
              card.findChildren<QFileDialog*>(QStringLiteral("card-file-dialog")))
             if (open->isVisible())
                 dialog = open;
         return dialog != nullptr;
     });
-    return dialog;
+    return shown ? dialog : nullptr;
 }
 
 // The card's file dialog, answered by typing a path into its name field and Enter, as a user
