@@ -261,6 +261,63 @@ for (const engine of enginesToTest()) {
             assert.equal((await table(browser)).rows.length, 40);
         }));
 
+        // The teacher names the class and hands its list to a child's device, which takes the
+        // children with their ids, numbers and readings and the class's name; the class's CSVs
+        // are written for a spreadsheet (a byte order mark, CRLF).
+        test('the class list handed to a child\'s device, and the class\'s CSVs', Bounded, async () => {
+            const browser = session.browser;
+            const three = children.slice(0, 3);
+            const list = await withServer(async (server) => {
+                await openCard(browser, server.url);
+                await openClass(browser);
+                await browser.chooseFile('#class-import', paths.slice(0, 3));
+                await report(browser, 3);
+                await closeReport(browser);
+                await clickOn(browser, '#class-name');
+                await browser.type('２ねん　１くみ');
+                await browser.press('Enter');
+                await browser.waitFor(() => document.getElementById('class-title').textContent.includes('２ねん　１くみ'));
+
+                const file = await browser.download(() => clickOn(browser, '#class-export'));
+                assert.ok(file, 'the class list downloaded');
+                assert.equal(file.name, 'kuku-class-２ねん１くみ.json');
+                const listed = JSON.parse(file.bytes.toString('utf8'));
+                assert.equal(listed.className, '２ねん　１くみ');
+                assert.deepEqual(Object.keys(listed.targets).sort(), ['all', 'ascending', 'descending', 'shuffled']);
+                assert.deepEqual(listed.children.map((child) => [child.id, child.number, child.reading, child.checks.length]),
+                    three.map((child) => [child.id, child.number, child.reading || undefined, 0]), 'ids, numbers and readings, no checks');
+
+                for (const [id, kind] of [['#class-csv', 'class'], ['#class-csv-checks', 'checks']]) {
+                    const csv = await browser.download(() => clickOn(browser, id));
+                    assert.ok(csv, `the ${kind} CSV downloaded`);
+                    assert.equal(csv.name, `kuku-${kind}-２ねん１くみ.csv`);
+                    assert.deepEqual([...csv.bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], 'a byte order mark');
+                    const text = csv.bytes.subarray(3).toString('utf8');
+                    assert.ok(text.endsWith('\r\n') && !/[^\r]\n/.test(text), 'every line ends in CRLF');
+                    for (const child of three) assert.ok(text.includes(child.name), `${kind}: ${child.name}`);
+                }
+                return file;
+            });
+
+            // A child's device, with records of its own: the list's children come in under their
+            // ids, and the child's own card exports under the teacher's id.
+            await withServer(async (server) => {
+                await openCard(browser, server.url);
+                const saved = path.join(files, `${engine}-list.json`);
+                await writeFile(saved, list.bytes);
+                await browser.chooseFile('#card-import', saved);
+                await browser.waitFor(() => document.querySelectorAll('#child-list label').length === 3);
+                await openClass(browser);
+                await browser.waitFor(() => document.getElementById('class-title').textContent.includes('２ねん　１くみ'));
+                assert.deepEqual((await table(browser)).rows.map((row) => [row.name, row.stamps]), three.map((child) => [child.name, 0]));
+                await clickOn(browser, '#class-row-2 .class-row-open');
+                await waitShown(browser, 'card-view');
+                await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(name), {}, three[1].name);
+                const own = await browser.download(() => clickOn(browser, '#card-export'));
+                assert.deepEqual(JSON.parse(own.bytes.toString('utf8')).children.map((child) => child.id), [three[1].id]);
+            });
+        });
+
         // No driver drops a file of the system's; Chromium's can dispatch a drop whose data
         // carries files made in the page, as the system's would.
         test('files dropped onto the card are collected as those chosen', { ...Bounded, skip: engine !== 'chromium' && 'Chromium only' }, () => withServer(async (server) => {

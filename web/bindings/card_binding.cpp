@@ -915,7 +915,14 @@ public:
         return ClassSheetValue(parts_->screen.Book(), PageWallClock{}.Today());
     }
     // The file an export asked for, as its bytes.
-    std::string ExportText() const { return parts_->screen.View().exporting.bytes; }
+    // The file's bytes as they are: a string would lose the CSV's byte order mark, which UTF-8's
+    // decoding takes away.
+    val ExportBytes() const {
+        const std::string& bytes = parts_->screen.View().exporting.bytes;
+        return val::global("Uint8Array")
+            .new_(emscripten::typed_memory_view(
+                bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+    }
 
     void CellTapped(const std::string& id) {
         if (const std::optional<CardCell> cell = CellNamed(id))
@@ -1088,7 +1095,7 @@ EMSCRIPTEN_BINDINGS(kuku_card) {
         .function("View", &PageCardScreen::View)
         .function("PrintSheet", &PageCardScreen::PrintSheet)
         .function("ClassSheet", &PageCardScreen::ClassSheet)
-        .function("ExportText", &PageCardScreen::ExportText)
+        .function("ExportBytes", &PageCardScreen::ExportBytes)
         .function("CellTapped", &PageCardScreen::CellTapped)
         .function("PractiseTapped", &PageCardScreen::PractiseTapped)
         .function("ChildChosen", &PageCardScreen::ChildChosen)

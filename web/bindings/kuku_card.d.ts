@@ -334,7 +334,7 @@ export interface CardScreenView {
     report: ReportView; // class-report
     historyOpen: Control;
     history: HistoryView;
-    exportSerial: number; // a new export asked: ExportText() is the file, `exportName` its name
+    exportSerial: number; // a new export asked: ExportBytes() is the file, `exportName` its name
     exportName: string;
     question: { asked: QuestionName; title: string; text: string; yes: string; no: string };
     records: Control; // records the card only shows, and why
@@ -384,7 +384,7 @@ export interface CardScreen {
     View(): CardScreenView;
     PrintSheet(): PrintSheet | null;
     ClassSheet(): ClassSheet; // printed today, by the device's calendar
-    ExportText(): string;
+    ExportBytes(): Uint8Array<ArrayBuffer>; // a copy of its own
     CellTapped(id: string): void;
     PractiseTapped(): void;
     ChildChosen(index: number): void;

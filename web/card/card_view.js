@@ -668,7 +668,7 @@ export class CardView {
         this.exportSerial = view.exportSerial;
         try {
             const type = view.exportName.endsWith('.csv') ? 'text/csv;charset=utf-8' : 'application/json';
-            const url = URL.createObjectURL(new Blob([this.screen.ExportText()], { type }));
+            const url = URL.createObjectURL(new Blob([this.screen.ExportBytes()], { type }));
             const link = element('a', { href: url, download: view.exportName, hidden: true });
             document.body.append(link);
             link.click();
