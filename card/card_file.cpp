@@ -793,9 +793,7 @@ Result<CardFileRead> ReadImportFile(std::string_view bytes, std::int64_t nowMs) 
     if (!read.Ok())
         return read.Why();
     CardFileRead file = std::move(read).Take();
-    if (Ahead(file.records, nowMs))
-        return Refusal::RecordFromTheFuture;
-    Result<CardBook> united = Merge(CardBook{}, file.records);
+    Result<CardBook> united = ImportRead(CardBook{}, file, nowMs);
     if (!united.Ok())
         return united.Why();
     file.records = std::move(united).Take();
@@ -806,14 +804,18 @@ Result<CardBook> ImportAny(const CardBook& book, std::string_view bytes, std::in
     const Result<CardFileRead> read = ReadAnyCardFile(bytes);
     if (!read.Ok())
         return read.Why();
-    if (Ahead(read.Value().records, nowMs))
+    return ImportRead(book, read.Value(), nowMs);
+}
+
+Result<CardBook> ImportRead(const CardBook& book, const CardFileRead& read, std::int64_t nowMs) {
+    if (Ahead(read.records, nowMs))
         return Refusal::RecordFromTheFuture;
-    Result<CardBook> merged = Merge(book, read.Value().records);
-    if (!merged.Ok() || !read.Value().classList)
+    Result<CardBook> merged = Merge(book, read.records);
+    if (!merged.Ok() || !read.classList)
         return merged;
     CardBook next = std::move(merged).Take();
-    next.className = read.Value().classList->className;
-    next.targets = read.Value().classList->targets;
+    next.className = read.classList->className;
+    next.targets = read.classList->targets;
     return next;
 }
 

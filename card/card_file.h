@@ -109,5 +109,7 @@ Result<CardFileRead> ReadImportFile(std::string_view bytes, std::int64_t nowMs);
 
 // Import, and a class list's name and targets become the book's own.
 Result<CardBook> ImportAny(const CardBook& book, std::string_view bytes, std::int64_t nowMs);
+// ImportAny of a file already read: the same refusals and the same book.
+Result<CardBook> ImportRead(const CardBook& book, const CardFileRead& read, std::int64_t nowMs);
 
 } // namespace kuku::card

@@ -183,7 +183,7 @@ void Take(Collection& collection, const NamedFile& file, std::int64_t nowMs, Fil
         return;
     }
     // The import itself, so that a file is refused here exactly as one file imported alone is.
-    Result<CardBook> merged = ImportAny(collection.book, file.bytes, nowMs);
+    Result<CardBook> merged = ImportRead(collection.book, read.Value(), nowMs);
     if (!merged.Ok()) {
         report.outcome = FileOutcome::Refused;
         report.why = merged.Why();
