@@ -14,6 +14,7 @@
 // 4. The record: its duration against the difference of the clock's readings at はじめ and おわり.
 
 #include "ui/card_window.h"
+#include "bench/figures.h"
 #include "card/card_book.h"
 #include "card/check_screen.h"
 #include "card/check_session.h"
@@ -59,17 +60,7 @@ public:
     mutable std::vector<Time> taps;
 };
 
-struct Figures {
-    std::vector<double> values;
-    void Add(double value) { values.push_back(value); }
-    double Median() {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0 : values[values.size() / 2];
-    }
-    double Max() const {
-        return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-    }
-};
+using bench::Figures;
 
 double Ms(Time t) {
     return duration<double, std::milli>(t).count();

@@ -5,6 +5,7 @@
 //
 //   class_view [ROUNDS]   timed rounds per sort after three untimed ones (50 by default)
 
+#include "bench/figures.h"
 #include "card/card_book.h"
 #include "card/child_order.h"
 #include "card/class_screen.h"
@@ -20,16 +21,7 @@ using namespace kuku;
 
 namespace {
 
-struct Figures {
-    std::vector<double> values;
-    double Median() {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0 : values[values.size() / 2];
-    }
-    double Max() const {
-        return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-    }
-};
+using bench::Figures;
 
 template <typename Work> Figures Timed(int rounds, Work work) {
     for (int i = 0; i < 3; ++i)
@@ -38,7 +30,7 @@ template <typename Work> Figures Timed(int rounds, Work work) {
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        figures.values.push_back(
+        figures.Add(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }

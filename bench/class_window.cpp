@@ -12,6 +12,7 @@
 // 3. Collecting: the 40 children's own files (as each device exports them) dropped onto an empty
 //    card, until the report is shown; 5 runs, each into a fresh card.
 
+#include "bench/figures.h"
 #include "store/card_store.h"
 #include "tests/support/sample_class.h"
 #include "ui/appearance.h"
@@ -41,17 +42,7 @@ using namespace kuku::ui;
 
 namespace {
 
-struct Figures {
-    std::vector<double> values;
-    void Add(double value) { values.push_back(value); }
-    double Median() {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0 : values[values.size() / 2];
-    }
-    double Max() const {
-        return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-    }
-};
+using bench::Figures;
 
 class TickClock : public Clock {
 public:
