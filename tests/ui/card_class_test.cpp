@@ -61,23 +61,11 @@ QStringList WriteChildFiles(const card::CardBook& book, const QString& folder) {
 // Enter, then the files' names, each in quotes, and Enter.
 bool AnswerWithFiles(const QWidget& card, const QString& folder, const QStringList& names) {
     QFileDialog* dialog = ShownFileDialog(card);
-    if (!dialog)
+    if (!dialog || !TypeIntoFileDialog(*dialog, folder) ||
+        !QTest::qWaitFor([&] { return QDir(dialog->directory()) == QDir(folder); }))
         return false;
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!name)
-        return false;
-    name->setFocus();
-    name->clear();
-    QTest::keyClicks(name, folder);
-    QTest::keyClick(name, Qt::Key_Return);
-    if (!QTest::qWaitFor([&] { return QDir(dialog->directory()) == QDir(folder); }))
-        return false;
-    name->clear();
-    QTest::keyClicks(name,
-                     QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
-    QTest::keyClick(name, Qt::Key_Return);
-    QPointer<QFileDialog> closing = dialog;
-    return QTest::qWaitFor([&] { return closing.isNull(); });
+    return AnswerFileDialog(card, QLatin1Char('"') + names.join(QStringLiteral("\" \"")) +
+                                      QLatin1Char('"'));
 }
 
 QWidget* OpenClass(QWidget& card) {

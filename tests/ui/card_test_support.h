@@ -187,19 +187,23 @@ inline QFileDialog* ShownFileDialog(const QWidget& card) {
     return shown ? dialog : nullptr;
 }
 
-// The card's file dialog, answered by typing a path into its name field and Enter, as a user
-// may.
-inline bool AnswerFileDialog(const QWidget& card, const QString& path) {
-    QFileDialog* dialog = ShownFileDialog(card);
-    if (!dialog)
-        return false;
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+// `text` typed into the file dialog's name field, then Enter, as a user may.
+inline bool TypeIntoFileDialog(QFileDialog& dialog, const QString& text) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!name)
         return false;
     name->setFocus();
     name->clear();
-    QTest::keyClicks(name, path);
+    QTest::keyClicks(name, text);
     QTest::keyClick(name, Qt::Key_Return);
+    return true;
+}
+
+// The card's file dialog, answered by typing a path into its name field and Enter.
+inline bool AnswerFileDialog(const QWidget& card, const QString& path) {
+    QFileDialog* dialog = ShownFileDialog(card);
+    if (!dialog || !TypeIntoFileDialog(*dialog, path))
+        return false;
     // Gone, not only hidden: a dialog left to be deleted still holds the window's clicks.
     QPointer<QFileDialog> closing = dialog;
     return QTest::qWaitFor([&] { return closing.isNull(); });
