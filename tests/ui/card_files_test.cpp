@@ -5,6 +5,7 @@
 #include "card/card_file.h"
 #include "tests/card/card_records.h"
 #include "tests/ui/card_test_support.h"
+#include "tests/ui/pdf_pages.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -309,27 +310,13 @@ private:
         const QString pdf = files_.filePath(name + QStringLiteral(".pdf"));
         if (!AnswerFileDialog(card, pdf) || !QTest::qWaitFor([&] { return QFile::exists(pdf); }))
             return {};
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        if (!info.waitForFinished(30000))
-            return {};
-        const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+        const QString infoText = PdfInfo(pdf);
         if (!infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))) ||
             !infoText.contains(QStringLiteral("(A4)"))) {
             qWarning("%s", qPrintable(infoText));
             return {};
         }
-        const QString png = files_.filePath(name);
-        QProcess render;
-        render.start(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
-                      QStringLiteral("-singlefile"), pdf, png});
-        if (!render.waitForFinished(60000) || render.exitCode() != 0)
-            return {};
-        QImage page(png + QStringLiteral(".png"));
-        if (!qEnvironmentVariableIsEmpty("KUKU_KEEP_PRINT"))
-            page.save(qEnvironmentVariable("KUKU_KEEP_PRINT") + QStringLiteral("/") + name +
-                      QStringLiteral(".png"));
+        const QImage page = PdfPicture(pdf, files_.filePath(name), 254, name);
         // 210 × 297 mm, give or take the last pixel's rounding.
         if (page.width() != 2100 || qAbs(page.height() - 2970) > 1)
             return {};

@@ -6,6 +6,7 @@
 #include "card/class_sheet.h"
 #include "card/screen_controls.h"
 #include "tests/card/card_records.h"
+#include "tests/ui/pdf_pages.h"
 #include "ui/appearance.h"
 #include "ui/class_print.h"
 
@@ -165,11 +166,7 @@ private:
             qWarning("not written");
             return {};
         }
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        if (!info.waitForFinished(30000))
-            return {};
-        const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+        const QString infoText = test_support::PdfInfo(pdf);
         // A4 landscape, 841.89 × 595.28 points, which Qt writes in whole points.
         const QRegularExpressionMatch size =
             QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)"))
@@ -184,20 +181,12 @@ private:
             qWarning("%s", qPrintable(infoText));
             return {};
         }
-        const QString png = files_.filePath(name);
-        QProcess render;
-        render.start(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                      QStringLiteral("-singlefile"), pdf, png});
-        if (!render.waitForFinished(60000) || render.exitCode() != 0)
+        Page page{test_support::PdfPicture(pdf, files_.filePath(name), 100, name)};
+        if (page.image.isNull())
             return {};
-        Page page{QImage(png + QStringLiteral(".png"))};
-        if (!qEnvironmentVariableIsEmpty("KUKU_KEEP_PRINT")) {
-            page.image.save(qEnvironmentVariable("KUKU_KEEP_PRINT") + QStringLiteral("/") + name +
-                            QStringLiteral(".png"));
+        if (!qEnvironmentVariableIsEmpty("KUKU_KEEP_PRINT"))
             QFile::copy(pdf, qEnvironmentVariable("KUKU_KEEP_PRINT") + QStringLiteral("/") + name +
                                  QStringLiteral(".pdf"));
-        }
         // 297 × 210 mm, give or take the last pixel's rounding.
         if (qAbs(page.image.width() - 1169) > 1 || qAbs(page.image.height() - 827) > 1) {
             qWarning("%d x %d", page.image.width(), page.image.height());
