@@ -556,6 +556,28 @@ TEST_F(CardScreenTest, RecordsOnlyShownOfferNoChange) {
     EXPECT_FALSE(View().welcome.shown);
 }
 
+// Every way the records can be held, from a card that had a child: it shows, and what it says
+// matches how they are held.
+TEST_F(CardScreenTest, EveryKeepingDraws) {
+    struct Case {
+        Keeping keeping;
+        bool canAdd;
+        bool error;
+    };
+    for (const Case& held :
+         {Case{Keeping::Kept, true, false}, Case{Keeping::Damaged, false, false},
+          Case{Keeping::Newer, false, false}, Case{Keeping::NotWritable, false, false},
+          Case{Keeping::NotOpened, false, true}}) {
+        SCOPED_TRACE(int(held.keeping));
+        Add(u"たろう");
+        screen.Loaded({}, held.keeping);
+        EXPECT_EQ(View().add.enabled, held.canAdd);
+        EXPECT_EQ(View().messageIsError, held.error);
+        EXPECT_EQ(View().message.text.empty(), !held.error);
+        screen.Loaded({}, Keeping::Kept);
+    }
+}
+
 TEST_F(CardScreenTest, ThePractiseButtonOpensOnlyWithWeakFacts) {
     Add(u"たろう");
     EXPECT_FALSE(View().practise.enabled);
