@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { startServer, siteDir, WindowWidth, WindowHeight } from './support.mjs';
 import { launch } from './engines.mjs';
-import { openWindow, waitReady, clickControl, labels } from './engine_window.mjs';
+import { openWindow, waitReady, clickControl, labels, startChromiumSession } from './engine_window.mjs';
 import { fact, Finished } from './facts.mjs';
 
 test('offline: load, let the service worker take over, go offline, reload, run a step drill', async () => {
@@ -258,4 +258,23 @@ test('a version whose files do not match its list never installs, and the old on
         assert.deepEqual(await versions(browser), { html: 'first', css: 'first', js: 'first', core: 'first' });
         await drillTwo(browser);
     });
+});
+
+// The card's code not fetched (no network yet, no service worker to keep it): 「カード」 leaves the
+// child on the window rather than on an empty page, and a later tap, with the network back, opens
+// the card.
+test('the card\'s code not fetched: back on the window, and the next tap opens the card', async (t) => {
+    const session = await startChromiumSession();
+    t.after(() => session.close());
+    const browser = await session.open({ contextOptions: { serviceWorkers: 'block' } });
+    const { page } = browser.chromium;
+    browser.allowPageErrors(/card_page|dynamically imported module|ERR_FAILED/, 'the card\'s code is refused below');
+    await page.route(/\/card_page-[^/]*\.js$/, (route) => route.abort());
+    await clickControl(browser, 'card');
+    await browser.waitFor(() => !document.getElementById('main-window').hidden && location.hash === '');
+    assert.equal(await browser.evaluate(() => document.activeElement?.id), 'card');
+
+    await page.unroute(/\/card_page-[^/]*\.js$/);
+    await clickControl(browser, 'card');
+    await browser.waitFor(() => document.getElementById('card-view')?.hidden === false && location.hash === '#card');
 });

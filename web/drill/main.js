@@ -14,6 +14,7 @@ import { WakeUp } from './wake_up.js';
 import { PageVoice, rememberedVoice, rememberVoice } from './voice.js';
 import { fitToScreen } from './stage.js';
 import { keepOffline } from './offline.js';
+import { reloadOnTrap } from './trap_reload.js';
 
 /** @typedef {import('./kuku_core.js').KukuRuntime} KukuRuntime */
 /** @typedef {import('./kuku_core.js').WindowCore} WindowCore */
@@ -24,6 +25,8 @@ function byId(id) {
     if (!element) throw new Error(`the page has no #${id}`);
     return element;
 }
+
+reloadOnTrap();
 
 // The window open at the time, which a fresh one replaces after 「おわる」.
 const fitWindow = () => fitToScreen(byId('main-window'));
@@ -120,8 +123,15 @@ function showCard() {
     speech.stop();
     byId('main-window').hidden = true;
     cardPage ??= import('../card/card_page.js').then((module) => module.openCardPage(() => leaveCard()));
-    cardPage.then((page) => {
+    const opening = cardPage;
+    opening.then((page) => {
         if (cardShown) page.show();
+    }, (error) => {
+        // The card did not open (its code not fetched, say): back on the window, whose 「カード」
+        // tries again. The error is the page's to report (and a trap's to reload the page).
+        if (cardPage === opening) cardPage = null;
+        if (cardShown) leaveCard();
+        throw error;
     });
 }
 
@@ -150,7 +160,7 @@ function leaveCard() {
 }
 
 window.addEventListener('hashchange', () => {
-    if (location.hash === CardFragment && !history.state) history.replaceState({ kukuCard: true }, '');
+    if (location.hash === CardFragment && !history.state?.kukuCard) history.replaceState({ ...history.state, kukuCard: true }, '');
     showRoute();
 });
 window.addEventListener('popstate', showRoute);
