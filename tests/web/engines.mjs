@@ -384,11 +384,18 @@ async function firefoxPage(browser, page, { width, height, touch, downloads }, c
 
 // Runs in the page, in WebKit: records its uncaught errors, unhandled rejections and console.error
 // calls until the adapter takes them (TakePageErrors). WebKitWebDriver has neither a log nor a
-// script run before the page's own, so this goes in once a load has finished.
+// script run before the page's own, so this goes in once a load has finished. What a page had
+// not handed over when it went (one that loaded itself again after a trap) is kept for the tab's
+// next page (sessionStorage), which hands it over first.
 function watchPageErrors() {
     if (Object.hasOwn(window, '__kukuPageErrors')) return;
-    const found = [];
+    const Left = 'kuku-test-page-errors';
+    const found = JSON.parse(sessionStorage.getItem(Left) ?? '[]');
+    sessionStorage.removeItem(Left);
     Object.defineProperty(window, '__kukuPageErrors', { value: found });
+    addEventListener('pagehide', () => {
+        if (found.length) sessionStorage.setItem(Left, JSON.stringify(found));
+    });
     const callers = () => (new Error().stack ?? '').split('\n').slice(2).filter((line) => line !== '@').join('\n');
     addEventListener('error', (event) => {
         if (!(event instanceof ErrorEvent)) return;

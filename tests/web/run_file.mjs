@@ -6,14 +6,26 @@
 // in the JSON reader, a call the same test makes in Chromium and Gecko every time. The core's
 // sanitized build (web-checked) runs the records' tests without a fault in Chromium and WebKit, and
 // the test, run alone 86 times (30 of them beside a load of 50), did not trap again. A test of
-// the WebKit run that failed with that trap and nothing else is run once more, in a fresh browser,
-// and the run says so; any other failure, or the trap a second time, fails the file.
+// the WebKit run that failed with that trap and nothing else (but the page's reload after it) is
+// run once more, in a fresh browser, and the run says so; any other failure, or the trap a second
+// time, fails the file.
 
 import { run } from 'node:test';
 import { tap } from 'node:test/reporters';
 import path from 'node:path';
 
-const EngineTrap = /^webkit: [^\n]*RuntimeError: Out of bounds memory access/m;
+const EngineTrap = /^webkit: .*RuntimeError: Out of bounds memory access/;
+// The page loads itself again after a trap, which WebKit's adapter also says.
+const Reloaded = /^webkit: unwatched page: /;
+
+// Whether a page error's report (one line an error, "N times: " before one that came again) names
+// the trap, and nothing but the trap and the reload after it.
+function onlyTheTrap(message) {
+    const reported = message.split('\n').map((line) => line.replace(/^\d+ times: /, ''))
+        .filter((line) => line.startsWith('webkit: '));
+    return reported.some((line) => EngineTrap.test(line))
+        && reported.every((line) => EngineTrap.test(line) || Reloaded.test(line));
+}
 
 const file = path.resolve(process.argv[2]);
 const again = process.env.KUKU_ENGINES === 'webkit';
@@ -30,7 +42,7 @@ async function runTests(names) {
     stream.on('test:fail', ({ name, details }) => {
         if (details.type === 'suite') return;
         const error = details.error?.cause ?? details.error;
-        failed.push({ name, trap: error?.name === 'PageError' && EngineTrap.test(String(error.message)) });
+        failed.push({ name, trap: error?.name === 'PageError' && onlyTheTrap(String(error.message)) });
     });
     const output = stream.compose(tap);
     output.pipe(process.stdout, { end: false });
