@@ -590,11 +590,14 @@ async function launchWebKit({ width, height }) {
                 const [iw, ih] = await inner();
                 if (iw !== w || ih !== h) throw new Error(`webkit: asked for ${w}×${h}, got ${iw}×${ih}`);
             },
-            // The page's errors come back with every answer.
+            // The page's errors come back with every answer, one that throws too (a condition on an
+            // element the page no longer has, after it loaded itself again).
             async evalExpression(expression) {
-                const [value, errors] = await driver.executeScript(
-                    `return Promise.resolve(${expression}).then((value) => [value, ${TakePageErrors}]);`);
+                const [value, thrown, errors] = await driver.executeScript(
+                    `return Promise.resolve().then(() => (${expression})).then((value) => [value, null, ${TakePageErrors}],
+                        (error) => [null, String(error?.message ?? error), ${TakePageErrors}]);`);
                 await takeErrors(errors);
+                if (thrown !== null) throw new Error(`webkit: ${thrown}`);
                 return value;
             },
             addInitScript: async () => { throw new Unsupported('webkit', 'a script before the page\'s own'); },
