@@ -1012,5 +1012,90 @@ TEST_F(CollectingTest, EscapeClosesTheReportThenTheClassView) {
     EXPECT_EQ(View().focus, "card-class");
 }
 
+// What only the desktop's window tests stated until now: the card with no child, the targets a
+// new card starts with, and the list of checks of a cell that has none.
+
+TEST_F(CardScreenTest, WithNoChildOnlyAddingIsOffered) {
+    struct Case {
+        const char* what;
+        const CardControl& control;
+        bool enabledWithNone;
+        bool enabledWithOne;
+    };
+    const auto table = [this] {
+        return std::vector<Case>{
+            {"child-add", View().add, true, true},
+            {"child-rename", View().rename, false, true},
+            {"child-remove", View().remove, false, true},
+            {"card-history-open", View().historyOpen, false, true},
+            {"card-practise-misses", View().practise, false, false},
+        };
+    };
+    for (const Case& c : table()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.control.enabled, c.enabledWithNone);
+    }
+    for (const CardCellView& cell : View().cells) {
+        SCOPED_TRACE(cell.id);
+        EXPECT_FALSE(cell.control.shown);
+    }
+    Add(u"たろう");
+    screen.NameTyped(u"じろう"); // a rename needs a new name typed
+    for (const Case& c : table()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.control.enabled, c.enabledWithOne);
+    }
+    for (const CardCellView& cell : View().cells) {
+        SCOPED_TRACE(cell.id);
+        EXPECT_TRUE(cell.control.shown);
+        EXPECT_TRUE(cell.control.enabled);
+    }
+}
+
+TEST_F(CardScreenTest, ANewCardsTargets) {
+    struct Case {
+        std::string id;
+        int tenths;
+    };
+    const Case cases[] = {{"card-target-ascending", 100},
+                          {"card-target-descending", 120},
+                          {"card-target-shuffled", 150},
+                          {"card-target-all", 850}};
+    ASSERT_EQ(View().targets.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].id);
+        EXPECT_EQ(View().targets[i].id, cases[i].id);
+        EXPECT_EQ(View().targets[i].tenths, cases[i].tenths);
+    }
+    Add(u"たろう");
+    EXPECT_EQ(Cell({7, CheckOrder::Descending}).control.tip,
+              u"７のだん　さがり　めやす　１２.０びょう");
+    EXPECT_EQ(Cell({AllRows, CheckOrder::Ascending}).control.tip,
+              u"ぜんぶ　あがり　めやす　１:２５.０");
+}
+
+TEST_F(CardScreenTest, TheHistoryOfACellWithoutChecksSaysSo) {
+    Add(u"たろう");
+    SaveCheck({2, CheckOrder::Ascending}, 8'000, {}, 1);
+    screen.CheckClosed();
+    screen.HistoryTapped();
+    ASSERT_TRUE(View().history.open);
+    EXPECT_EQ(View().history.title, u"２のだん　あがり　の　きろく");
+    EXPECT_EQ(View().history.entries.size(), 1u);
+    const auto& choices = View().history.choices;
+    const std::size_t down =
+        std::size_t(std::find_if(choices.begin(), choices.end(),
+                                 [](const CardHistoryChoice& choice) {
+                                     return choice.id == "card-cell-2-descending";
+                                 }) -
+                    choices.begin());
+    ASSERT_LT(down, choices.size());
+    EXPECT_EQ(choices[down].text, u"２のだん　さがり");
+    screen.HistoryChosen(down);
+    EXPECT_EQ(View().history.title, u"２のだん　さがり　の　きろく");
+    EXPECT_TRUE(View().history.entries.empty());
+    EXPECT_EQ(View().history.empty, u"まだ　きろくが　ありません");
+}
+
 } // namespace
 } // namespace kuku::card

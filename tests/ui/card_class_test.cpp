@@ -244,20 +244,19 @@ private slots:
         QCOMPARE(ChildNames(*card).size(), 40);
     }
 
-    // Each file on its own: a good one, the same again, a broken one, one that is no card file
-    // and one that would take the card past 40 children, in that order; the refused ones marked,
-    // and the children of the others in.
+    // What comes of each file, and the report's words, are the core's (card.collection's
+    // Collection.EachFileMergedOnItsOwnAndReported and AFileOverTheClassLimitSaysByHowManyAndWho,
+    // card.card_screen's CollectingTest.EveryFileIsReportedAndTheRecordsKeptInOneWrite). Here a
+    // good file and a broken one, chosen at once onto a card that has children: a line each in
+    // order, read out with the file's name, the refused one alone marked, the focus on the
+    // report's close and Enter closing it, and the good file's child in the list.
     void theReportSaysWhatCameOfEachFile() {
         PrivateData data;
-        // 38 children here, and a file of three new ones would make 41.
-        const card::CardBook here = SampleClass(38, 2);
+        const card::CardBook here = SampleClass(3, 2);
         Keep(here);
         SampleRandom random(99);
         card::CardBook one;
         one = card::AddChild(one, u"はると", random, 1'790'000'000'000).Value();
-        card::CardBook three;
-        for (const char16_t* name : {u"みお", u"りく", u"ゆい"})
-            three = card::AddChild(three, name, random, 1'790'000'000'000).Value();
         struct Case {
             QString name;
             QByteArray bytes;
@@ -265,12 +264,8 @@ private slots:
         };
         const QList<Case> cases = {
             {QStringLiteral("a-haruto.json"), Bytes(card::Export(one).Value()), false},
-            {QStringLiteral("b-again.json"), Bytes(card::Export(one).Value()), false},
-            {QStringLiteral("c-broken.json"),
+            {QStringLiteral("b-broken.json"),
              QByteArray("{\"format\":\"kuku-card\",\"version\":1,\"children\":[{\"name\":"), true},
-            {QStringLiteral("d-picture.json"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
-             true},
-            {QStringLiteral("e-three.json"), Bytes(card::Export(three).Value()), true},
         };
         const QString folder = files_.filePath(QStringLiteral("mixed"));
         QVERIFY(QDir().mkpath(folder));
@@ -293,13 +288,11 @@ private slots:
             QVERIFY2(lines[i].text.contains(cases[i].name), qPrintable(lines[i].text));
             QVERIFY2(lines[i].marked == cases[i].refused, qPrintable(lines[i].text));
         }
-        // Who would have gone past 40 is named, and how many: 39 and three more.
-        for (const char* name : {"みお", "りく", "ゆい"})
-            QVERIFY2(lines[4].text.contains(QString::fromUtf8(name)), qPrintable(lines[4].text));
-        QVERIFY2(lines[4].text.contains(QStringLiteral("２")), qPrintable(lines[4].text));
+        QCOMPARE(QApplication::focusWidget(),
+                 FindControl<QWidget>(*ReportOf(*card), "class-report-close"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!ReportOf(*card));
-        QCOMPARE(ChildNames(*card).size(), 39);
+        QCOMPARE(ChildNames(*card).size(), 4);
         QVERIFY(ChildNames(*card).contains(QStringLiteral("はると")));
     }
 
@@ -478,8 +471,10 @@ private slots:
         QCOMPARE(list->currentItem()->text(), QStringLiteral("井上　蓮"));
     }
 
-    // The chosen child's number and reading typed and kept; what cannot be one is refused and
-    // said, and the child stays as it was.
+    // Which numbers and readings are kept, as what, and which refused with which words, is the
+    // core's (card.card_screen's ANumberAndReadingAreKeptOrRefusedWithWhatWasTyped). Here a
+    // number typed on the keys and a reading committed by the input method, kept and drawn as
+    // the list shows them, and a refusal said with the child drawn as it was.
     void aChildsNumberAndReading_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("reading");
@@ -489,19 +484,9 @@ private slots:
         QTest::newRow("both") << QStringLiteral("7") << QStringLiteral("たなか　はなこ")
                               << QString() << QStringLiteral("７")
                               << QStringLiteral("たなか　はなこ");
-        QTest::newRow("wide digits, katakana")
-            << QStringLiteral("１５") << QStringLiteral("タナカ") << QString()
-            << QStringLiteral("１５") << QStringLiteral("タナカ");
-        QTest::newRow("number out of range")
-            << QStringLiteral("100") << QString() << RefusalSaid(card::Refusal::NumberOutOfRange)
-            << QStringLiteral("３") << QStringLiteral("たなか　はなこ");
         QTest::newRow("another child's number")
             << QStringLiteral("12") << QString() << RefusalSaid(card::Refusal::NumberTaken)
             << QStringLiteral("３") << QStringLiteral("たなか　はなこ");
-        QTest::newRow("a reading not in kana")
-            << QStringLiteral("3") << QStringLiteral("tanaka")
-            << RefusalSaid(card::Refusal::ReadingNotKana) << QStringLiteral("３")
-            << QStringLiteral("たなか　はなこ");
     }
     void aChildsNumberAndReading() {
         QFETCH(QString, number);
@@ -523,8 +508,10 @@ private slots:
         TypeInto(FindControl<QLineEdit>(*card, "child-number"), number);
         TypeInto(FindControl<QLineEdit>(*card, "child-reading"), reading);
         Click(FindControl<QWidget>(*card, "child-place"));
-        if (!refused.isEmpty())
+        if (!refused.isEmpty()) {
             QTRY_COMPARE(Message(*card)->accessibleName(), refused);
+            QVERIFY(Message(*card)->isVisible());
+        }
         const QList<QListWidgetItem*> after =
             list->findItems(QStringLiteral("田中　花子"), Qt::MatchExactly);
         QCOMPARE(after.size(), 1);

@@ -107,20 +107,15 @@ private slots:
         QVERIFY(CloseCard(window.form));
         card = OpenCard(window.form);
         QVERIFY(FindControl<QWidget>(*card, "card-welcome")->isVisible());
-        // Imported twice: each check is kept once.
-        for (int time = 0; time < 2; ++time) {
-            Click(FindControl<QWidget>(*card, "card-import"));
-            QVERIFY(AnswerFileDialog(*card, path));
-            QTRY_COMPARE(ChildNames(*card),
-                         (QStringList{QStringLiteral("たろう"), QStringLiteral("はなこ")}));
-            // What it added is said, and that the second added nothing.
-            QTRY_COMPARE(
-                Message(*card)->accessibleName(),
-                time == 0
-                    ? QStringLiteral("ファイルから　こども　２にん、きろく　３こを　いれました")
-                    : QStringLiteral("ファイルから　いれました。あたらしい　きろくは　"
-                                     "ありませんでした"));
-        }
+        // That a file imported again adds nothing is the merge's (card.card_merge, and
+        // card.card_screen's ImportsSayWhatTheyAdded for its words); the message of an import
+        // that brought nothing is seen in ui.card_history.
+        Click(FindControl<QWidget>(*card, "card-import"));
+        QVERIFY(AnswerFileDialog(*card, path));
+        QTRY_COMPARE(ChildNames(*card),
+                     (QStringList{QStringLiteral("たろう"), QStringLiteral("はなこ")}));
+        QTRY_COMPARE(Message(*card)->accessibleName(),
+                     QStringLiteral("ファイルから　こども　２にん、きろく　３こを　いれました"));
         // The file does not carry the choice: the first child is chosen, as on a new device.
         auto* list = FindControl<QListWidget>(*card, "child-list");
         ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
@@ -128,25 +123,17 @@ private slots:
         QCOMPARE(CardShownByFreshProcess(), filled);
     }
 
+    // Which files are refused, and with which words, is the core's (card.card_file's
+    // CardFile.BadFilesRefusedAndNothingChanged, HostileShapesRefusedWhateverTheirSize and
+    // RefusalTexts). Here one file the core refuses, read through the dialog, and one past the
+    // size the window reads (a byte over the limit), each said with the card unchanged on screen
+    // and on the disk.
     void badFilesAreRefusedAndChangeNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<card::Refusal>("refusal");
-        QTest::newRow("a picture")
-            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << card::Refusal::NotCardFile;
-        QTest::newRow("another program's JSON")
-            << QByteArray("{\"format\":\"other\",\"version\":1,\"children\":[]}")
-            << card::Refusal::NotCardFile;
-        QTest::newRow("a newer kuku's")
-            << QByteArray("{\"format\":\"kuku-card\",\"version\":4,\"children\":[]}")
-            << card::Refusal::NewerVersion;
         QTest::newRow("cut short")
             << QByteArray("{\"format\":\"kuku-card\",\"version\":1,\"children\":[{\"name\":\"け")
             << card::Refusal::FileBroken;
-        QTest::newRow("script in a name")
-            << QByteArray("{\"format\":\"kuku-card\",\"version\":1,\"children\":[{\"name\":\"<"
-                          "script>\",\"checks\":[]}]}")
-            << card::Refusal::BadNameInFile;
-        QTest::newRow("deeply nested") << QByteArray(100000, '[') << card::Refusal::NotCardFile;
         QTest::newRow("huge") << QByteArray(qsizetype(card::MaxFileBytes) + 1, ' ') + "{}"
                               << card::Refusal::FileTooLarge;
     }
@@ -164,6 +151,7 @@ private slots:
         Click(FindControl<QWidget>(*card, "card-import"));
         QVERIFY(AnswerFileDialog(*card, path));
         QTRY_COMPARE(Message(*card)->accessibleName(), RefusalSaid(refusal));
+        QVERIFY(Message(*card)->isVisible());
         QCOMPARE(CardShown(*card), before);
         QCOMPARE(CardShownByFreshProcess(), before);
     }

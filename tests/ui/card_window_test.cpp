@@ -76,30 +76,26 @@ private slots:
         QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("「たろう」を　くわえました"));
     }
 
-    void badNamesAreRefusedAndSaid_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<card::Refusal>("refusal");
-        QTest::newRow("empty") << QString() << card::Refusal::NameEmpty;
-        QTest::newRow("only spaces") << QStringLiteral("\u3000 ") << card::Refusal::NameEmpty;
-        QTest::newRow("21 characters") << QString(21, QChar(u'あ')) << card::Refusal::NameTooLong;
-        QTest::newRow("taken") << QStringLiteral("たろう") << card::Refusal::NameTaken;
-        QTest::newRow("markup") << QStringLiteral("<b>")
-                                << card::Refusal::NameHasForbiddenCharacters;
-    }
-    void badNamesAreRefusedAndSaid() {
-        QFETCH(QString, name);
-        QFETCH(card::Refusal, refusal);
+    // Which names are refused, and with which words, is the core's (card.card_book's
+    // ChildNames.KeptOrRefused and RefusalTexts, card.card_screen's
+    // RefusalsAreSaidAsErrorsAndKeepTheCard). Here a name one character too long, committed by
+    // the input method, reaches the core whole: the field cuts nothing, the refusal is drawn and
+    // read out, and what was typed stays to be mended; twenty characters are taken.
+    void aRefusedNameIsSaidAndKeepsTheCard() {
         HandDrivenWindow window;
         ShowActive(window.form);
         QWidget* card = OpenCard(window.form);
         AddChildNamed(*card, QStringLiteral("たろう"));
-        AddChildNamed(*card, name);
-        QCOMPARE(Message(*card)->accessibleName(), RefusalSaid(refusal));
+        const QString tooLong(21, QChar(u'あ'));
+        AddChildNamed(*card, tooLong);
+        const QString refused = RefusalSaid(card::Refusal::NameTooLong);
+        QVERIFY(Message(*card)->isVisible());
+        QCOMPARE(Message(*card)->accessibleName(), refused);
         QAccessibleInterface* said = QAccessible::queryAccessibleInterface(Message(*card));
         QVERIFY(said);
-        QCOMPARE(said->text(QAccessible::Name), RefusalSaid(refusal));
+        QCOMPARE(said->text(QAccessible::Name), refused);
+        QCOMPARE(FindControl<QLineEdit>(*card, "child-name")->text(), tooLong);
         QCOMPARE(ChildNames(*card), QStringList{QStringLiteral("たろう")});
-        // Twenty characters are a name.
         AddChildNamed(*card, QString(20, QChar(u'あ')));
         QCOMPARE(ChildNames(*card).size(), 2);
         QCOMPARE(Message(*card)->accessibleName(), QStringLiteral("「") +
@@ -165,7 +161,9 @@ private slots:
     }
 
     // はじめ and おわり on the hand clock; a fact ticked fails the check, none ticked within the
-    // target passes it; a fresh process shows the same card.
+    // target passes it; a fresh process shows the same card. Where the target falls is the core's
+    // (card.card_book's Passing.ByTimeAndMisses); a best time without a stamp is drawn in
+    // targetsDecideTheStamp.
     void aListenerCheckIsTimedMarkedAndKept() {
         HandDrivenWindow window;
         ShowActive(window.form);
@@ -212,11 +210,6 @@ private slots:
         QVERIFY(FindControl<QLabel>(*card, "card-title")
                     ->text()
                     .endsWith(QStringLiteral("はなまる\u3000１こ")));
-        // Slower than the target: no stamp, but a best time.
-        RecitedCheck(*card, window.clock, "card-cell-7-descending", 12100ms);
-        QCOMPARE(CellOf(*card, "card-cell-7-descending")->text(),
-                 QStringLiteral("まだ\u3000いちばん\u3000１２.１びょう"));
-
         const QStringList shown = CardShown(*card);
         QCOMPARE(CardShownByFreshProcess(), shown);
     }
