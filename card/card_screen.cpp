@@ -6,6 +6,7 @@
 #include "card/card_texts.h"
 #include "card/check_history.h"
 #include "card/check_session.h"
+#include "card/check_texts.h"
 #include "card/child_order.h"
 #include "card/class_csv.h"
 #include "card/record_text.h"
@@ -1084,7 +1085,19 @@ void CardScreen::Update() {
     for (int n = 1; n <= 9; ++n)
         view.mapNumbers[std::size_t(n - 1)] = FullWidthNumber(n);
 
-    const CardView card = chosen ? ViewCard(*chosen) : CardView{};
+    // A check awaiting the store's answer is shown on its cell at once, as being kept: the frame
+    // after the tap already holds what the save changes, and the cell's name says that it is not
+    // kept yet. A save the store refuses takes it away again.
+    const RecordChange* recording =
+        pending_ ? std::get_if<RecordChange>(&pending_->change) : nullptr;
+    const Child* shownChild = chosen;
+    std::optional<std::string> savingCell;
+    if (recording && chosen && pending_->nextChild && pending_->nextChild->id == chosen->id) {
+        shownChild = &*pending_->nextChild;
+        if (recording->record.mode != CheckMode::Practice)
+            savingCell = CellId(recording->record.cell);
+    }
+    const CardView card = shownChild ? ViewCard(*shownChild) : CardView{};
     if (chosen)
         view.title.text = CardTitle(chosen->name, card.stamps);
     view.title.name = view.title.text;
@@ -1106,13 +1119,17 @@ void CardScreen::Update() {
                                     TenthsText(TargetFor(book_.targets, cell))});
         shown.control.enabled = writable && chosen;
         shown.control.shown = chosen != nullptr;
-        shown.marked = marked_ && *marked_ == shown.id;
+        shown.saving = savingCell == shown.id;
+        if (shown.saving)
+            shown.control.name =
+                CellTitle(cell) + u"　" + std::u16string(CheckTextOf(CheckText::Saving));
+        shown.marked = savingCell ? shown.saving : marked_ && *marked_ == shown.id;
     }
 
     view.weakHeading = Labelled(CardWord::Weak);
     view.weakNote = Labelled(CardWord::WeakNote);
     view.misses = Labelled(CardWord::Weak);
-    const MissMap misses = chosen ? Misses(*chosen) : MissMap{};
+    const MissMap misses = shownChild ? Misses(*shownChild) : MissMap{};
     std::u16string weakList;
     for (int row = 1; row <= 9; ++row) {
         for (int times = 1; times <= 9; ++times) {

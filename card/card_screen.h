@@ -167,6 +167,7 @@ struct CardCellView {
     std::u16string best;  // the bottom line: いちばん　６.８びょう, or empty
     CardControl control; // name: 「７のだん　さがり　はなまる　…」; tip with the target
     bool marked = false; // the cell the last save changed
+    bool saving = false; // a check of it awaits the store's answer: shown, not yet kept
     friend bool operator==(const CardCellView&, const CardCellView&) = default;
 };
 

@@ -4,7 +4,8 @@
 // 1. the card opened warm: the page loaded again (the card's code then comes from the caches, its
 //    compiled code too), a click on 「カード」, until the card is drawn with every child; and the
 //    same click in a page whose card has been open before;
-// 2. saving a check: a click on check-save until the card shows it;
+// 2. saving a check: a click on check-save until the card shows it (as being kept), and until it
+//    shows it kept;
 // 3. the stopwatch of a 3-second recitation: at every animation frame, the time check-time shows
 //    against performance.now() since the click on check-start;
 // 4. each saved record's duration against the page's clock read at the two clicks;
@@ -213,6 +214,7 @@ try {
         await page.waitForTimeout(StepShownMs);
     };
     const saves = [];
+    const kept = [];
     await transactions(page, 'readwrite');
     const cells = [1, 2, 3, 4, 5, 6, 7, 8, 9].flatMap((row) => [`card-cell-${row}-ascending`, `card-cell-${row}-descending`]);
     for (const id of cells.slice(0, Number(options.saves))) {
@@ -225,23 +227,34 @@ try {
         await page.waitForTimeout(StepShownMs);
         // Timed from the click's arrival in the page, as the opening is, not from the driver's
         // request for it, which adds the driver's own round trip.
-        saves.push(await timedClick(page, '#check-save', `(id, before) => new Promise((resolve) => {
+        // The first frame in which the card shows the check on its cell (while the store keeps
+        // it, marked as being kept), and the first in which the cell shows it kept.
+        const { shown, stored } = await timedClick(page, '#check-save', `(id, before) => new Promise((resolve) => {
             let clickedAt = null;
+            let shown = null;
             addEventListener('click', (event) => {
                 if (event.target.closest?.('#check-save')) clickedAt = performance.now();
             }, { capture: true, once: true });
             const frame = () => {
                 const cell = document.getElementById(id);
                 if (clickedAt !== null && !document.getElementById('card-view').hidden
-                    && cell.getAttribute('aria-label') !== before)
-                    resolve(performance.now() - clickedAt);
-                else requestAnimationFrame(frame);
+                    && cell.getAttribute('aria-label') !== before) {
+                    shown ??= performance.now() - clickedAt;
+                    if (!cell.classList.contains('saving')) {
+                        resolve({ shown, stored: performance.now() - clickedAt });
+                        return;
+                    }
+                }
+                requestAnimationFrame(frame);
             };
             requestAnimationFrame(frame);
-        })`, id, before));
+        })`, id, before);
+        saves.push(shown);
+        kept.push(stored);
     }
     console.log(`\nsaving a check, from the click on check-save to the card showing it (target under 20 ms):`);
     console.log(`  ${saves.length} saves: ${spread(saves)}`);
+    console.log(`  to the frame showing it kept (the store's answer in): ${spread(kept)}`);
     console.log(`  of which the records' write (one IndexedDB transaction, durability strict): ${spread(await transactions(page, 'readwrite'))}`);
 
     // 3 and 4. The stopwatch and the record. The page's clock is read when each click reaches the

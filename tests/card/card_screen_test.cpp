@@ -283,12 +283,18 @@ TEST_F(CardScreenTest, ASavedCheckMarksItsCellAndHoldsTheFocus) {
     const CardCell seven{7, CheckOrder::Descending};
     SaveCheck(seven, 9'000, {}, 1);
     EXPECT_EQ(View().check, CheckState::Saving);
-    EXPECT_FALSE(Cell(seven).shown.passed); // not before the store kept it
+    // Shown at once, as being kept, and said so, while the store has not answered.
+    EXPECT_TRUE(Cell(seven).shown.passed);
+    EXPECT_TRUE(Cell(seven).saving);
+    EXPECT_TRUE(Cell(seven).marked);
+    EXPECT_EQ(Cell(seven).control.name, u"７のだん　さがり　きろくしています");
+    EXPECT_EQ(View().title.text, CardTitle(u"たろう", 1));
     // Only the child's own records go to the store.
     EXPECT_EQ(store.lastAfter.children.size(), 1u);
     store.Answer();
     EXPECT_EQ(View().check, CheckState::Saved);
     EXPECT_TRUE(Cell(seven).shown.passed);
+    EXPECT_FALSE(Cell(seven).saving);
     EXPECT_TRUE(Cell(seven).marked);
     EXPECT_EQ(std::count_if(View().cells.begin(), View().cells.end(),
                             [](const CardCellView& cell) { return cell.marked; }),
@@ -309,7 +315,9 @@ TEST_F(CardScreenTest, AFailedSaveIsSaidAndTheCellDoesNotPretend) {
     store.answerAtOnce = false;
     const CardCell all{AllRows, CheckOrder::Ascending};
     SaveCheck(all, 80'000, {}, 1);
+    EXPECT_TRUE(Cell(all).saving);
     store.Answer(Refusal::RecordsNotSaved);
+    EXPECT_FALSE(Cell(all).saving);
     EXPECT_EQ(View().check, CheckState::SaveFailed);
     EXPECT_EQ(View().checkRefusal, Refusal::RecordsNotSaved);
     EXPECT_EQ(View().message.text, RefusalText(Refusal::RecordsNotSaved));

@@ -6,10 +6,13 @@
 // The tenths a recited row must take to be kept: a little over nine facts at the core's floor.
 export const RecitedTenths = 30;
 
-// In the page: the element is hidden, disabled or gone, so the tap on it was taken.
+// In the page: the element is hidden, disabled or gone, so the tap on it was taken; a save, once
+// the store has answered too (the card shows a check it keeps at once, its cell marked as being
+// kept until then).
 export function tapTaken(id) {
     const element = document.getElementById(id);
-    return !element || element.getClientRects().length === 0 || /** @type {HTMLButtonElement} */ (element).disabled === true;
+    return (!element || element.getClientRects().length === 0 || /** @type {HTMLButtonElement} */ (element).disabled === true)
+        && !document.querySelector('.card-cell.saving');
 }
 
 // Taps with `tap` until `taken` (a page condition, with its arguments) holds. A tap the check

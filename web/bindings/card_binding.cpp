@@ -458,7 +458,8 @@ Json CellJson(const CardCellView& cell) {
             {"first", Utf8Of(cell.first)},
             {"best", Utf8Of(cell.best)},
             {"control", ControlJson(cell.control)},
-            {"marked", cell.marked}};
+            {"marked", cell.marked},
+            {"saving", cell.saving}};
 }
 
 Json HistoryJson(const CardHistoryView& history) {

@@ -184,6 +184,7 @@ export interface CellView {
     best: string; // the bottom line: the best time with its word, or ''
     control: Control; // name: the cell and its state; tip: with its target
     marked: boolean; // the cell the last save changed
+    saving: boolean; // a check of it awaits the store's answer: shown, not yet kept
 }
 
 export interface TargetView extends Control {

@@ -290,6 +290,16 @@ class CardScreens {
     drawn() {
         const view = this.cardView.view;
         if (!view) return;
+        // While the store keeps a check the card shows it, its cell marked as being kept; a save
+        // the store refuses brings the check back, saying so, to be saved again.
+        if (this.checkView.open && view.check === 'saving' && !this.checkView.root.hidden) {
+            this.checkView.root.hidden = true;
+            this.behind(false);
+        } else if (this.checkView.open && view.check === 'saveFailed' && this.checkView.root.hidden) {
+            this.behind(true);
+            this.checkView.root.hidden = false;
+            this.checkView.root.focus({ preventScroll: true });
+        }
         if (this.answered && (view.check === 'saved' || view.check === 'saveFailed')) {
             const answered = this.answered;
             this.answered = null;

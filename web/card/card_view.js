@@ -500,6 +500,7 @@ export class CardView {
         if (target.id !== cell.id) target.id = cell.id;
         enable(target, cell.control);
         target.classList.toggle('marked', cell.marked);
+        target.classList.toggle('saving', cell.saving);
         if (!this.changed(`cell ${index}`, cell.passed, cell.first, cell.best, cell.control.name, cell.control.tip)) return;
         target.setAttribute('aria-label', cell.control.name);
         target.title = cell.control.tip;
