@@ -1,9 +1,13 @@
 // The 九九カード on the page, in each engine, under the page's policy with no violation and no page
-// error: 「カード」 and Back, the children and the refusals of their names, each kind of check (a
+// error: 「カード」 and Back, the children and a refusal of a name drawn, each kind of check (a
 // recitation with a listener, バラ with ○ / × by taps and keys, alone through the pad and the
-// keyboard, abandoned), the card's file out and in again, bad files refused with nothing changed,
+// keyboard, abandoned), the adults' targets typed, the card's file out and in again, bad files refused with nothing changed,
 // axe-core on the card and the check in both looks, and every screen whole from a phone to a
 // projector, and the print-out: one A4 page, with the fullest card too, in every engine that prints.
+//
+// The card's and the check's rules (which names and targets are refused, what earns the stamp, a
+// file merged again) are the core's, tested in tests/card; each shows here once, as the page
+// draws it and hands it its input.
 //
 // The records persist in the browser for the whole file, so every test keeps to a child of its own.
 // Times are the page's own clock's: a check's time is judged against what the stopwatch showed
@@ -27,12 +31,9 @@ const run = promisify(execFile);
 
 // The card's words, as the child and the adult read them.
 const Said = {
-    nameEmpty: 'なまえを　いれてください',
     nameTooLong: 'なまえは　２０もじまでです',
     nameTaken: 'おなじ　なまえの　こが　います',
     notCardFile: 'この　ファイルは　kuku の　カードでは　ありません',
-    newerVersion: 'あたらしい　kuku の　ファイルです。kuku を　あたらしく　してください',
-    fileBroken: 'ファイルが　こわれているか、とちゅうで　きれています',
     fileTooLarge: 'ファイルが　おおきすぎます',
     badName: 'ファイルの　なまえに　つかえない　もじが　あります',
     nothingNew: 'ファイルから　いれました。あたらしい　きろくは　ありませんでした',
@@ -108,17 +109,11 @@ async function openCard(browser, url) {
 
 const noViolations = async (browser) => assert.deepEqual(await browser.evaluate(() => window.__violations ?? []), []);
 
-// Types a name into the field and adds it; `said` is the refusal expected, or '' for none.
-async function addChild(browser, name, said = '') {
+// Types a name into the field and adds it.
+async function addChild(browser, name) {
     await clickOn(browser, '#child-name');
     await browser.type(name);
     await clickOn(browser, '#child-add');
-    if (said) {
-        await waitMessage(browser, said);
-        await browser.evaluate(() => { document.getElementById('child-name').select(); });
-        await browser.press('Backspace');
-        return;
-    }
     await browser.waitFor((name) => [...document.querySelectorAll('#child-list label')].some((item) => item.textContent === name), {}, name);
     // Said, as a status rather than an alert.
     await waitMessage(browser, Said.added(name));
@@ -220,7 +215,7 @@ for (const engine of enginesToTest()) {
             files = await mkdtemp(path.join(tmpdir(), 'kuku-card-files-'));
         });
 
-        test('カード opens the card at #card, Back and もどる return; with no child it offers to add one; names refused', Bounded, async () => {
+        test('カード opens the card at #card, Back and もどる return; with no child it offers to add one; a name refused', Bounded, async () => {
             const browser = session.browser;
             // The drill's page fetches none of the card; the card's first opening fetches its code,
             // its core, its style sheet and its parts of the two fonts, all of which the service
@@ -243,28 +238,30 @@ for (const engine of enginesToTest()) {
             assert.equal(await shown(browser, 'card-cell-1-ascending'), false);
             assert.equal(await browser.evaluate(() => document.getElementById('child-remove').disabled), true);
 
-            for (const [name, said] of [['', Said.nameEmpty], ['あ'.repeat(21), Said.nameTooLong]]) {
-                await clickOn(browser, '#child-name');
-                if (name) await browser.type(name);
-                await clickOn(browser, '#child-add');
-                await waitMessage(browser, said);
-                assert.equal(await shown(browser, 'card-welcome'), true, `${JSON.stringify(name)} added nobody`);
-                await browser.evaluate(() => { document.getElementById('child-name').value = ''; });
-                await clickOn(browser, '#card-title');
-            }
+            // Which names are refused, and with which words, is the core's (ChildNames.KeptOrRefused,
+            // CardScreenTest.RefusalsAreSaidAsErrorsAndKeepTheCard); here one, typed whole into the
+            // field (no limit of the page's cuts it to 20), reaching the core and said as an error.
+            await clickOn(browser, '#child-name');
+            await browser.type('あ'.repeat(21));
+            await clickOn(browser, '#child-add');
+            await waitMessage(browser, Said.nameTooLong);
+            assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'alert');
+            assert.equal(await browser.evaluate(() => document.getElementById('child-name').value), 'あ'.repeat(21), 'what was typed stays');
+            assert.equal(await shown(browser, 'card-welcome'), true, 'a refused name added nobody');
+            await browser.evaluate(() => { document.getElementById('child-name').value = ''; });
+            await clickOn(browser, '#card-title');
             await addChild(browser, 'はなこ');
             // The first child is chosen, and its card shown.
             await browser.waitFor(() => document.getElementById('card-title').textContent === 'はなこ\u3000の\u3000九九カード\u3000\u3000はなまる\u3000０こ');
             assert.equal(await shown(browser, 'card-welcome'), false);
             assert.equal(await label(browser, 'card-cell-all-ascending'), 'ぜんぶ\u3000あがり\u3000まだ');
             assert.equal(await browser.evaluate(() => document.querySelectorAll('.card-cell').length), 28);
-            await addChild(browser, 'はなこ', Said.nameTaken);
             await addChild(browser, 'あ'.repeat(20));
             assert.equal(await browser.evaluate(() => document.getElementById('card-title').textContent.startsWith('あ'.repeat(20))), true,
                 'the child just added is chosen');
             assert.equal(await shown(browser, 'card-welcome'), false, 'no welcome beside children');
-            // Renaming the chosen child: to a name taken refused before asking; to a new one asked
-            // first, then done.
+            // Renaming the chosen child: to a name taken refused before asking (Children.Rename); to
+            // a new one asked first, then done.
             await clickOn(browser, '#child-name');
             await browser.type('はなこ');
             await clickOn(browser, '#child-rename');
@@ -369,7 +366,12 @@ for (const engine of enginesToTest()) {
             await noViolations(browser);
         });
 
-        test('the adults\' targets decide the stamp, are refused out of range, and are kept', Bounded, async () => {
+        // The range and what a target decides are the core's (Targets.Range,
+        // CardScreenTest.TargetsOutOfRangeAreRefusedAndShownAsKept, Passing.ByTimeAndMisses); here
+        // what the page can get wrong: a target typed reaching the core, one out of range refused
+        // with the field showing the target in force, the check opened under the new target, the
+        // focus back on the cell just saved, and the target kept across a reload.
+        test('the adults\' targets: typed, refused out of range, in force for a check, and kept', Bounded, async () => {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await ownChild(browser, 'めい');
@@ -385,27 +387,26 @@ for (const engine of enginesToTest()) {
                 ['10.0', '12.0', '15.0', '85.0']);
             await setTarget('ascending', '0.5');
             await waitMessage(browser, 'めやすの　じかんは　１びょうから　１０ぷんまでです');
+            assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'alert');
             assert.equal(await target('ascending'), '10.0', 'the field shows the target in force again');
             await setTarget('ascending', '4.5');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000４.５びょう'));
             await waitMessage(browser, 'めやすの　じかんを　かえました');
-            // Over the target: a best time, no stamp. Within it: the stamp.
-            const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 46 });
-            assert.ok(slow >= 46);
-            await waitMessage(browser, '６のだん　あがりを　きろくしました');
+            assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'status');
+            await recite(browser, 'card-cell-6-ascending');
+            await browser.waitFor(() => document.getElementById('card-message').textContent.startsWith('６のだん　あがりを　きろくしました'));
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('はなまる'));
             // Back on the card with the focus on the cell just saved, drawn marked: Enter there
-            // opens its check again, and never reaches a control that leaves the card.
+            // opens its check again, under the new target, and never reaches a control that
+            // leaves the card.
             await browser.waitFor(() => document.activeElement?.id === 'card-cell-6-ascending');
             assert.equal(await browser.evaluate(() => document.getElementById('card-cell-6-ascending').classList.contains('marked')), true);
             await browser.press('Enter');
             await waitShown(browser, 'check-view');
             assert.equal(await shown(browser, 'main-window'), false);
+            assert.equal(await text(browser, 'check-target'), 'めやす\u3000４.５びょう');
             await clickOn(browser, '#check-abandon');
             await waitShown(browser, 'card-view');
-            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('いちばん'));
-            assert.match(await label(browser, 'card-cell-6-ascending'), /^６のだん\u3000あがり\u3000まだ\u3000いちばん/);
-            await recite(browser, 'card-cell-6-ascending');
-            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('はなまる'));
             // Kept: a reload shows the same target.
             await browser.reload();
             await waitShown(browser, 'card-view');
@@ -542,7 +543,7 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await cardState(browser), before);
         });
 
-        test('the card\'s file: exported, imported twice, kept once; the child removed after the question stays removed through an import of its file', Bounded, async () => {
+        test('the card\'s file: exported, imported again, kept once; the child removed after the question stays removed through an import of its file', Bounded, async () => {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await addChild(browser, 'ごろうの　あね');
@@ -569,11 +570,9 @@ for (const engine of enginesToTest()) {
                 await browser.chooseFile('#card-import', saved);
                 await waitMessage(browser, Said.nothingNew);
             };
-            for (let round = 0; round < 2; ++round) {
-                await imported();
-                const back = await cardState(browser);
-                assert.deepEqual(back, kept, `round ${round + 1}: the same card`);
-            }
+            // A file merged again changes nothing (MergeProperties.AnyOrderAndGroupingGivesTheSameBook): once here.
+            await imported();
+            assert.deepEqual(await cardState(browser), kept, 'the same card');
 
             // Removing asks first, saying what goes (each check kept once); やめる keeps the child.
             await clickOn(browser, '#child-remove');

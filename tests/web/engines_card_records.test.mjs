@@ -8,7 +8,7 @@
 // new database beside the damaged one, or started afresh empty after asking; a newer kuku's
 // database left alone and said, with no fresh start offered; a
 // change the records could not keep (deleted under the open card) said and not shown; a rename on
-// one device, its files imported in either order, one child of the newest name; records of the
+// one device, its files imported newest first, one child of the newest name; records of the
 // page before ids carried forward with every child and check; a check taken back after asking,
 // gone after a reload and with an older file imported.
 //
@@ -217,14 +217,14 @@ async function withServer(run) {
     }
 }
 
-// Records changed behind the page's back, each a check that could not have been saved (the first
-// check kept, copied under a new id and changed so), or a child's checks that are no list.
+// Records changed behind the page's back, one of each way the page meets them: a check that
+// could not have been saved (the first check kept, copied under a new id and changed so), which
+// the core refuses as it refuses it in a file (CardFile.BadFilesRefusedAndNothingChanged and
+// Records.OnlyChecksThatCouldHappen: an unknown mode, a time below zero, another row's facts, an
+// extra key, one id with two contents); a child's checks that do not read as JSON; and checks
+// kept as no bytes at all, which the page's store hands on as no child.
 const Tampered = [
     ['a mode no check has', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), mode: 'sung' }]],
-    ['a time below zero', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), durationMs: -5 }]],
-    ['another row\'s facts', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), asked: checks[0].asked.replace(/\d+x/g, '8x') }]],
-    ['a key the file does not have', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), note: '<b>' }]],
-    ['the same check twice, changed', (checks) => [...checks, { ...checks[0], durationMs: checks[0].durationMs + 1 }]],
     ['checks cut short', (checks) => new TextEncoder().encode(JSON.stringify(checks).slice(0, -20))],
     ['checks that are no bytes', (checks) => JSON.stringify(checks)],
 ];
@@ -296,7 +296,7 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await everyCard(browser), before);
         }));
 
-        test('a rename, its device\'s files imported in either order: one child, the newest name, every check', Bounded, () => withServer(async (server) => {
+        test('a rename, its device\'s files imported newest first: one child, the newest name, every check', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
             await addChild(browser, 'たろう');
@@ -318,23 +318,23 @@ for (const engine of enginesToTest()) {
                 const files = [path.join(dir, 'before.json'), path.join(dir, 'after.json')];
                 await writeFile(files[0], before.bytes);
                 await writeFile(files[1], after.bytes);
-                for (const order of [[0, 1], [1, 0]]) {
-                    await deleteRecords(browser);
-                    await browser.reload();
-                    await cardShows(browser, 0);
-                    for (const i of order) {
-                        // Each import says what it added, which differs from what the one before
-                        // it said: the message changed is the import answered.
-                        const said = await browser.evaluate(() => document.getElementById('card-message').textContent);
-                        await browser.chooseFile('#card-import', files[i]);
-                        // Said, as a success: what it added.
-                        await browser.waitFor((said) => document.getElementById('card-message').textContent.startsWith('ファイルから')
-                            && document.getElementById('card-message').textContent !== said
-                            && document.getElementById('card-message').getAttribute('role') === 'status', {}, said);
-                    }
-                    await cardShows(browser, 1);
-                    assert.deepEqual(await card(browser), renamed, `files in the order ${order}`);
+                // Either order gives the newest name (MergeRenames.NewestNameWinsWhicheverFileComesFirst);
+                // here the order that could undo it, the renamed file first and the older after it.
+                await deleteRecords(browser);
+                await browser.reload();
+                await cardShows(browser, 0);
+                for (const file of [files[1], files[0]]) {
+                    // Each import says what it added, which differs from what the one before it
+                    // said: the message changed is the import answered.
+                    const said = await browser.evaluate(() => document.getElementById('card-message').textContent);
+                    await browser.chooseFile('#card-import', file);
+                    // Said, as a success: what it added.
+                    await browser.waitFor((said) => document.getElementById('card-message').textContent.startsWith('ファイルから')
+                        && document.getElementById('card-message').textContent !== said
+                        && document.getElementById('card-message').getAttribute('role') === 'status', {}, said);
                 }
+                await cardShows(browser, 1);
+                assert.deepEqual(await card(browser), renamed, 'the renamed file, then the older one');
             } finally {
                 await rm(dir, { recursive: true, force: true });
             }
