@@ -15,19 +15,16 @@
 
 import { describe, test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { promisify } from 'node:util';
-import { enginesToTest, Unsupported } from './engines.mjs';
+import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded, labels, clickOn } from './engine_window.mjs';
 import { violations, moreContrastRules } from './a11y_states.mjs';
 import { FullWidth } from './facts.mjs';
 import { hostileCardFiles } from './support.mjs';
-import { RecitedTenths, step, stepUntil, stopwatchPast } from './check_steps.mjs';
-
-const run = promisify(execFile);
+import { RecitedTenths, step, stepUntil, stopwatchPast, isShown, waitShown, recite } from './check_steps.mjs';
+import { openCard as openCardPage, chooseChild as choose, printedPage, isA4 } from './card_support.mjs';
 
 // The card's words, as the child and the adult read them.
 const Said = {
@@ -71,14 +68,7 @@ function fullestCardFile(name, now) {
         children: [{ id: hex(0xf00d), name, named: start, removedChecks: [], checks }] });
 }
 
-// In the page: whether the element is on the screen.
-function isShown(id) {
-    const element = document.getElementById(id);
-    return !!element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
-}
-
 const shown = (browser, id) => browser.evaluate(isShown, id);
-const waitShown = (browser, id) => browser.waitFor(isShown, {}, id);
 const text = (browser, id) => browser.evaluate((id) => document.getElementById(id)?.textContent ?? null, id);
 const label = (browser, id) => browser.evaluate((id) => document.getElementById(id).getAttribute('aria-label'), id);
 const message = (browser) => text(browser, 'card-message');
@@ -99,13 +89,7 @@ const WatchViolations = `(() => {
         window.__violations.push(event.violatedDirective + ' ' + event.blockedURI), true);
 })()`;
 
-async function openCard(browser, url) {
-    await openWindow(browser, url);
-    await browser.evaluate(WatchViolations);
-    await clickOn(browser, '#card');
-    await waitShown(browser, 'card-view');
-    await browser.waitFor(() => document.getElementById('card-title') && !document.getElementById('child-add').disabled);
-}
+const openCard = (browser, url) => openCardPage(browser, url, WatchViolations);
 
 const noViolations = async (browser) => assert.deepEqual(await browser.evaluate(() => window.__violations ?? []), []);
 
@@ -120,20 +104,6 @@ async function addChild(browser, name) {
     assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'status');
 }
 
-// Chooses the child by a click on its name in the list.
-async function choose(browser, name) {
-    const where = await browser.evaluate((name) => {
-        const item = [...document.querySelectorAll('#child-list label')].find((item) => item.textContent === name);
-        if (!item) return null;
-        item.scrollIntoView({ block: 'center' });
-        const r = item.getBoundingClientRect();
-        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    }, name);
-    assert.ok(where, `${name} is in the list`);
-    await browser.clickAt(where.x, where.y);
-    await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(`${name}\u3000`), {}, name);
-}
-
 // A child of the test's own, added and chosen.
 async function ownChild(browser, name) {
     await addChild(browser, name);
@@ -145,41 +115,12 @@ async function openCheck(browser, cell) {
     await waitShown(browser, 'check-view');
 }
 
-// The stopwatch as shown, in tenths.
-const shownTenths = async (browser) => {
-    const said = await text(browser, 'check-time');
-    const match = /^([０-９]+)\.([０-９])びょう$/.exec(said);
-    assert.ok(match, `the stopwatch says ${said}`);
-    const digits = (s) => Number([...s].map((c) => c.charCodeAt(0) - 0xff10).join(''));
-    return digits(match[1]) * 10 + digits(match[2]);
-};
-
 // The day the page's calendar says it is, as the card writes a first pass.
 const today = (browser) => browser.evaluate(() => {
     const wide = (n) => String(n).replace(/[0-9]/g, (d) => String.fromCharCode(0xff10 + Number(d)));
     const now = new Date();
     return `${wide(now.getMonth() + 1)}がつ${wide(now.getDate())}にち`;
 });
-
-// Recites a row with a listener: はじめ, the stopwatch seen running past `tenths` (at least as long
-// as a row takes to be kept), おわり; the ticks in the order recited; `misses` ticked; きろくする.
-// Each step is tapped (or its key pressed) again until the check takes it. Gives the stopwatch's
-// tenths at おわり.
-async function recite(browser, cell, { misses = [], tenths = RecitedTenths, keys = false } = {}) {
-    await openCheck(browser, cell);
-    assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').checked), false, 'a listener by default');
-    const tap = (id, key) => (keys ? () => browser.press(key) : () => clickOn(browser, `#${id}`));
-    await step(browser, tap('check-start', 'Space'), 'check-start');
-    await stopwatchPast(browser, Math.max(tenths, RecitedTenths));
-    await step(browser, tap('check-stop', 'PageDown'), 'check-stop');
-    await waitShown(browser, 'check-misses');
-    const stopped = await shownTenths(browser);
-    for (const [row, n] of misses) await clickOn(browser, `#check-miss-${row}-${n}`);
-    await step(browser, tap('check-save', 'Enter'), 'check-save');
-    await browser.waitFor(() => document.getElementById('check-view').hidden);
-    await waitShown(browser, 'card-view');
-    return stopped;
-}
 
 // In the page: the question is another than `before`, or the questions are over.
 const questionMoved = (before) => {
@@ -329,6 +270,7 @@ for (const engine of enginesToTest()) {
             await ownChild(browser, 'たろう');
             const cell = 'card-cell-7-descending';
             await openCheck(browser, cell);
+            assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').checked), false, 'a listener by default');
             // Whose check, of what, and its target, before it starts.
             assert.deepEqual([await text(browser, 'check-title'), await text(browser, 'check-child'), await text(browser, 'check-target')],
                 ['７のだん\u3000さがり', 'たろうの\u3000けんてい', 'めやす\u3000１２.０びょう']);
@@ -549,7 +491,7 @@ for (const engine of enginesToTest()) {
             await addChild(browser, 'ごろうの　あね');
             await ownChild(browser, 'ごろう');
             await recite(browser, 'card-cell-4-ascending');
-            await recite(browser, 'card-cell-4-descending', { misses: [[4, 6]] });
+            await recite(browser, 'card-cell-4-descending', { misses: ['4-6'] });
             await browser.waitFor(() => document.getElementById('card-cell-4-ascending').getAttribute('aria-label').includes('はなまる'));
             const kept = await cardState(browser);
 
@@ -645,7 +587,7 @@ for (const engine of enginesToTest()) {
             await openCard(browser, session.server.url);
             await ownChild(browser, 'ななこ');
             await recite(browser, 'card-cell-1-ascending');
-            await recite(browser, 'card-cell-1-descending', { misses: [[1, 5]] });
+            await recite(browser, 'card-cell-1-descending', { misses: ['1-5'] });
             await browser.evaluate(() => document.fonts.ready.then(() => true));
             const check = async (name) => {
                 const plain = await violations(browser);
@@ -782,31 +724,14 @@ for (const engine of enginesToTest()) {
             await browser.resize(1280, 800);
         });
 
-        // The print-out, as the browser prints it: one A4 page (pdfinfo), its words from the PDF
-        // (pdftotext), and a picture of it (pdftoppm) kept in KUKU_CARD_PRINT_DIR to be looked at.
-        // WebKit prints where its driver offers W3C WebDriver's Print Page.
+        // The print-out, as the browser prints it (printedPage): one A4 page, upright, with no
+        // fact, date or time broken at the end of a line (「９×」 above 「７」).
         const printed = async (browser, name) => {
-            await browser.evaluate(() => document.fonts.ready.then(() => true));
-            const pdf = path.join(files, `${engine}-${name}.pdf`);
-            try {
-                await browser.printPdf(pdf);
-            } catch (error) {
-                if (error instanceof Unsupported) return { unsupported: error.message };
-                throw error;
-            }
-            const { stdout } = await run('pdfinfo', [pdf]);
-            assert.match(stdout, /^Pages:\s+1$/m, stdout);
-            assert.match(stdout, /^Page size:\s+59[456](\.\d+)? x 84[123](\.\d+)? pts \(A4\)/m, stdout);
-            const image = path.join(process.env.KUKU_CARD_PRINT_DIR ?? files, `${engine}-${name}`);
-            await run('pdftoppm', ['-png', '-r', '100', '-singlefile', pdf, image]);
-            assert.ok((await readFile(`${image}.png`)).length > 1000, 'a picture of the page');
-            const { stdout: words } = await run('pdftotext', ['-layout', pdf, '-']);
-            // No fact, date or time broken at the end of a line: 「９×」 above 「７」.
-            assert.doesNotMatch(words, /[１-９]×[ \u3000]*$|がつ[ \u3000]*$|いちばん[ \u3000]*$/m, words);
-            // Gecko's PDF names some kanji by their radicals' code points (水 as U+2F54): compared
-            // in compatibility form, which also makes full-width digits plain.
-            const flat = words.replace(/[ \u3000]/g, '').normalize('NFKC');
-            return { says: (said) => flat.includes(said.normalize('NFKC')), words };
+            const page = await printedPage(browser, path.join(files, `${engine}-${name}.pdf`));
+            if (page.unsupported) return page;
+            assert.ok(isA4(page), `A4 upright: ${page.info}`);
+            assert.doesNotMatch(page.words, /[１-９]×[ \u3000]*$|がつ[ \u3000]*$|いちばん[ \u3000]*$/m, page.words);
+            return page;
         };
 
         test('the print-out: the chosen child\'s card on one A4 page', Bounded, async (t) => {
@@ -814,7 +739,7 @@ for (const engine of enginesToTest()) {
             await openCard(browser, session.server.url);
             await ownChild(browser, 'くろう');
             await recite(browser, 'card-cell-3-ascending');
-            await recite(browser, 'card-cell-3-descending', { misses: [[3, 7]] });
+            await recite(browser, 'card-cell-3-descending', { misses: ['3-7'] });
             const page = await printed(browser, 'card-print');
             if (page.unsupported) return t.skip(page.unsupported);
             for (const said of ['くろう', '九九カード', 'はなまる１こ', (await today(browser)).replace(/\s/g, ''), 'いちばん', 'にがて１こ', '３のだん３×７'])

@@ -22,8 +22,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded, clickOn } from './engine_window.mjs';
-import { startServer } from './support.mjs';
-import { RecitedTenths, step, stepUntil, stopwatchPast } from './check_steps.mjs';
+import { stepUntil, reciteToResult, recite as reciteWith } from './check_steps.mjs';
+import { withServer, chooseChild as choose } from './card_support.mjs';
 
 const RecordsNotSaved = 'きろくを　ほぞんできませんでした';
 const RecordsDamaged = 'きろくの　ファイルが　こわれていて、ぜんぶは　よめませんでした。よめた　ぶんだけ　みせています。みるだけに　なっています';
@@ -91,40 +91,8 @@ async function addChild(browser, name) {
     await cardShows(browser, before + 1);
 }
 
-// A child chosen in the list by a click on its name.
-async function choose(browser, name) {
-    const { x, y } = await browser.evaluate((name) => {
-        const label = [...document.querySelectorAll('#child-list label')].find((l) => l.textContent === name);
-        label.scrollIntoView({ block: 'nearest' });
-        const r = label.getBoundingClientRect();
-        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    }, name);
-    await browser.clickAt(x, y);
-    await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(name), {}, name);
-}
-
-// A recitation of a cell with a listener, long enough to be kept (ぜんぶ's 81 facts take longer
-// than a row's nine), up to its result: はじめ, おわり, the facts said wrong ticked ('7-3' for
-// ７×３).
-async function reciteToResult(browser, cellId, missed = []) {
-    await clickOn(browser, `#${cellId}`);
-    await showing(browser, 'check-start');
-    await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
-    await stopwatchPast(browser, cellId.includes('-all-') ? 250 : RecitedTenths);
-    await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
-    await showing(browser, 'check-save');
-    for (const fact of missed) await clickOn(browser, `#check-miss-${fact}`);
-}
-
-// A recitation saved with きろくする; done once the card shows it.
-async function recite(browser, cellId, missed = []) {
-    // Kept in the page: WebKit's driver hands objects back with their keys in an order of its own.
-    await browser.evaluate(`window.__cardBefore = JSON.stringify((${readCard})())`);
-    await reciteToResult(browser, cellId, missed);
-    await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
-    await browser.waitFor(`${inPage(shows, 'card-view')} && document.getElementById('check-view').hidden
-        && JSON.stringify((${readCard})()) !== window.__cardBefore`);
-}
+// A recitation saved with きろくする, the facts said wrong ticked ('7-3' for ７×３).
+const recite = (browser, cellId, misses = []) => reciteWith(browser, cellId, { misses });
 
 // Every child's card, each chosen in turn.
 async function everyCard(browser) {
@@ -206,16 +174,6 @@ function holdMessages() {
 
 // What a card shows but the message, which tells of this tab's own last change.
 const withoutMessage = (shown) => ({ ...shown, message: undefined });
-
-// Each test's own address: a fresh origin, with no records.
-async function withServer(run) {
-    const server = await startServer();
-    try {
-        return await run(server);
-    } finally {
-        await server.close().catch(() => {});
-    }
-}
 
 // Records changed behind the page's back, one of each way the page meets them: a check that
 // could not have been saved (the first check kept, copied under a new id and changed so), which
