@@ -231,8 +231,10 @@ for (const engine of enginesToTest()) {
         test('exported, the site\'s data cleared, imported: the same card', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
+            // Every kind of check written and read back is the core's (CardFile.ReadBackAsWritten,
+            // a ぜんぶ check among them); here two children's checks go out through the page's
+            // download and come back through its file input into emptied records.
             await twoChildrenWithChecks(browser);
-            await recite(browser, 'card-cell-all-ascending');
             const before = await everyCard(browser);
 
             await clickOn(browser, '#card-export-all');
