@@ -23,6 +23,7 @@ import { engineSession, openWindow, Bounded, labels, clickOn } from './engine_wi
 import { violations, moreContrastRules } from './a11y_states.mjs';
 import { FullWidth } from './facts.mjs';
 import { hostileCardFiles } from './support.mjs';
+import { hex, rowFacts, Orders, Day } from './class_files.mjs';
 import { RecitedTenths, step, stepUntil, stopwatchPast, isShown, waitShown, recite } from './check_steps.mjs';
 import { openCard as openCardPage, chooseChild as choose, printedPage, isA4 } from './card_support.mjs';
 
@@ -47,10 +48,8 @@ const times = (row, n) => `${FullWidth(row)}×${FullWidth(n)}`;
 // its own, then a ぜんぶ check with all 81 facts missed, so that every fact is にがて; the checks
 // done the day before `now`.
 function fullestCardFile(name, now) {
-    const hex = (n) => n.toString(16).padStart(32, '0');
-    const facts = (row) => Array.from({ length: 9 }, (_, i) => `${row}x${i + 1}`);
-    const all = Array.from({ length: 9 }, (_, r) => facts(r + 1)).flat().join(' ');
-    const start = now - 86400000;
+    const all = Array.from({ length: 9 }, (_, r) => rowFacts(r + 1)).flat().join(' ');
+    const start = now - Day;
     const checks = [];
     const check = (row, order, date, durationMs, asked, missed) => {
         const at = start + checks.length * 60000;
@@ -59,9 +58,9 @@ function fullestCardFile(name, now) {
             asked, missed });
     };
     for (let row = 1; row <= 9; ++row)
-        for (const order of ['ascending', 'descending', 'shuffled'])
+        for (const order of Orders)
             check(row, order, `2026-12-${String(1 + row).padStart(2, '0')}`, 6000,
-                (order === 'descending' ? facts(row).reverse() : facts(row)).join(' '), '');
+                (order === 'descending' ? rowFacts(row).reverse() : rowFacts(row)).join(' '), '');
     check('all', 'ascending', '2026-12-20', 80000, all, '');
     check('all', 'ascending', '2026-12-21', 90000, all, all);
     return JSON.stringify({ format: 'kuku-card', version: 2, removedChildren: [],

@@ -18,12 +18,7 @@ import { enginesToTest } from './engines.mjs';
 import { engineSession, Bounded, clickOn } from './engine_window.mjs';
 import { waitShown } from './check_steps.mjs';
 import { withServer, openCard, printedPage, isA4 } from './card_support.mjs';
-
-const Day = 86400000;
-const Orders = ['ascending', 'descending', 'shuffled'];
-const wide = (n) => String(n).replace(/[0-9]/g, (d) => String.fromCharCode(0xff10 + Number(d)));
-const hex = (n) => n.toString(16).padStart(32, '0');
-const rowFacts = (row) => Array.from({ length: 9 }, (_, i) => `${row}x${i + 1}`);
+import { wide, hex, rowFacts, Orders, Day } from './class_files.mjs';
 
 // Twenty kanji, the longest name; each child's ends in its own two.
 const Kanji = '寿限無寿限無五劫擦切海砂利水魚水行末雲来風';
