@@ -1,9 +1,10 @@
 // The 九九カード on the page, in each engine, under the page's policy with no violation and no page
 // error: 「カード」 and Back, the children and a refusal of a name drawn, each kind of check (a
 // recitation with a listener, バラ with ○ / × by taps and keys, alone through the pad and the
-// keyboard, abandoned), the adults' targets typed, the card's file out and in again, bad files refused with nothing changed,
-// axe-core on the card and the check in both looks, and every screen whole from a phone to a
-// projector, and the print-out: one A4 page, with the fullest card too, in every engine that prints.
+// keyboard, abandoned), the adults' targets typed, the card's file out and in again, bad files
+// refused with nothing changed, axe-core on the card and the check in both looks, and every screen
+// whole from a phone to a projector, and the print-out: one A4 page, with the fullest card too, in
+// every engine that prints.
 //
 // The card's and the check's rules (which names and targets are refused, what earns the stamp, a
 // file merged again) are the core's, tested in tests/card; each shows here once, as the page
@@ -511,7 +512,8 @@ for (const engine of enginesToTest()) {
                 await browser.chooseFile('#card-import', saved);
                 await waitMessage(browser, Said.nothingNew);
             };
-            // A file merged again changes nothing (MergeProperties.AnyOrderAndGroupingGivesTheSameBook): once here.
+            // A file merged again changes nothing (MergeProperties.AnyOrderAndGroupingGivesTheSameBook):
+            // once here, and once more after the removal below.
             await imported();
             assert.deepEqual(await cardState(browser), kept, 'the same card');
 
