@@ -10,11 +10,13 @@ const Surnames = [['佐藤', 'さとう'], ['鈴木', 'すずき'], ['高橋', '
     ['渡辺', 'わたなべ'], ['山本', 'やまもと'], ['中村', 'なかむら'], ['小林', 'こばやし'], ['加藤', 'かとう']];
 const Given = [['花子', 'はなこ'], ['太郎', 'たろう'], ['ゆい', ''], ['陽翔', 'はると']];
 
-const Orders = ['ascending', 'descending', 'shuffled'];
-const Day = 86400000;
+export const Orders = ['ascending', 'descending', 'shuffled'];
+export const Day = 86400000;
 
-const hex = (n) => n.toString(16).padStart(32, '0');
-const rowFacts = (row) => Array.from({ length: 9 }, (_, i) => `${row}x${i + 1}`);
+// An id of the card's file (32 hex digits).
+export const hex = (n) => n.toString(16).padStart(32, '0');
+// A row's nine facts as the card's file writes them: 7x1 … 7x9.
+export const rowFacts = (row) => Array.from({ length: 9 }, (_, i) => `${row}x${i + 1}`);
 
 /**
  * The class: child i (1 to `count`) has number i, a name and its reading, and passes the first

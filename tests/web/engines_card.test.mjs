@@ -1,9 +1,14 @@
 // The 九九カード on the page, in each engine, under the page's policy with no violation and no page
-// error: 「カード」 and Back, the children and the refusals of their names, each kind of check (a
+// error: 「カード」 and Back, the children and a refusal of a name drawn, each kind of check (a
 // recitation with a listener, バラ with ○ / × by taps and keys, alone through the pad and the
-// keyboard, abandoned), the card's file out and in again, bad files refused with nothing changed,
-// axe-core on the card and the check in both looks, and every screen whole from a phone to a
-// projector, and the print-out: one A4 page, with the fullest card too, in every engine that prints.
+// keyboard, abandoned), the adults' targets typed, the card's file out and in again, bad files
+// refused with nothing changed, axe-core on the card and the check in both looks, and every screen
+// whole from a phone to a projector, and the print-out: one A4 page, with the fullest card too, in
+// every engine that prints.
+//
+// The card's and the check's rules (which names and targets are refused, what earns the stamp, a
+// file merged again) are the core's, tested in tests/card; each shows here once, as the page
+// draws it and hands it its input.
 //
 // The records persist in the browser for the whole file, so every test keeps to a child of its own.
 // Times are the page's own clock's: a check's time is judged against what the stopwatch showed
@@ -11,28 +16,23 @@
 
 import { describe, test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { promisify } from 'node:util';
-import { enginesToTest, Unsupported } from './engines.mjs';
+import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded, labels, clickOn } from './engine_window.mjs';
 import { violations, moreContrastRules } from './a11y_states.mjs';
 import { FullWidth } from './facts.mjs';
 import { hostileCardFiles } from './support.mjs';
-import { RecitedTenths, step, stepUntil, stopwatchPast } from './check_steps.mjs';
-
-const run = promisify(execFile);
+import { hex, rowFacts, Orders, Day } from './class_files.mjs';
+import { RecitedTenths, step, stepUntil, stopwatchPast, isShown, waitShown, recite } from './check_steps.mjs';
+import { openCard as openCardPage, chooseChild as choose, printedPage, isA4 } from './card_support.mjs';
 
 // The card's words, as the child and the adult read them.
 const Said = {
-    nameEmpty: 'なまえを　いれてください',
     nameTooLong: 'なまえは　２０もじまでです',
     nameTaken: 'おなじ　なまえの　こが　います',
     notCardFile: 'この　ファイルは　kuku の　カードでは　ありません',
-    newerVersion: 'あたらしい　kuku の　ファイルです。kuku を　あたらしく　してください',
-    fileBroken: 'ファイルが　こわれているか、とちゅうで　きれています',
     fileTooLarge: 'ファイルが　おおきすぎます',
     badName: 'ファイルの　なまえに　つかえない　もじが　あります',
     nothingNew: 'ファイルから　いれました。あたらしい　きろくは　ありませんでした',
@@ -49,10 +49,8 @@ const times = (row, n) => `${FullWidth(row)}×${FullWidth(n)}`;
 // its own, then a ぜんぶ check with all 81 facts missed, so that every fact is にがて; the checks
 // done the day before `now`.
 function fullestCardFile(name, now) {
-    const hex = (n) => n.toString(16).padStart(32, '0');
-    const facts = (row) => Array.from({ length: 9 }, (_, i) => `${row}x${i + 1}`);
-    const all = Array.from({ length: 9 }, (_, r) => facts(r + 1)).flat().join(' ');
-    const start = now - 86400000;
+    const all = Array.from({ length: 9 }, (_, r) => rowFacts(r + 1)).flat().join(' ');
+    const start = now - Day;
     const checks = [];
     const check = (row, order, date, durationMs, asked, missed) => {
         const at = start + checks.length * 60000;
@@ -61,23 +59,16 @@ function fullestCardFile(name, now) {
             asked, missed });
     };
     for (let row = 1; row <= 9; ++row)
-        for (const order of ['ascending', 'descending', 'shuffled'])
+        for (const order of Orders)
             check(row, order, `2026-12-${String(1 + row).padStart(2, '0')}`, 6000,
-                (order === 'descending' ? facts(row).reverse() : facts(row)).join(' '), '');
+                (order === 'descending' ? rowFacts(row).reverse() : rowFacts(row)).join(' '), '');
     check('all', 'ascending', '2026-12-20', 80000, all, '');
     check('all', 'ascending', '2026-12-21', 90000, all, all);
     return JSON.stringify({ format: 'kuku-card', version: 2, removedChildren: [],
         children: [{ id: hex(0xf00d), name, named: start, removedChecks: [], checks }] });
 }
 
-// In the page: whether the element is on the screen.
-function isShown(id) {
-    const element = document.getElementById(id);
-    return !!element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
-}
-
 const shown = (browser, id) => browser.evaluate(isShown, id);
-const waitShown = (browser, id) => browser.waitFor(isShown, {}, id);
 const text = (browser, id) => browser.evaluate((id) => document.getElementById(id)?.textContent ?? null, id);
 const label = (browser, id) => browser.evaluate((id) => document.getElementById(id).getAttribute('aria-label'), id);
 const message = (browser) => text(browser, 'card-message');
@@ -98,45 +89,19 @@ const WatchViolations = `(() => {
         window.__violations.push(event.violatedDirective + ' ' + event.blockedURI), true);
 })()`;
 
-async function openCard(browser, url) {
-    await openWindow(browser, url);
-    await browser.evaluate(WatchViolations);
-    await clickOn(browser, '#card');
-    await waitShown(browser, 'card-view');
-    await browser.waitFor(() => document.getElementById('card-title') && !document.getElementById('child-add').disabled);
-}
+const openCard = (browser, url) => openCardPage(browser, url, WatchViolations);
 
 const noViolations = async (browser) => assert.deepEqual(await browser.evaluate(() => window.__violations ?? []), []);
 
-// Types a name into the field and adds it; `said` is the refusal expected, or '' for none.
-async function addChild(browser, name, said = '') {
+// Types a name into the field and adds it.
+async function addChild(browser, name) {
     await clickOn(browser, '#child-name');
     await browser.type(name);
     await clickOn(browser, '#child-add');
-    if (said) {
-        await waitMessage(browser, said);
-        await browser.evaluate(() => { document.getElementById('child-name').select(); });
-        await browser.press('Backspace');
-        return;
-    }
     await browser.waitFor((name) => [...document.querySelectorAll('#child-list label')].some((item) => item.textContent === name), {}, name);
     // Said, as a status rather than an alert.
     await waitMessage(browser, Said.added(name));
     assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'status');
-}
-
-// Chooses the child by a click on its name in the list.
-async function choose(browser, name) {
-    const where = await browser.evaluate((name) => {
-        const item = [...document.querySelectorAll('#child-list label')].find((item) => item.textContent === name);
-        if (!item) return null;
-        item.scrollIntoView({ block: 'center' });
-        const r = item.getBoundingClientRect();
-        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    }, name);
-    assert.ok(where, `${name} is in the list`);
-    await browser.clickAt(where.x, where.y);
-    await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(`${name}\u3000`), {}, name);
 }
 
 // A child of the test's own, added and chosen.
@@ -150,41 +115,12 @@ async function openCheck(browser, cell) {
     await waitShown(browser, 'check-view');
 }
 
-// The stopwatch as shown, in tenths.
-const shownTenths = async (browser) => {
-    const said = await text(browser, 'check-time');
-    const match = /^([０-９]+)\.([０-９])びょう$/.exec(said);
-    assert.ok(match, `the stopwatch says ${said}`);
-    const digits = (s) => Number([...s].map((c) => c.charCodeAt(0) - 0xff10).join(''));
-    return digits(match[1]) * 10 + digits(match[2]);
-};
-
 // The day the page's calendar says it is, as the card writes a first pass.
 const today = (browser) => browser.evaluate(() => {
     const wide = (n) => String(n).replace(/[0-9]/g, (d) => String.fromCharCode(0xff10 + Number(d)));
     const now = new Date();
     return `${wide(now.getMonth() + 1)}がつ${wide(now.getDate())}にち`;
 });
-
-// Recites a row with a listener: はじめ, the stopwatch seen running past `tenths` (at least as long
-// as a row takes to be kept), おわり; the ticks in the order recited; `misses` ticked; きろくする.
-// Each step is tapped (or its key pressed) again until the check takes it. Gives the stopwatch's
-// tenths at おわり.
-async function recite(browser, cell, { misses = [], tenths = RecitedTenths, keys = false } = {}) {
-    await openCheck(browser, cell);
-    assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').checked), false, 'a listener by default');
-    const tap = (id, key) => (keys ? () => browser.press(key) : () => clickOn(browser, `#${id}`));
-    await step(browser, tap('check-start', 'Space'), 'check-start');
-    await stopwatchPast(browser, Math.max(tenths, RecitedTenths));
-    await step(browser, tap('check-stop', 'PageDown'), 'check-stop');
-    await waitShown(browser, 'check-misses');
-    const stopped = await shownTenths(browser);
-    for (const [row, n] of misses) await clickOn(browser, `#check-miss-${row}-${n}`);
-    await step(browser, tap('check-save', 'Enter'), 'check-save');
-    await browser.waitFor(() => document.getElementById('check-view').hidden);
-    await waitShown(browser, 'card-view');
-    return stopped;
-}
 
 // In the page: the question is another than `before`, or the questions are over.
 const questionMoved = (before) => {
@@ -220,7 +156,7 @@ for (const engine of enginesToTest()) {
             files = await mkdtemp(path.join(tmpdir(), 'kuku-card-files-'));
         });
 
-        test('カード opens the card at #card, Back and もどる return; with no child it offers to add one; names refused', Bounded, async () => {
+        test('カード opens the card at #card, Back and もどる return; with no child it offers to add one; a name refused', Bounded, async () => {
             const browser = session.browser;
             // The drill's page fetches none of the card; the card's first opening fetches its code,
             // its core, its style sheet and its parts of the two fonts, all of which the service
@@ -243,28 +179,30 @@ for (const engine of enginesToTest()) {
             assert.equal(await shown(browser, 'card-cell-1-ascending'), false);
             assert.equal(await browser.evaluate(() => document.getElementById('child-remove').disabled), true);
 
-            for (const [name, said] of [['', Said.nameEmpty], ['あ'.repeat(21), Said.nameTooLong]]) {
-                await clickOn(browser, '#child-name');
-                if (name) await browser.type(name);
-                await clickOn(browser, '#child-add');
-                await waitMessage(browser, said);
-                assert.equal(await shown(browser, 'card-welcome'), true, `${JSON.stringify(name)} added nobody`);
-                await browser.evaluate(() => { document.getElementById('child-name').value = ''; });
-                await clickOn(browser, '#card-title');
-            }
+            // Which names are refused, and with which words, is the core's (ChildNames.KeptOrRefused,
+            // CardScreenTest.RefusalsAreSaidAsErrorsAndKeepTheCard); here one, typed whole into the
+            // field (no limit of the page's cuts it to 20), reaching the core and said as an error.
+            await clickOn(browser, '#child-name');
+            await browser.type('あ'.repeat(21));
+            await clickOn(browser, '#child-add');
+            await waitMessage(browser, Said.nameTooLong);
+            assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'alert');
+            assert.equal(await browser.evaluate(() => document.getElementById('child-name').value), 'あ'.repeat(21), 'what was typed stays');
+            assert.equal(await shown(browser, 'card-welcome'), true, 'a refused name added nobody');
+            await browser.evaluate(() => { document.getElementById('child-name').value = ''; });
+            await clickOn(browser, '#card-title');
             await addChild(browser, 'はなこ');
             // The first child is chosen, and its card shown.
             await browser.waitFor(() => document.getElementById('card-title').textContent === 'はなこ\u3000の\u3000九九カード\u3000\u3000はなまる\u3000０こ');
             assert.equal(await shown(browser, 'card-welcome'), false);
             assert.equal(await label(browser, 'card-cell-all-ascending'), 'ぜんぶ\u3000あがり\u3000まだ');
             assert.equal(await browser.evaluate(() => document.querySelectorAll('.card-cell').length), 28);
-            await addChild(browser, 'はなこ', Said.nameTaken);
             await addChild(browser, 'あ'.repeat(20));
             assert.equal(await browser.evaluate(() => document.getElementById('card-title').textContent.startsWith('あ'.repeat(20))), true,
                 'the child just added is chosen');
             assert.equal(await shown(browser, 'card-welcome'), false, 'no welcome beside children');
-            // Renaming the chosen child: to a name taken refused before asking; to a new one asked
-            // first, then done.
+            // Renaming the chosen child: to a name taken refused before asking (Children.Rename); to
+            // a new one asked first, then done.
             await clickOn(browser, '#child-name');
             await browser.type('はなこ');
             await clickOn(browser, '#child-rename');
@@ -332,6 +270,7 @@ for (const engine of enginesToTest()) {
             await ownChild(browser, 'たろう');
             const cell = 'card-cell-7-descending';
             await openCheck(browser, cell);
+            assert.equal(await browser.evaluate(() => document.querySelector('#check-alone input').checked), false, 'a listener by default');
             // Whose check, of what, and its target, before it starts.
             assert.deepEqual([await text(browser, 'check-title'), await text(browser, 'check-child'), await text(browser, 'check-target')],
                 ['７のだん\u3000さがり', 'たろうの\u3000けんてい', 'めやす\u3000１２.０びょう']);
@@ -369,7 +308,12 @@ for (const engine of enginesToTest()) {
             await noViolations(browser);
         });
 
-        test('the adults\' targets decide the stamp, are refused out of range, and are kept', Bounded, async () => {
+        // The range and what a target decides are the core's (Targets.Range,
+        // CardScreenTest.TargetsOutOfRangeAreRefusedAndShownAsKept, Passing.ByTimeAndMisses); here
+        // what the page can get wrong: a target typed reaching the core, one out of range refused
+        // with the field showing the target in force, the check opened under the new target, the
+        // focus back on the cell just saved, and the target kept across a reload.
+        test('the adults\' targets: typed, refused out of range, in force for a check, and kept', Bounded, async () => {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await ownChild(browser, 'めい');
@@ -385,27 +329,26 @@ for (const engine of enginesToTest()) {
                 ['10.0', '12.0', '15.0', '85.0']);
             await setTarget('ascending', '0.5');
             await waitMessage(browser, 'めやすの　じかんは　１びょうから　１０ぷんまでです');
+            assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'alert');
             assert.equal(await target('ascending'), '10.0', 'the field shows the target in force again');
             await setTarget('ascending', '4.5');
             await browser.waitFor(() => document.getElementById('card-cell-6-ascending').title.endsWith('めやす\u3000４.５びょう'));
             await waitMessage(browser, 'めやすの　じかんを　かえました');
-            // Over the target: a best time, no stamp. Within it: the stamp.
-            const slow = await recite(browser, 'card-cell-6-ascending', { tenths: 46 });
-            assert.ok(slow >= 46);
-            await waitMessage(browser, '６のだん　あがりを　きろくしました');
+            assert.equal(await browser.evaluate(() => document.getElementById('card-message').getAttribute('role')), 'status');
+            await recite(browser, 'card-cell-6-ascending');
+            await browser.waitFor(() => document.getElementById('card-message').textContent.startsWith('６のだん　あがりを　きろくしました'));
+            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('はなまる'));
             // Back on the card with the focus on the cell just saved, drawn marked: Enter there
-            // opens its check again, and never reaches a control that leaves the card.
+            // opens its check again, under the new target, and never reaches a control that
+            // leaves the card.
             await browser.waitFor(() => document.activeElement?.id === 'card-cell-6-ascending');
             assert.equal(await browser.evaluate(() => document.getElementById('card-cell-6-ascending').classList.contains('marked')), true);
             await browser.press('Enter');
             await waitShown(browser, 'check-view');
             assert.equal(await shown(browser, 'main-window'), false);
+            assert.equal(await text(browser, 'check-target'), 'めやす\u3000４.５びょう');
             await clickOn(browser, '#check-abandon');
             await waitShown(browser, 'card-view');
-            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('いちばん'));
-            assert.match(await label(browser, 'card-cell-6-ascending'), /^６のだん\u3000あがり\u3000まだ\u3000いちばん/);
-            await recite(browser, 'card-cell-6-ascending');
-            await browser.waitFor(() => document.getElementById('card-cell-6-ascending').getAttribute('aria-label').includes('はなまる'));
             // Kept: a reload shows the same target.
             await browser.reload();
             await waitShown(browser, 'card-view');
@@ -542,13 +485,13 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await cardState(browser), before);
         });
 
-        test('the card\'s file: exported, imported twice, kept once; the child removed after the question stays removed through an import of its file', Bounded, async () => {
+        test('the card\'s file: exported, imported again, kept once; the child removed after the question stays removed through an import of its file', Bounded, async () => {
             const browser = session.browser;
             await openCard(browser, session.server.url);
             await addChild(browser, 'ごろうの　あね');
             await ownChild(browser, 'ごろう');
             await recite(browser, 'card-cell-4-ascending');
-            await recite(browser, 'card-cell-4-descending', { misses: [[4, 6]] });
+            await recite(browser, 'card-cell-4-descending', { misses: ['4-6'] });
             await browser.waitFor(() => document.getElementById('card-cell-4-ascending').getAttribute('aria-label').includes('はなまる'));
             const kept = await cardState(browser);
 
@@ -569,11 +512,10 @@ for (const engine of enginesToTest()) {
                 await browser.chooseFile('#card-import', saved);
                 await waitMessage(browser, Said.nothingNew);
             };
-            for (let round = 0; round < 2; ++round) {
-                await imported();
-                const back = await cardState(browser);
-                assert.deepEqual(back, kept, `round ${round + 1}: the same card`);
-            }
+            // A file merged again changes nothing (MergeProperties.AnyOrderAndGroupingGivesTheSameBook):
+            // once here, and once more after the removal below.
+            await imported();
+            assert.deepEqual(await cardState(browser), kept, 'the same card');
 
             // Removing asks first, saying what goes (each check kept once); やめる keeps the child.
             await clickOn(browser, '#child-remove');
@@ -646,7 +588,7 @@ for (const engine of enginesToTest()) {
             await openCard(browser, session.server.url);
             await ownChild(browser, 'ななこ');
             await recite(browser, 'card-cell-1-ascending');
-            await recite(browser, 'card-cell-1-descending', { misses: [[1, 5]] });
+            await recite(browser, 'card-cell-1-descending', { misses: ['1-5'] });
             await browser.evaluate(() => document.fonts.ready.then(() => true));
             const check = async (name) => {
                 const plain = await violations(browser);
@@ -783,31 +725,14 @@ for (const engine of enginesToTest()) {
             await browser.resize(1280, 800);
         });
 
-        // The print-out, as the browser prints it: one A4 page (pdfinfo), its words from the PDF
-        // (pdftotext), and a picture of it (pdftoppm) kept in KUKU_CARD_PRINT_DIR to be looked at.
-        // WebKit prints where its driver offers W3C WebDriver's Print Page.
+        // The print-out, as the browser prints it (printedPage): one A4 page, upright, with no
+        // fact, date or time broken at the end of a line (「９×」 above 「７」).
         const printed = async (browser, name) => {
-            await browser.evaluate(() => document.fonts.ready.then(() => true));
-            const pdf = path.join(files, `${engine}-${name}.pdf`);
-            try {
-                await browser.printPdf(pdf);
-            } catch (error) {
-                if (error instanceof Unsupported) return { unsupported: error.message };
-                throw error;
-            }
-            const { stdout } = await run('pdfinfo', [pdf]);
-            assert.match(stdout, /^Pages:\s+1$/m, stdout);
-            assert.match(stdout, /^Page size:\s+59[456](\.\d+)? x 84[123](\.\d+)? pts \(A4\)/m, stdout);
-            const image = path.join(process.env.KUKU_CARD_PRINT_DIR ?? files, `${engine}-${name}`);
-            await run('pdftoppm', ['-png', '-r', '100', '-singlefile', pdf, image]);
-            assert.ok((await readFile(`${image}.png`)).length > 1000, 'a picture of the page');
-            const { stdout: words } = await run('pdftotext', ['-layout', pdf, '-']);
-            // No fact, date or time broken at the end of a line: 「９×」 above 「７」.
-            assert.doesNotMatch(words, /[１-９]×[ \u3000]*$|がつ[ \u3000]*$|いちばん[ \u3000]*$/m, words);
-            // Gecko's PDF names some kanji by their radicals' code points (水 as U+2F54): compared
-            // in compatibility form, which also makes full-width digits plain.
-            const flat = words.replace(/[ \u3000]/g, '').normalize('NFKC');
-            return { says: (said) => flat.includes(said.normalize('NFKC')), words };
+            const page = await printedPage(browser, path.join(files, `${engine}-${name}.pdf`));
+            if (page.unsupported) return page;
+            assert.ok(isA4(page), `A4 upright: ${page.info}`);
+            assert.doesNotMatch(page.words, /[１-９]×[ \u3000]*$|がつ[ \u3000]*$|いちばん[ \u3000]*$/m, page.words);
+            return page;
         };
 
         test('the print-out: the chosen child\'s card on one A4 page', Bounded, async (t) => {
@@ -815,7 +740,7 @@ for (const engine of enginesToTest()) {
             await openCard(browser, session.server.url);
             await ownChild(browser, 'くろう');
             await recite(browser, 'card-cell-3-ascending');
-            await recite(browser, 'card-cell-3-descending', { misses: [[3, 7]] });
+            await recite(browser, 'card-cell-3-descending', { misses: ['3-7'] });
             const page = await printed(browser, 'card-print');
             if (page.unsupported) return t.skip(page.unsupported);
             for (const said of ['くろう', '九九カード', 'はなまる１こ', (await today(browser)).replace(/\s/g, ''), 'いちばん', 'にがて１こ', '３のだん３×７'])

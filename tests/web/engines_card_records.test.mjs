@@ -8,7 +8,7 @@
 // new database beside the damaged one, or started afresh empty after asking; a newer kuku's
 // database left alone and said, with no fresh start offered; a
 // change the records could not keep (deleted under the open card) said and not shown; a rename on
-// one device, its files imported in either order, one child of the newest name; records of the
+// one device, its files imported newest first, one child of the newest name; records of the
 // page before ids carried forward with every child and check; a check taken back after asking,
 // gone after a reload and with an older file imported.
 //
@@ -22,8 +22,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, Bounded, clickOn } from './engine_window.mjs';
-import { startServer } from './support.mjs';
-import { RecitedTenths, step, stepUntil, stopwatchPast } from './check_steps.mjs';
+import { stepUntil, reciteToResult, recite as reciteWith } from './check_steps.mjs';
+import { withServer, chooseChild as choose } from './card_support.mjs';
 
 const RecordsNotSaved = 'きろくを　ほぞんできませんでした';
 const RecordsDamaged = 'きろくの　ファイルが　こわれていて、ぜんぶは　よめませんでした。よめた　ぶんだけ　みせています。みるだけに　なっています';
@@ -91,40 +91,8 @@ async function addChild(browser, name) {
     await cardShows(browser, before + 1);
 }
 
-// A child chosen in the list by a click on its name.
-async function choose(browser, name) {
-    const { x, y } = await browser.evaluate((name) => {
-        const label = [...document.querySelectorAll('#child-list label')].find((l) => l.textContent === name);
-        label.scrollIntoView({ block: 'nearest' });
-        const r = label.getBoundingClientRect();
-        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    }, name);
-    await browser.clickAt(x, y);
-    await browser.waitFor((name) => document.getElementById('card-title').textContent.startsWith(name), {}, name);
-}
-
-// A recitation of a cell with a listener, long enough to be kept (ぜんぶ's 81 facts take longer
-// than a row's nine), up to its result: はじめ, おわり, the facts said wrong ticked ('7-3' for
-// ７×３).
-async function reciteToResult(browser, cellId, missed = []) {
-    await clickOn(browser, `#${cellId}`);
-    await showing(browser, 'check-start');
-    await step(browser, () => clickOn(browser, '#check-start'), 'check-start');
-    await stopwatchPast(browser, cellId.includes('-all-') ? 250 : RecitedTenths);
-    await step(browser, () => clickOn(browser, '#check-stop'), 'check-stop');
-    await showing(browser, 'check-save');
-    for (const fact of missed) await clickOn(browser, `#check-miss-${fact}`);
-}
-
-// A recitation saved with きろくする; done once the card shows it.
-async function recite(browser, cellId, missed = []) {
-    // Kept in the page: WebKit's driver hands objects back with their keys in an order of its own.
-    await browser.evaluate(`window.__cardBefore = JSON.stringify((${readCard})())`);
-    await reciteToResult(browser, cellId, missed);
-    await step(browser, () => clickOn(browser, '#check-save'), 'check-save');
-    await browser.waitFor(`${inPage(shows, 'card-view')} && document.getElementById('check-view').hidden
-        && JSON.stringify((${readCard})()) !== window.__cardBefore`);
-}
+// A recitation saved with きろくする, the facts said wrong ticked ('7-3' for ７×３).
+const recite = (browser, cellId, misses = []) => reciteWith(browser, cellId, { misses });
 
 // Every child's card, each chosen in turn.
 async function everyCard(browser) {
@@ -207,24 +175,14 @@ function holdMessages() {
 // What a card shows but the message, which tells of this tab's own last change.
 const withoutMessage = (shown) => ({ ...shown, message: undefined });
 
-// Each test's own address: a fresh origin, with no records.
-async function withServer(run) {
-    const server = await startServer();
-    try {
-        return await run(server);
-    } finally {
-        await server.close().catch(() => {});
-    }
-}
-
-// Records changed behind the page's back, each a check that could not have been saved (the first
-// check kept, copied under a new id and changed so), or a child's checks that are no list.
+// Records changed behind the page's back, one of each way the page meets them: a check that
+// could not have been saved (the first check kept, copied under a new id and changed so), which
+// the core refuses as it refuses it in a file (CardFile.BadFilesRefusedAndNothingChanged and
+// Records.OnlyChecksThatCouldHappen: an unknown mode, a time below zero, another row's facts, an
+// extra key, one id with two contents); a child's checks that do not read as JSON; and checks
+// kept as no bytes at all, which the page's store hands on as no child.
 const Tampered = [
     ['a mode no check has', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), mode: 'sung' }]],
-    ['a time below zero', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), durationMs: -5 }]],
-    ['another row\'s facts', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), asked: checks[0].asked.replace(/\d+x/g, '8x') }]],
-    ['a key the file does not have', (checks) => [...checks, { ...checks[0], id: 'f'.repeat(32), note: '<b>' }]],
-    ['the same check twice, changed', (checks) => [...checks, { ...checks[0], durationMs: checks[0].durationMs + 1 }]],
     ['checks cut short', (checks) => new TextEncoder().encode(JSON.stringify(checks).slice(0, -20))],
     ['checks that are no bytes', (checks) => JSON.stringify(checks)],
 ];
@@ -273,8 +231,10 @@ for (const engine of enginesToTest()) {
         test('exported, the site\'s data cleared, imported: the same card', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
+            // Every kind of check written and read back is the core's (CardFile.ReadBackAsWritten,
+            // a ぜんぶ check among them); here two children's checks go out through the page's
+            // download and come back through its file input into emptied records.
             await twoChildrenWithChecks(browser);
-            await recite(browser, 'card-cell-all-ascending');
             const before = await everyCard(browser);
 
             await clickOn(browser, '#card-export-all');
@@ -296,7 +256,7 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await everyCard(browser), before);
         }));
 
-        test('a rename, its device\'s files imported in either order: one child, the newest name, every check', Bounded, () => withServer(async (server) => {
+        test('a rename, its device\'s files imported newest first: one child, the newest name, every check', Bounded, () => withServer(async (server) => {
             const browser = session.browser;
             await openCard(browser, server.url);
             await addChild(browser, 'たろう');
@@ -318,23 +278,23 @@ for (const engine of enginesToTest()) {
                 const files = [path.join(dir, 'before.json'), path.join(dir, 'after.json')];
                 await writeFile(files[0], before.bytes);
                 await writeFile(files[1], after.bytes);
-                for (const order of [[0, 1], [1, 0]]) {
-                    await deleteRecords(browser);
-                    await browser.reload();
-                    await cardShows(browser, 0);
-                    for (const i of order) {
-                        // Each import says what it added, which differs from what the one before
-                        // it said: the message changed is the import answered.
-                        const said = await browser.evaluate(() => document.getElementById('card-message').textContent);
-                        await browser.chooseFile('#card-import', files[i]);
-                        // Said, as a success: what it added.
-                        await browser.waitFor((said) => document.getElementById('card-message').textContent.startsWith('ファイルから')
-                            && document.getElementById('card-message').textContent !== said
-                            && document.getElementById('card-message').getAttribute('role') === 'status', {}, said);
-                    }
-                    await cardShows(browser, 1);
-                    assert.deepEqual(await card(browser), renamed, `files in the order ${order}`);
+                // Either order gives the newest name (MergeRenames.NewestNameWinsWhicheverFileComesFirst);
+                // here the order that could undo it, the renamed file first and the older after it.
+                await deleteRecords(browser);
+                await browser.reload();
+                await cardShows(browser, 0);
+                for (const file of [files[1], files[0]]) {
+                    // Each import says what it added, which differs from what the one before it
+                    // said: the message changed is the import answered.
+                    const said = await browser.evaluate(() => document.getElementById('card-message').textContent);
+                    await browser.chooseFile('#card-import', file);
+                    // Said, as a success: what it added.
+                    await browser.waitFor((said) => document.getElementById('card-message').textContent.startsWith('ファイルから')
+                        && document.getElementById('card-message').textContent !== said
+                        && document.getElementById('card-message').getAttribute('role') === 'status', {}, said);
                 }
+                await cardShows(browser, 1);
+                assert.deepEqual(await card(browser), renamed, 'the renamed file, then the older one');
             } finally {
                 await rm(dir, { recursive: true, force: true });
             }

@@ -15,32 +15,11 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, Bounded, clickOn } from './engine_window.mjs';
-import { startServer } from './support.mjs';
+import { engineSession, Bounded, clickOn } from './engine_window.mjs';
 import { violations } from './a11y_states.mjs';
 import { classOf, childFile, fileName, zipOf, wide } from './class_files.mjs';
-
-function isShown(id) {
-    const element = document.getElementById(id);
-    return !!element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
-}
-const waitShown = (browser, id) => browser.waitFor(isShown, {}, id);
-
-async function withServer(run) {
-    const server = await startServer();
-    try {
-        return await run(server);
-    } finally {
-        await server.close().catch(() => {});
-    }
-}
-
-async function openCard(browser, url) {
-    await openWindow(browser, url);
-    await clickOn(browser, '#card');
-    await waitShown(browser, 'card-view');
-    await browser.waitFor(() => document.getElementById('card-title') && !document.getElementById('child-add').disabled);
-}
+import { isShown, waitShown } from './check_steps.mjs';
+import { withServer, openCard } from './card_support.mjs';
 
 async function openClass(browser) {
     await clickOn(browser, '#card-class');
@@ -174,7 +153,9 @@ for (const engine of enginesToTest()) {
             await openClass(browser);
             assert.equal(await isShownIn(browser, 'card-view'), false, 'the class view shows in place of the card');
             // A broken file first, then the class, then a 41st child: the broken one and the one
-            // over the limit refused, each marked, and the others taken in the order given.
+            // over the limit refused, each marked, and the others taken in the order given. What
+            // is refused and why is the core's (Collection.EachFileMergedOnItsOwnAndReported,
+            // Collection.AFileOverTheClassLimitSaysByHowManyAndWho); here it is drawn and marked.
             const broken = path.join(files, 'こわれた.json');
             await writeFile(broken, '{"format":"kuku-card","version":3,"children":[');
             const extra = classOf(41)[40];
@@ -348,7 +329,7 @@ for (const engine of enginesToTest()) {
                 await clickOn(browser, '#child-add');
                 await browser.waitFor((name) => [...document.querySelectorAll('#child-list label')].some((item) => item.textContent.includes(name)), {}, name);
             }
-            await browser.waitFor(isShownNow, {}, 'child-number');
+            await waitShown(browser, 'child-number');
             const choose = async (name) => {
                 await browser.evaluate((name) => [...document.querySelectorAll('#child-list label')]
                     .find((item) => item.textContent.includes(name)).scrollIntoView({ block: 'center' }), name);
@@ -374,7 +355,9 @@ for (const engine of enginesToTest()) {
             assert.deepEqual(await item(), { number: '１２', reading: 'たなか　はなこ' });
             // By number first: 田中花子 (12) above あいかわ (none).
             assert.ok((await browser.evaluate(() => document.querySelector('#child-list label').textContent)).includes('田中花子'));
-            // The other child may not take 12: refused, said as an error, nothing changed.
+            // The other child may not take 12: refused, said as an error, nothing changed. Which
+            // numbers and readings are refused is the core's
+            // (CardScreenTest.ANumberAndReadingAreKeptOrRefusedWithWhatWasTyped); this one is drawn.
             await choose('あいかわ');
             await clickOn(browser, '#child-number');
             await browser.type('12');
@@ -389,12 +372,6 @@ for (const engine of enginesToTest()) {
 
 // Whether the element shows, from the test's side.
 const isShownIn = (browser, id) => browser.evaluate(isShown, id);
-
-// In the page: the same, for waitFor.
-function isShownNow(id) {
-    const element = document.getElementById(id);
-    return !!element && element.getClientRects().length > 0;
-}
 
 // A click on a row's cells, away from its name's button, as a teacher taps a row.
 async function clickAtCell(browser, rowId) {

@@ -11,21 +11,14 @@
 
 import { describe, test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
+import { mkdtemp, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { promisify } from 'node:util';
-import { enginesToTest, Unsupported } from './engines.mjs';
-import { engineSession, openWindow, Bounded, clickOn } from './engine_window.mjs';
-import { startServer } from './support.mjs';
-
-const run = promisify(execFile);
-const Day = 86400000;
-const Orders = ['ascending', 'descending', 'shuffled'];
-const wide = (n) => String(n).replace(/[0-9]/g, (d) => String.fromCharCode(0xff10 + Number(d)));
-const hex = (n) => n.toString(16).padStart(32, '0');
-const rowFacts = (row) => Array.from({ length: 9 }, (_, i) => `${row}x${i + 1}`);
+import { enginesToTest } from './engines.mjs';
+import { engineSession, Bounded, clickOn } from './engine_window.mjs';
+import { waitShown } from './check_steps.mjs';
+import { withServer, openCard, printedPage, isA4 } from './card_support.mjs';
+import { wide, hex, rowFacts, Orders, Day } from './class_files.mjs';
 
 // Twenty kanji, the longest name; each child's ends in its own two.
 const Kanji = '寿限無寿限無五劫擦切海砂利水魚水行末雲来風';
@@ -56,19 +49,6 @@ function classFile(now, { count = 40, passes = 28 } = {}) {
     return JSON.stringify({ format: 'kuku-card', version: 3, removedChildren: [], children });
 }
 
-function isShown(id) {
-    const element = document.getElementById(id);
-    return !!element && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
-}
-const waitShown = (browser, id) => browser.waitFor(isShown, {}, id);
-
-async function openCard(browser, url) {
-    await openWindow(browser, url);
-    await clickOn(browser, '#card');
-    await waitShown(browser, 'card-view');
-    await browser.waitFor(() => document.getElementById('card-title') && !document.getElementById('child-add').disabled);
-}
-
 // The class sheet asked for as the teacher asks for it: the class view opened from the card, its
 // print button pressed; the browser's print dialog stands aside.
 async function askClassPrint(browser) {
@@ -82,15 +62,6 @@ async function askClassPrint(browser) {
     await browser.waitFor(() => window.__printAsked === 1);
 }
 
-async function withServer(work) {
-    const server = await startServer();
-    try {
-        return await work(server);
-    } finally {
-        await server.close().catch(() => {});
-    }
-}
-
 for (const engine of enginesToTest()) {
     describe(engine, () => {
         const session = engineSession(engine, { width: 1280, height: 800 });
@@ -99,29 +70,9 @@ for (const engine of enginesToTest()) {
             files = await mkdtemp(path.join(tmpdir(), 'kuku-class-print-'));
         });
 
-        // The page as printed now: one page, its size, its words and its picture.
-        const printed = async (browser, name) => {
-            await browser.evaluate(() => document.fonts.ready.then(() => true));
-            const pdf = path.join(files, `${engine}-${name}.pdf`);
-            try {
-                await browser.printPdf(pdf);
-            } catch (error) {
-                if (error instanceof Unsupported) return { unsupported: error.message };
-                throw error;
-            }
-            const { stdout: info } = await run('pdfinfo', [pdf]);
-            assert.match(info, /^Pages:\s+1$/m, info);
-            const [, width, height] = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m) ?? [];
-            const image = path.join(process.env.KUKU_CARD_PRINT_DIR ?? files, `${engine}-${name}`);
-            await run('pdftoppm', ['-png', '-r', '100', '-singlefile', pdf, image]);
-            assert.ok((await readFile(`${image}.png`)).length > 1000, 'a picture of the page');
-            const { stdout: words } = await run('pdftotext', ['-layout', pdf, '-']);
-            // Gecko's PDF names some kanji by their radicals' code points (水 as U+2F54): compared
-            // in compatibility form, which also makes full-width digits plain.
-            const flat = words.replace(/[ \u3000]/g, '').normalize('NFKC');
-            return { width: Number(width), height: Number(height), words, says: (said) => flat.includes(said.normalize('NFKC')) };
-        };
-        const landscapeA4 = (page) => Math.abs(page.width - 841.89) < 1.5 && Math.abs(page.height - 595.28) < 1.5;
+        // The page as printed now (printedPage): one page, its size, its words and its picture.
+        const printed = (browser, name) => printedPage(browser, path.join(files, `${engine}-${name}.pdf`));
+        const landscapeA4 = (page) => isA4(page, { landscape: true });
 
         test('the class sheet: 40 children with the longest names and every stamp on one A4 landscape page', Bounded, async (t) => {
             await withServer(async (server) => {
@@ -154,7 +105,7 @@ for (const engine of enginesToTest()) {
 
                 // The browser's own print is the chosen child's card again, on a portrait page.
                 const card = await printed(browser, 'class-print-after');
-                assert.ok(Math.abs(card.width - 595.28) < 1.5 && Math.abs(card.height - 841.89) < 1.5, `A4 portrait: ${card.width} x ${card.height}`);
+                assert.ok(isA4(card), `A4 portrait: ${card.width} x ${card.height}`);
                 assert.ok(card.says(`${nameOf(1)}の九九カード`) || card.says('九九カード'), card.words);
                 assert.ok(!card.says('はなまるのにんずう'), card.words);
             });
