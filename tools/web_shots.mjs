@@ -272,7 +272,11 @@ async function inEachEngine(out, size, shoot) {
                     await step('check-stop', 'check-result');
                     for (const fact of misses) await click(`check-miss-${fact}`);
                 };
-                const save = () => step('check-save', 'card-view');
+                // Saved once the store has answered: until then the cell shows the check faint.
+                const save = async () => {
+                    await step('check-save', 'card-view');
+                    await browser.waitFor(() => !document.querySelector('.card-cell.saving'));
+                };
                 await shoot({ engine, browser, server, click, until, step, addChildren, recite, save });
             } finally {
                 await browser.close();
