@@ -5,7 +5,9 @@
 // The card is the core's card screen (CardScreen): the page draws its view and hands it what the
 // adult and the child do. The screen's store is the page's IndexedDB (card_store.js): it asks for
 // a write, the store keeps it in one transaction, and the store's answer goes back to the screen,
-// which only then shows the change; a write the store could not keep is said by the screen. One
+// which only then shows the change as kept (a check shows on its cell at once, marked as being
+// kept, and the check's screen steps aside until the answer); a write the store could not keep
+// is said by the screen, and a check not kept comes back to be saved again. One
 // write at a time: the screen starts none while one awaits its answer. Another tab may have
 // written since this one read (its message on the channel not yet here): the store then keeps
 // nothing (RecordsMoved), the records are read again and the screen's change made anew on them,
