@@ -97,6 +97,20 @@ std::u16string_view Shown(const Child& child) {
                                  : std::u16string_view(child.reading);
 }
 
+// What tells apart two texts of one key, as a dictionary does: a plain kana before its voiced and
+// semi-voiced ones (か, が; は, ば, ぱ, which the code points already have in that order), and
+// before its small one (や, ゃ, where the small one's code point comes first); katakana as
+// hiragana, so that かい, カイ, がい, ガイ.
+std::u32string Marks(std::u16string_view text) {
+    std::u32string marks;
+    ForEachPoint(text, [&](char32_t c) {
+        const char32_t kana = AsHiragana(c);
+        const char32_t plain = AsPlain(kana);
+        marks.push_back(plain == kana ? kana << 1 : (plain << 1) | 1);
+    });
+    return marks;
+}
+
 struct Listed {
     const Child* child;
     std::u16string key;
@@ -110,8 +124,12 @@ bool Before(const Listed& a, const Listed& b) {
     if (a.key != b.key)
         return a.key < b.key;
     const std::u16string_view shownA = Shown(*a.child), shownB = Shown(*b.child);
-    if (shownA != shownB)
+    if (shownA != shownB) {
+        const std::u32string marksA = Marks(shownA), marksB = Marks(shownB);
+        if (marksA != marksB)
+            return marksA < marksB;
         return PointsBefore(shownA, shownB);
+    }
     if (a.child->name != b.child->name)
         return PointsBefore(a.child->name, b.child->name);
     return a.child->id < b.child->id;
