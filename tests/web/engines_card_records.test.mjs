@@ -576,6 +576,19 @@ for (const engine of enginesToTest()) {
                 return { top: r.top, bottom: r.bottom, height: innerHeight };
             });
             assert.ok(box.top >= 0 && box.bottom <= box.height, `the message in view: ${JSON.stringify(box)}`);
+
+            // A check not kept: shown on its cell while the store is asked, then taken away, and
+            // the check back, saying so, to be saved again or left.
+            await reciteToResult(browser, 'card-cell-7-descending');
+            await stepUntil(browser, () => clickOn(browser, '#check-save'), (text) => {
+                const said = document.getElementById('check-message');
+                return !document.getElementById('check-view').hidden && said.getAttribute('role') === 'alert'
+                    && said.textContent.startsWith(text);
+            }, RecordsNotSaved);
+            assert.equal(await browser.evaluate(() => document.querySelector('.card-cell.saving')), null);
+            await clickOn(browser, '#check-abandon');
+            await showing(browser, 'card-view');
+            assert.deepEqual((await card(browser)).cells, before.cells, 'the cell as it was kept');
         }));
 
         test('a check taken back after asking: gone from the card, after a reload and with an older file imported', Bounded, () => withServer(async (server) => {
