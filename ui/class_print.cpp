@@ -3,12 +3,14 @@
 #include "card/card_screen.h"
 #include "ui/paper.h"
 
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QtMath>
 
 namespace kuku::ui {
 namespace {
@@ -83,6 +85,34 @@ void PaintSmallStamp(QPainter& painter, QPointF centre, qreal radius) {
     painter.drawPath(spiral);
 }
 
+// The square a small stamp is drawn in, with room for its lines' width.
+QRectF StampBox(QPointF centre, qreal radius) {
+    const qreal half = radius * 50 / 46 + 0.2 * Mm;
+    return {centre - QPointF(half, half), QSizeF(2 * half, 2 * half)};
+}
+
+// The cells' stamp as one picture, drawn once and placed in every cell passed: the PDF then holds
+// it once (Qt writes an image once for all its uses), where a copy of its lines in every cell
+// made a full class's sheet 6.6 MB. At 2,400 dots an inch it is finer than a printer prints.
+constexpr qreal CellStampRadius = 1.05 * Mm;
+
+const QImage& CellStamp() {
+    static const QImage picture = [] {
+        const QRectF box = StampBox({0, 0}, CellStampRadius);
+        constexpr qreal DotsPerMm = 2400 / 25.4;
+        const int side = qCeil(box.width() / Mm * DotsPerMm);
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / box.width(), side / box.height());
+        painter.translate(-box.topLeft());
+        PaintSmallStamp(painter, {0, 0}, CellStampRadius);
+        return image;
+    }();
+    return picture;
+}
+
 void Line(QPainter& painter, QPointF from, QPointF to, bool heavy) {
     painter.setPen(
         QPen(heavy ? Ink : Rule, heavy ? HeavyLine : ThinLine, Qt::SolidLine, Qt::FlatCap));
@@ -152,11 +182,12 @@ void PaintRow(QPainter& painter, qreal top, const card::ClassSheetRow& row, cons
             continue;
         const qreal x = CellsLeft + i * CellWidth;
         // The stamp at the top of the cell, its date in the room left under it.
-        const qreal radius = 1.05 * Mm;
         const qreal stampTop = top + 0.2 * Mm;
-        PaintSmallStamp(painter, QPointF(x + CellWidth / 2, stampTop + radius), radius);
+        painter.drawImage(
+            StampBox(QPointF(x + CellWidth / 2, stampTop + CellStampRadius), CellStampRadius),
+            CellStamp());
         painter.setPen(Ink);
-        const qreal dateTop = stampTop + 2 * radius + 0.05 * Mm;
+        const qreal dateTop = stampTop + 2 * CellStampRadius + 0.05 * Mm;
         DrawFitted(painter,
                    QRectF(x + 0.3 * Mm, dateTop, CellWidth - 0.6 * Mm,
                           top + RowHeight - 0.15 * Mm - dateTop),
