@@ -2,7 +2,7 @@
 // clicking its controls, reading what it shows, a per-engine browser for a test file, and for the
 // Chromium-only files one Chromium whose every window is a fresh context behind the adapter.
 
-import { before, after } from 'node:test';
+import { before, beforeEach, after } from 'node:test';
 import assert from 'node:assert/strict';
 import os from 'node:os';
 import { launch, launchChromiumProcess, chromiumWindow } from './engines.mjs';
@@ -83,12 +83,19 @@ export const focusedControl = (browser) =>
     browser.evaluate(() => document.activeElement?.closest('[id]')?.id ?? null);
 
 // One browser of `engine` and one server for a test file, both closed after it; `session.browser`
-// and `session.server` are set before the first test.
+// and `session.server` are set before the first test. A browser whose engine crashed (WebKit's
+// web process) failed the test it crashed in, and the next test gets a new one.
 export function engineSession(engine, options = {}) {
     const session = { browser: null, server: null };
+    const start = () => launch(engine, { width: WindowWidth, height: WindowHeight, ...options });
     before(async () => {
         session.server = await startServer(options.siteDir);
-        session.browser = await launch(engine, { width: WindowWidth, height: WindowHeight, ...options });
+        session.browser = await start();
+    });
+    beforeEach(async () => {
+        if (!session.browser?.crashed?.()) return;
+        await session.browser.close().catch(() => {});
+        session.browser = await start();
     });
     after(async () => {
         await session.browser?.close();

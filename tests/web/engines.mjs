@@ -47,7 +47,7 @@ import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ChromiumArgs, pageStarted } from './support.mjs';
-import { PageErrorWatcher, watchChromium, stackBelow, placeOf } from './page_errors.mjs';
+import { PageError, PageErrorWatcher, watchChromium, stackBelow, placeOf } from './page_errors.mjs';
 
 export const Engines = ['chromium', 'firefox', 'webkit'];
 export const enginesToTest = () => process.env.KUKU_ENGINES?.split(',').filter(Boolean) ?? Engines;
@@ -173,6 +173,7 @@ function common(engine, impl, watcher) {
                     last = await impl.evalExpression(toExpression(fn, args));
                     ok = true;
                 } catch (error) {
+                    if (error instanceof PageError) throw error;
                     last = `error: ${error.message.split('\n')[0]}`;
                 }
                 watcher.throwIfAny();
@@ -471,11 +472,28 @@ async function launchWebKit({ width, height }) {
     await writeFile(join(config, 'gtk-3.0', 'gtk.css'), '* { min-width: 0; min-height: 0; padding: 0; margin: 0;'
         + ' border-width: 0; font-size: 1px; }\nimage { -gtk-icon-transform: scale(0); }\n');
     const port = await freePort();
+    // Without compositing: on Xvfb, WebKit's compositor draws through Mesa's software GL, which
+    // crashed the web process now and then (in swrast_dri.so, from the compositor's thread).
     const driverProcess = spawnOwned(Paths.webkitDriver, [`--port=${port}`], {
-        stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, DISPLAY: x.display, XDG_CONFIG_HOME: config },
+        stdio: ['ignore', 'ignore', 'pipe'],
+        env: { ...process.env, DISPLAY: x.display, XDG_CONFIG_HOME: config, WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
     });
     let driverErrors = '';
-    driverProcess.stderr.on('data', (data) => { driverErrors += data; });
+    // MiniBrowser says so when WebKit's web process has crashed: the tab is gone, and the driver's
+    // session with it. Each tab's watcher fails its test at the next step, naming the crash.
+    const watchers = new Set();
+    let crashed = false;
+    driverProcess.stderr.on('data', (data) => {
+        driverErrors += data;
+        if (crashed || !/WebProcess CRASHED/.test(driverErrors)) return;
+        crashed = true;
+        for (const watcher of watchers) watcher.record('engine crash', 'WebKit\'s web process crashed');
+    });
+    // MiniBrowser's notice may come a moment after the session is gone.
+    const crashNoticed = async () => {
+        for (let waited = 0; !crashed && waited < 2000; waited += 50) await sleep(50);
+        return crashed;
+    };
     const cleanup = async () => {
         await killAndWait(driverProcess);
         await x.stop();
@@ -523,12 +541,20 @@ async function launchWebKit({ width, height }) {
             current = handle;
         };
         const onTab = (step) => async (...args) => {
-            await use();
-            return step(...args);
+            try {
+                await use();
+                return await step(...args);
+            } catch (error) {
+                // A step cut short by a crashed web process (the session gone, or the driver's
+                // answer lost) fails as the crash; an error of the page's own script does not wait.
+                if (['NoSuchSessionError', 'WebDriverError'].includes(error?.name) && await crashNoticed()) watcher.throwIfAny();
+                throw error;
+            }
         };
         const inner = () => driver.executeScript('return [innerWidth, innerHeight]');
         // The page's errors, as the script put in after each load recorded them.
         const watcher = new PageErrorWatcher('webkit');
+        watchers.add(watcher);
         let watching = false;
         const takeErrors = async (errors) => {
             if (!watching) return;
@@ -554,6 +580,9 @@ async function launchWebKit({ width, height }) {
             // A touch arrives as a mouse click in WebKitGTK; scripts before the page's own need BiDi,
             // which WebKitWebDriver does not offer.
             supports: { touch: false, initScript: false, keyActivates: true },
+            crashed: () => crashed,
+            // WebKitWebDriver's process, whose MiniBrowser runs the web processes.
+            driverPid: driverProcess.pid,
             open: (url) => watchedLoad(() => driver.get(url)),
             reload: () => watchedLoad(() => driver.navigate().refresh()),
             close: closeTab,
@@ -642,7 +671,7 @@ async function launchWebKit({ width, height }) {
                     current = handle;
                 });
             },
-        }).map(([name, step]) => [name, typeof step === 'function' && name !== 'close' ? onTab(step) : step])), watcher);
+        }).map(([name, step]) => [name, typeof step === 'function' && name !== 'close' && name !== 'crashed' ? onTab(step) : step])), watcher);
         await use();
         try {
             await api.resize(width, height);

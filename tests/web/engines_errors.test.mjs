@@ -5,6 +5,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { enginesToTest } from './engines.mjs';
 import { engineSession, openWindow, clickControl, state, startChromiumSession } from './engine_window.mjs';
 import { PageError } from './page_errors.mjs';
@@ -61,6 +62,35 @@ for (const engine of enginesToTest()) {
             assert.match(failure.message, /logged in the page/);
             assert.doesNotMatch(failure.message, /thrown in the page/);
         });
+
+        // WebKit's web process ended under the page (as a crash ends it): the step fails as the
+        // engine's crash, and the next test gets a new browser.
+        if (engine === 'webkit') {
+            test('a crashed web process fails the test at its next step, named', async () => {
+                const browser = session.browser;
+                await openWindow(browser, session.server.url);
+                const children = (pid) => execFileSync('pgrep', ['-P', String(pid)]).toString().trim().split('\n');
+                const web = children(browser.driverPid).flatMap((miniBrowser) => {
+                    try {
+                        return execFileSync('pgrep', ['-P', miniBrowser, '-f', 'WebKitWebProcess']).toString().trim().split('\n');
+                    } catch {
+                        return [];
+                    }
+                });
+                assert.ok(web.length > 0, 'the browser\'s web process found');
+                execFileSync('kill', ['-ABRT', ...web]);
+                const failure = await failureAfter(browser, () => true);
+                assert.match(failure.message, /^webkit: engine crash: WebKit's web process crashed$/m);
+                assert.equal(browser.crashed(), true);
+            });
+
+            test('after a crash, a new browser', async () => {
+                assert.equal(session.browser.crashed(), false);
+                await openWindow(session.browser, session.server.url);
+                await clickControl(session.browser, 'row-3');
+                await session.browser.waitFor(() => document.querySelector('#row-3 input').checked);
+            });
+        }
     });
 }
 
