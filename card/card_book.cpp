@@ -1,5 +1,7 @@
 #include "card/card_book.h"
 
+#include "card/utf16.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -340,15 +342,8 @@ namespace {
 
 std::u16string FromPoints(const std::u32string& points, std::size_t first, std::size_t last) {
     std::u16string kept;
-    for (std::size_t at = first; at < last; ++at) {
-        const char32_t p = points[at];
-        if (p >= 0x10000) {
-            kept.push_back(char16_t(0xd800 + ((p - 0x10000) >> 10)));
-            kept.push_back(char16_t(0xdc00 + ((p - 0x10000) & 0x3ff)));
-        } else {
-            kept.push_back(char16_t(p));
-        }
-    }
+    for (std::size_t at = first; at < last; ++at)
+        AppendUtf16(kept, points[at]);
     return kept;
 }
 

@@ -1,5 +1,7 @@
 #include "card/child_order.h"
 
+#include "card/utf16.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -22,15 +24,6 @@ template <typename Each> void ForEachPoint(std::u16string_view text, Each each) 
         } else {
             each(char32_t(c));
         }
-    }
-}
-
-void Append(std::u16string& text, char32_t c) {
-    if (c < 0x10000) {
-        text.push_back(char16_t(c));
-    } else {
-        text.push_back(char16_t(0xd800 + ((c - 0x10000) >> 10)));
-        text.push_back(char16_t(0xdc00 + ((c - 0x10000) & 0x3ff)));
     }
 }
 
@@ -149,11 +142,11 @@ std::u16string SortKey(const Child& child) {
         const utf8proc_ssize_t count = utf8proc_decompose_char(
             utf8proc_int32_t(c), points, utf8proc_ssize_t(std::size(points)), options, &last);
         if (count < 0 || count > utf8proc_ssize_t(std::size(points))) {
-            Append(folded, c);
+            AppendUtf16(folded, c);
             return;
         }
         for (utf8proc_ssize_t i = 0; i < count; ++i)
-            Append(folded, AsPlain(AsHiragana(char32_t(points[i]))));
+            AppendUtf16(folded, AsPlain(AsHiragana(char32_t(points[i]))));
     });
 
     // Spaces between words as one, none at the ends: 「たなか　はなこ」 keeps its family name

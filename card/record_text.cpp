@@ -1,5 +1,7 @@
 #include "card/record_text.h"
 
+#include "card/utf16.h"
+
 #include <algorithm>
 #include <array>
 
@@ -211,12 +213,7 @@ std::optional<std::u16string> Utf16Of(std::string_view utf8) {
         if (point < min || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
             return std::nullopt;
         at += std::size_t(extra) + 1;
-        if (point >= 0x10000) {
-            out.push_back(char16_t(0xd800 + ((point - 0x10000) >> 10)));
-            out.push_back(char16_t(0xdc00 + ((point - 0x10000) & 0x3ff)));
-        } else {
-            out.push_back(char16_t(point));
-        }
+        AppendUtf16(out, point);
     }
     return out;
 }
