@@ -34,6 +34,8 @@ enum class Refusal {
     RecordsNotSaved,
     RecordsNewer,
 };
+// The last of them: a refusal handed on by its number (the page's) is one up to it.
+constexpr Refusal LastRefusal = Refusal::RecordsNewer;
 
 // What the window says for a refusal. Import messages are read by adults, the rest often by a
 // child beside one, so all are kept short and in kana.

@@ -316,7 +316,7 @@ public:
         std::optional<Refusal> refusal;
         if (why.isNumber()) {
             const int code = why.as<int>();
-            if (code >= 0 && code <= int(Refusal::RecordsNewer))
+            if (code >= 0 && code <= int(LastRefusal))
                 refusal = Refusal(code);
         }
         parts_->screen.SaveFailed(refusal);
