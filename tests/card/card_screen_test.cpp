@@ -1039,25 +1039,24 @@ TEST_F(CardScreenTest, WithNoChildOnlyAddingIsOffered) {
             {"card-practise-misses", View().practise, false, false},
         };
     };
-    for (const Case& c : table()) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.control.enabled, c.enabledWithNone);
-    }
-    for (const CardCellView& cell : View().cells) {
-        SCOPED_TRACE(cell.id);
-        EXPECT_FALSE(cell.control.shown);
-    }
+    // The controls as the table has them, and the cells shown (and usable) with a child only.
+    const auto offered = [&](bool withOne) {
+        for (const Case& c : table()) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(c.control.enabled, withOne ? c.enabledWithOne : c.enabledWithNone);
+        }
+        for (const CardCellView& cell : View().cells) {
+            SCOPED_TRACE(cell.id);
+            EXPECT_EQ(cell.control.shown, withOne);
+            if (withOne) {
+                EXPECT_TRUE(cell.control.enabled);
+            }
+        }
+    };
+    offered(false);
     Add(u"たろう");
     screen.NameTyped(u"じろう"); // a rename needs a new name typed
-    for (const Case& c : table()) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.control.enabled, c.enabledWithOne);
-    }
-    for (const CardCellView& cell : View().cells) {
-        SCOPED_TRACE(cell.id);
-        EXPECT_TRUE(cell.control.shown);
-        EXPECT_TRUE(cell.control.enabled);
-    }
+    offered(true);
 }
 
 TEST_F(CardScreenTest, ANewCardsTargets) {

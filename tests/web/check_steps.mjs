@@ -73,14 +73,13 @@ export async function reciteToResult(browser, cellId, { misses = [], tenths = 0,
 }
 
 // The same recitation saved with きろくする (Enter with `keys`): done once the card shows again
-// with the cell just saved marked and no longer being kept, which is after the records have kept
-// the check. Gives the stopwatch's tenths at おわり.
+// with the cell just saved marked, the store's answer in (as every step waits for it). Gives the
+// stopwatch's tenths at おわり.
 export async function recite(browser, cellId, options = {}) {
     const stopped = await reciteToResult(browser, cellId, options);
     await step(browser, options.keys ? () => browser.press('Enter') : () => clickOn(browser, '#check-save'), 'check-save');
     await browser.waitFor((cellId) => document.getElementById('check-view').hidden
-        && document.getElementById(cellId)?.classList.contains('marked')
-        && !document.getElementById(cellId).classList.contains('saving'), {}, cellId);
+        && document.getElementById(cellId)?.classList.contains('marked'), {}, cellId);
     await waitShown(browser, 'card-view');
     return stopped;
 }

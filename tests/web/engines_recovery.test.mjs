@@ -6,7 +6,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { enginesToTest } from './engines.mjs';
-import { engineSession, openWindow, Bounded, clickOn } from './engine_window.mjs';
+import { engineSession, Bounded, clickOn } from './engine_window.mjs';
+import { openCard } from './card_support.mjs';
 
 const cardShowsWith = (browser, name) => browser.waitFor((name) => {
     const view = document.getElementById('card-view');
@@ -29,9 +30,7 @@ for (const engine of enginesToTest()) {
             browser.allowPageErrors(/a trap in the core/, 'thrown below on purpose, twice');
             // WebKit's adapter watches the pages it loads itself, and says so of one the page loaded.
             browser.allowPageErrors(/the page was replaced behind the adapter/, 'the page loads itself again below');
-            await openWindow(browser, session.server.url);
-            await clickOn(browser, '#card');
-            await browser.waitFor(() => document.getElementById('card-view')?.hidden === false);
+            await openCard(browser, session.server.url);
             await clickOn(browser, '#child-name');
             await browser.type('はなこ');
             await clickOn(browser, '#child-add');
